@@ -1,0 +1,70 @@
+#include "platform/core/component.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
+
+#include <typeinfo>
+
+namespace hh {
+
+Transform& Component::transform() const { return m_owner->transform(); }
+Engine& Component::engine() const { return m_owner->engine(); }
+
+void Component::setEnabled(bool enabled) {
+    if (m_enabled == enabled) return;
+    m_enabled = enabled;
+    if (m_owner && !m_destroyed) engine().refreshComponent(*this);
+}
+
+void Component::registerMethod(const std::string& name, std::function<void()> fn) {
+    if (!m_methods) m_methods = std::make_unique<std::unordered_map<std::string, std::function<void()>>>();
+    (*m_methods)[name] = std::move(fn);
+}
+
+bool Component::hasMethod(const std::string& name) const { return m_methods && m_methods->count(name) > 0; }
+
+bool Component::callMethod(const std::string& name) {
+    if (!hasMethod(name)) {
+        engine().log().errorf("Call of '{}' on {}: no such method is registered", name, describe());
+        return false;
+    }
+    // Copy: the method may register or replace methods while it runs.
+    auto fn = m_methods->at(name);
+    fn();
+    return true;
+}
+
+void Component::invoke(const std::string& method, double delaySeconds) {
+    engine().scheduler().invoke(*this, method, delaySeconds);
+}
+
+void Component::invokeRepeating(const std::string& method, double delaySeconds, double repeatSeconds) {
+    engine().scheduler().invoke(*this, method, delaySeconds, repeatSeconds);
+}
+
+void Component::cancelInvoke() { engine().scheduler().cancel(*this); }
+void Component::cancelInvoke(const std::string& method) { engine().scheduler().cancel(*this, method); }
+bool Component::isInvoking(const std::string& method) const { return engine().scheduler().isInvoking(*this, method); }
+
+RoutineId Component::startRoutine(Routine routine) {
+    if (m_destroyed || !m_owner->activeInHierarchy()) {
+        engine().log().warnf("Routine not started on {}: its object is inactive", describe());
+        return 0;
+    }
+    return engine().scheduler().start(*this, std::move(routine));
+}
+
+void Component::stopRoutine(RoutineId id) { engine().scheduler().stop(id); }
+void Component::stopAllRoutines() { engine().scheduler().stopAll(*this); }
+
+std::string Component::describe() const {
+    std::string type = typeid(*this).name();
+    // Mangled names start with their length digits; strip them for a readable line.
+    size_t i = 0;
+    while (i < type.size() && (std::isdigit(static_cast<unsigned char>(type[i])) || type[i] == 'N')) ++i;
+    if (i < type.size()) type = type.substr(i);
+    while (!type.empty() && (type.back() == 'E')) type.pop_back();
+    return (m_owner ? m_owner->name : std::string("?")) + "/" + type;
+}
+
+} // namespace hh

@@ -1,0 +1,100 @@
+// Position, rotation and scale of a scene object, local to its parent, with the world pose cached.
+#pragma once
+
+#include "platform/core/math.h"
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace hh {
+
+class SceneObject;
+struct LifeToken;
+
+class Transform {
+public:
+    explicit Transform(SceneObject& owner) : m_owner(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& sceneObject() const { return *m_owner; }
+    const std::shared_ptr<LifeToken>& lifeToken() const;
+
+    // Local pose.
+    const Vec3& localPosition() const { return m_localPosition; }
+    const Quat& localRotation() const { return m_localRotation; }
+    const Vec3& localScale() const { return m_localScale; }
+    void setLocalPosition(const Vec3& p);
+    void setLocalRotation(const Quat& q);
+    void setLocalScale(const Vec3& s);
+    Vec3 localEulerAngles() const { return quatToEuler(m_localRotation); }
+    void setLocalEulerAngles(const Vec3& e) { setLocalRotation(eulerToQuat(e)); }
+
+    // World pose.
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void setPosition(const Vec3& p);
+    void setRotation(const Quat& q);
+    void setPositionAndRotation(const Vec3& p, const Quat& q);
+    Vec3 eulerAngles() const { return quatToEuler(rotation()); }
+    void setEulerAngles(const Vec3& e) { setRotation(eulerToQuat(e)); }
+    const Mat4& localToWorldMatrix() const;
+    Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+    Vec3 forward() const { return rotation() * kForward; }
+    Vec3 right() const { return rotation() * kRight; }
+    Vec3 up() const { return rotation() * kUp; }
+
+    Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+    Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
+    Vec3 inverseTransformDirection(const Vec3& world) const { return glm::inverse(rotation()) * world; }
+
+    void translate(const Vec3& delta) { setPosition(position() + delta); }
+    /// Rotates by Euler angles about the object's own axes.
+    void rotateLocal(const Vec3& eulerDegrees) { setLocalRotation(m_localRotation * eulerToQuat(eulerDegrees)); }
+    /// Rotates by `angle` degrees about a world axis.
+    void rotateWorld(const Vec3& axis, float angleDegrees);
+    /// Turns the forward axis toward a world point, keeping `up` as close to up as possible.
+    void lookAt(const Vec3& worldPoint, const Vec3& up = kUp);
+    void lookAt(const Transform& target, const Vec3& up = kUp) { lookAt(target.position(), up); }
+
+    // Hierarchy.
+    Transform* parent() const { return m_parent; }
+    /// Re-parents; with worldPositionStays the world pose is kept, otherwise the local pose is.
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    const std::vector<Transform*>& children() const { return m_children; }
+    int childCount() const { return static_cast<int>(m_children.size()); }
+    Transform* getChild(int index) const;
+    /// A descendant by name or by slash-separated path ("Body/Wheel_Front_L"); direct children first.
+    Transform* find(std::string_view nameOrPath) const;
+    /// A descendant at any depth with this name, breadth first.
+    Transform* findDeep(std::string_view name) const;
+    Transform& root();
+    bool isChildOf(const Transform& ancestor) const;
+    int siblingIndex() const;
+
+    /// Bumped whenever this transform's world pose may have changed.
+    std::uint64_t worldVersion() const { return m_worldVersion; }
+
+private:
+    friend class SceneObject;
+    friend class Engine;
+    void markWorldDirty();
+    void detachFromParent();
+
+    SceneObject* m_owner;
+    Transform* m_parent = nullptr;
+    std::vector<Transform*> m_children;
+    Vec3 m_localPosition{0.0f};
+    Quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    Vec3 m_localScale{1.0f};
+    mutable Mat4 m_world{1.0f};
+    mutable bool m_worldDirty = true;
+    std::uint64_t m_worldVersion = 1;
+};
+
+} // namespace hh

@@ -1,0 +1,6 @@
+// The heavyhaul program: command line, subcommands and the choice of host (window or headless).
+#pragma once
+
+namespace hh {
+int runProgram(int argc, char** argv);
+}
