@@ -65,8 +65,19 @@ void Log::removeListener(LogListener* l) {
     m_listeners.erase(std::remove(m_listeners.begin(), m_listeners.end(), l), m_listeners.end());
 }
 
-LogCapture::LogCapture(Log& log) : m_log(log) { m_log.addListener(this); }
-LogCapture::~LogCapture() { m_log.removeListener(this); }
+LogCapture::LogCapture(Log& log) : m_log(&log) { m_log->addListener(this); }
+LogCapture::~LogCapture() { detach(); }
+
+void LogCapture::attach(Log& log) {
+    detach();
+    m_log = &log;
+    m_log->addListener(this);
+}
+
+void LogCapture::detach() {
+    if (m_log) m_log->removeListener(this);
+    m_log = nullptr;
+}
 
 void LogCapture::onLogLine(LogLevel level, std::string_view text) { m_lines.push_back({level, std::string(text)}); }
 

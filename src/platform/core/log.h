@@ -61,6 +61,9 @@ class LogCapture : public LogListener {
 public:
     explicit LogCapture(Log& log);
     ~LogCapture() override;
+    /// Moves the capture to another log (a test that restarts its engine).
+    void attach(Log& log);
+    void detach();
     void onLogLine(LogLevel level, std::string_view text) override;
 
     struct Line {
@@ -75,7 +78,7 @@ public:
     void clear() { m_lines.clear(); }
 
 private:
-    Log& m_log;
+    Log* m_log;
     std::vector<Line> m_lines;
 };
 
