@@ -1,5 +1,111 @@
 #include "program/program.h"
 
+#include "platform/app/headless_host.h"
+#include "platform/core/engine.h"
+#include "program/game_setup.h"
+#include "program/options.h"
+#include "program/prefs_command.h"
+
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <iostream>
+
 namespace hh {
-int runProgram(int, char**) { return 0; }
+
+namespace {
+
+constexpr int kUsageError = 2;
+
+// Validators with one-line messages that name the value.
+const CLI::Validator kPositive(
+    [](std::string& v) {
+        try {
+            size_t used = 0;
+            const double d = std::stod(v, &used);
+            if (used == v.size() && d > 0.0 && std::isfinite(d)) return std::string();
+        } catch (const std::exception&) {
+        }
+        return "'" + v + "' is not a positive number";
+    },
+    "SECONDS");
+const CLI::Validator kNonNegativeInt(
+    [](std::string& v) {
+        try {
+            size_t used = 0;
+            const long long n = std::stoll(v, &used);
+            if (used == v.size() && n >= 0 && n <= 1000000000LL) return std::string();
+        } catch (const std::exception&) {
+        }
+        return "'" + v + "' is not a whole number of 0 or more";
+    },
+    "N");
+
+int usageError(const std::string& message) {
+    std::cerr << "heavyhaul: " << message << "\n";
+    return kUsageError;
 }
+
+int runHeadless(const ProgramOptions& options) {
+    if (!options.seconds) return usageError("--headless needs --seconds S");
+    auto engine = createGameEngine(options);
+    if (!engine->scenes().hasScene(options.scene)) return usageError("--scene: no scene has build index " + std::to_string(options.scene));
+    engine->scenes().loadScene(options.scene);
+    HeadlessHost host(*engine);
+    const HeadlessRun run = host.run(*options.seconds, *options.seconds * 10.0 + 60.0);
+    nlohmann::json out{{"frames", run.frames},
+                       {"game_seconds", std::round(run.gameSeconds * 1000.0) / 1000.0},
+                       {"scenes_loaded", engine->scenes().loadHistory()}};
+    std::cout << out.dump() << std::endl;
+    return 0;
+}
+
+} // namespace
+
+int runProgram(int argc, char** argv) {
+    CLI::App app{"heavyhaul: drive buses and trucks through career routes, parking courses and free roam."};
+    app.set_version_flag("--version", "heavyhaul 0.1");
+    ProgramOptions o;
+    app.add_flag("--headless", o.headless, "Run with no window, GPU or sound, at fixed steps, as fast as possible");
+    app.add_option("--seconds", o.seconds, "Run this many seconds of game time, then exit")->check(kPositive);
+    app.add_option("--scene", o.scene, "Start in the scene of this build index (0 menu, 1 gameplay)")->check(kNonNegativeInt);
+    app.add_option("--seed", o.seed, "Seed of the random generator")->check(kNonNegativeInt);
+    app.add_option("--data-dir", o.dataDir, "Folder of the save data (default $XDG_DATA_HOME/heavyhaul)");
+
+    PrefsCommand prefsCmd;
+    auto* prefs = app.add_subcommand("prefs", "Inspect or repair the save data");
+    prefs->require_subcommand(1);
+    prefs->add_subcommand("list", "Print every key with its type and value as JSON")->callback([&] {
+        prefsCmd.action = PrefsCommand::Action::List;
+    });
+    auto* get = prefs->add_subcommand("get", "Print the value of a key");
+    get->add_option("KEY", prefsCmd.key, "The key")->required();
+    get->callback([&] { prefsCmd.action = PrefsCommand::Action::Get; });
+    auto* set = prefs->add_subcommand("set", "Store a value under a key");
+    set->add_option("KEY", prefsCmd.key, "The key")->required();
+    auto* asInt = set->add_option("--int", prefsCmd.intValue, "Store an integer");
+    auto* asFloat = set->add_option("--float", prefsCmd.floatValue, "Store a float");
+    auto* asString = set->add_option("--string", prefsCmd.stringValue, "Store a string");
+    asInt->excludes(asFloat)->excludes(asString);
+    asFloat->excludes(asString);
+    set->callback([&] {
+        if (!prefsCmd.intValue && !prefsCmd.floatValue && !prefsCmd.stringValue)
+            throw CLI::ValidationError("prefs set", "needs one of --int, --float or --string");
+        prefsCmd.action = PrefsCommand::Action::Set;
+    });
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::Success& e) {
+        return app.exit(e);
+    } catch (const CLI::ParseError& e) {
+        return usageError(e.what());
+    }
+
+    if (prefs->parsed()) return runPrefsCommand(prefsCmd, dataDirFor(o));
+    if (o.headless) return runHeadless(o);
+    return usageError("the window host is not built yet; run with --headless --seconds S");
+}
+
+} // namespace hh

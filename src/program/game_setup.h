@@ -1,0 +1,17 @@
+// Builds the engine the game runs on: its systems, the save data store and the game's scenes.
+#pragma once
+
+#include "program/options.h"
+
+#include <filesystem>
+#include <memory>
+
+namespace hh {
+
+class Engine;
+
+/// The save data folder the options point at.
+std::filesystem::path dataDirFor(const ProgramOptions& options);
+std::unique_ptr<Engine> createGameEngine(const ProgramOptions& options);
+
+} // namespace hh
