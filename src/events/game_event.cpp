@@ -4,20 +4,14 @@
 
 namespace hh {
 
-void GameEventListener::OnEventRaise::remove(const void* owner) {
-    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.owner == owner; });
+void GameEventListener::OnEventRaise::remove(const void* context) {
+    auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.context == context; });
     if (it != m_entries.end()) m_entries.erase(it);
 }
 
-void GameEventListener::OnEventRaise::invoke() const {
-    if (m_entries.size() == 1) {
-        // The common case: one listener component; no copy needed.
-        auto fn = m_entries.front().fn;
-        fn();
-        return;
-    }
+void GameEventListener::OnEventRaise::invokeAll() const {
     const std::vector<Entry> snapshot = m_entries;
-    for (const Entry& e : snapshot) e.fn();
+    for (const Entry& e : snapshot) e.fn(e.context);
 }
 
 GameEventListener::~GameEventListener() {
@@ -36,7 +30,6 @@ void GameEventListener::UnregisterSelf() {
     if (e && e->contains(this)) e->UnregisterListener(this);
 }
 
-void GameEventListener::OnEventRaised() { eventRaise.invoke(); }
 
 GameEvent::~GameEvent() {
     for (GameEventListener* l : m_listeners) l->m_registrations = 0;
@@ -45,14 +38,19 @@ GameEvent::~GameEvent() {
 void GameEvent::RegisterListener(GameEventListener* listener) {
     m_listeners.push_back(listener);
     ++listener->m_registrations;
-    ++listener->m_registerSerial;
 }
 
 void GameEvent::UnregisterListener(GameEventListener* listener) {
     auto it = std::find(m_listeners.begin(), m_listeners.end(), listener);
     if (it == m_listeners.end()) return;
+    const int removed = static_cast<int>(it - m_listeners.begin());
     m_listeners.erase(it);
     --listener->m_registrations;
+    // Records below a walk's position move down by one: move the walk with them, so the record it is
+    // serving is not served again and the walk never reads past the end of the list.
+    for (int* position : m_walks) {
+        if (removed < *position) --*position;
+    }
 }
 
 bool GameEvent::contains(const GameEventListener* listener) const {
@@ -60,21 +58,19 @@ bool GameEvent::contains(const GameEventListener* listener) const {
 }
 
 void GameEvent::Raise() {
-    // Newest listener first. The walk serves the records that were registered when it began and are
-    // still registered, in that order: a listener added meanwhile waits for the next raise, and one
-    // removed (or removed and added again) before its turn is skipped, so no record is served twice
-    // and no read falls outside the list, whatever the handlers do to it.
-    if (m_listeners.empty()) return;
-    if (static_cast<int>(m_walks.size()) <= m_depth) m_walks.emplace_back();
-    std::vector<WalkEntry>& walk = m_walks[static_cast<size_t>(m_depth)];
-    walk.clear();
-    for (GameEventListener* l : m_listeners) walk.push_back({l, l->m_registerSerial});
-    ++m_depth;
-    for (size_t i = walk.size(); i-- > 0;) {
-        const WalkEntry e = walk[i];
-        if (e.record->m_registrations > 0 && e.record->m_registerSerial == e.serial) e.record->OnEventRaised();
+    // Newest listener first. A listener registered during the walk is appended above it and waits for
+    // the next raise; one removed before its turn is skipped; none is served twice.
+    int i = static_cast<int>(m_listeners.size()) - 1;
+    if (i < 0) return;
+    m_walks.push_back(&i);
+    struct Pop {
+        std::vector<int*>& walks;
+        ~Pop() { walks.pop_back(); }
+    } pop{m_walks};
+    for (; i >= 0; --i) {
+        if (i >= static_cast<int>(m_listeners.size())) continue;
+        m_listeners[static_cast<size_t>(i)]->OnEventRaised();
     }
-    --m_depth;
 }
 
 } // namespace hh

@@ -6,8 +6,6 @@
 #include "platform/core/object.h"
 
 #include <cstdint>
-#include <deque>
-#include <functional>
 #include <vector>
 
 namespace hh {
@@ -16,25 +14,37 @@ class GameEvent;
 class SceneObject;
 
 /// The record a listener component owns; it sits in its event's list while the component is enabled.
-class GameEventListener {
+class GameEventListener final {
 public:
-    /// The multicast callback run by OnEventRaised; callbacks are tagged by who added them.
+    /// The multicast callback run by OnEventRaised. Entries are plain function pointers with a context,
+    /// so a walk can copy them cheaply and a callback may remove itself while it runs.
     class OnEventRaise {
     public:
-        void add(const void* owner, std::function<void()> fn) { m_entries.push_back({owner, std::move(fn)}); }
-        void remove(const void* owner);
-        void invoke() const;
+        using Fn = void (*)(void* context);
+        void add(void* context, Fn fn) { m_entries.push_back({context, fn}); }
+        /// Removes the first entry added with this context.
+        void remove(const void* context);
+        void invoke() const {
+            if (m_entries.size() == 1) {
+                // The common case, one listener component: a copy of the entry is all the safety it needs.
+                const Entry e = m_entries.front();
+                e.fn(e.context);
+                return;
+            }
+            invokeAll();
+        }
         int count() const { return static_cast<int>(m_entries.size()); }
 
     private:
+        void invokeAll() const;
         struct Entry {
-            const void* owner;
-            std::function<void()> fn;
+            void* context;
+            Fn fn;
         };
         std::vector<Entry> m_entries;
     };
 
-    virtual ~GameEventListener();
+    ~GameEventListener();
 
     /// The event asset this record listens to; set in the scene, not owned.
     Ref<GameEvent> Event;
@@ -42,12 +52,11 @@ public:
 
     virtual void RegisterSelf();
     virtual void UnregisterSelf();
-    virtual void OnEventRaised();
+    virtual void OnEventRaised() { eventRaise.invoke(); }
 
 private:
     friend class GameEvent;
-    int m_registrations = 0;          // how many times the record is in its event's list
-    std::uint64_t m_registerSerial = 0; // bumped at every registration
+    int m_registrations = 0; // how many times the record is in its event's list
 };
 
 class GameEvent : public DataAsset {
@@ -61,13 +70,8 @@ public:
     const std::vector<GameEventListener*>& listeners() const { return m_listeners; }
 
 private:
-    struct WalkEntry {
-        GameEventListener* record;
-        std::uint64_t serial;
-    };
     std::vector<GameEventListener*> m_listeners;
-    std::deque<std::vector<WalkEntry>> m_walks; // one buffer per nesting depth of Raise (stable on growth)
-    int m_depth = 0;
+    std::vector<int*> m_walks; // the position of every Raise in progress, innermost last
 };
 
 /// An event carrying a scene object, stored by the raiser just before it raises.

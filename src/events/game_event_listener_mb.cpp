@@ -10,7 +10,7 @@ void GameEventListenerMB::onEnable() {
         engine().log().warnf("Listener {} has no event to listen to", describe());
     }
     listener.RegisterSelf();
-    listener.eventRaise.add(this, [this] { OnEventRaised(); });
+    listener.eventRaise.add(this, [](void* self) { static_cast<GameEventListenerMB*>(self)->OnEventRaised(); });
 }
 
 void GameEventListenerMB::onDisable() {

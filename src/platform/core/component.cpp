@@ -1,11 +1,15 @@
 #include "platform/core/component.h"
 
+#include "platform/core/component_memory.h"
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 
 #include <typeinfo>
 
 namespace hh {
+
+void* Component::operator new(std::size_t size) { return Engine::current().componentMemory().allocate(size); }
+void Component::operator delete(void* p, std::size_t size) noexcept { ComponentMemory::release(p, size); }
 
 Transform& Component::transform() const { return m_owner->transform(); }
 Engine& Component::engine() const { return m_owner->engine(); }

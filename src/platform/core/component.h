@@ -31,6 +31,10 @@ public:
     Component() = default;
     ~Component() override = default;
 
+    // Components come from the running engine's component pools (see component_memory.h).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
+
     SceneObject& sceneObject() const { return *m_owner; }
     Transform& transform() const;
     Engine& engine() const;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/assets.h"
+#include "platform/core/component_memory.h"
 #include "platform/core/input.h"
 #include "platform/core/layers.h"
 #include "platform/core/log.h"
@@ -58,6 +59,7 @@ public:
     Random& random() { return m_random; }
     Layers& layers() { return m_layers; }
     Input& input() { return m_input; }
+    ComponentMemory& componentMemory() { return m_componentMemory; }
 
     template <class S, class... Args>
     S& addSystem(Args&&... args) {
@@ -160,6 +162,7 @@ private:
     void runList(std::vector<Component*>& list, bool& dirty, F&& call);
     void compact(std::vector<Component*>& list, bool& dirty);
 
+    ComponentMemory m_componentMemory; // first: it must outlive every component
     Log m_log;
     Time m_time;
     Random m_random;

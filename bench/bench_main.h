@@ -1,0 +1,94 @@
+// Shared main for the benchmark programs: runs every benchmark, then prints each declared ratio of a
+// benchmark against its baseline measured in the same run, with its limit. Exits 1 if a ratio is over.
+//
+//   HH_BENCH_RATIO(BM_ComponentUpdate/10000, BM_VirtualCallBaseline/10000, 2.0);
+//   HH_BENCH_MAIN();
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace hh::bench {
+
+struct Ratio {
+    std::string measured;
+    std::string baseline;
+    double limit;
+};
+
+inline std::vector<Ratio>& ratios() {
+    static std::vector<Ratio> r;
+    return r;
+}
+
+struct RatioRegistrar {
+    RatioRegistrar(const char* measured, const char* baseline, double limit) {
+        ratios().push_back({measured, baseline, limit});
+    }
+};
+
+/// Keeps the time per iteration of every run (the median when there are repetitions).
+class RecordingReporter : public benchmark::ConsoleReporter {
+public:
+    RecordingReporter() : ConsoleReporter(OO_Tabular) {}
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs) {
+            const double ns = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+            std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate) {
+                if (run.aggregate_name != "median") continue;
+                m_median[name] = ns;
+            } else {
+                m_single[name] = ns;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    bool lookup(const std::string& name, double& ns) const {
+        if (auto it = m_median.find(name); it != m_median.end()) {
+            ns = it->second;
+            return true;
+        }
+        if (auto it = m_single.find(name); it != m_single.end()) {
+            ns = it->second;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::map<std::string, double> m_median;
+    std::map<std::string, double> m_single;
+};
+
+inline int runAndReport(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    RecordingReporter reporter; // plain console output, no colours
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    int status = 0;
+    for (const Ratio& r : ratios()) {
+        double m = 0, b = 0;
+        if (!reporter.lookup(r.measured, m) || !reporter.lookup(r.baseline, b) || b <= 0.0) continue;
+        const double ratio = m / b;
+        const bool ok = ratio <= r.limit;
+        if (!ok) status = 1;
+        std::printf("ratio %s / %s = %.2f (limit %.2f) %s\n", r.measured.c_str(), r.baseline.c_str(), ratio, r.limit,
+                    ok ? "ok" : "OVER");
+    }
+    return status;
+}
+
+} // namespace hh::bench
+
+#define HH_BENCH_CAT2(a, b) a##b
+#define HH_BENCH_CAT(a, b) HH_BENCH_CAT2(a, b)
+#define HH_BENCH_RATIO(measured, baseline, limit) \
+    static ::hh::bench::RatioRegistrar HH_BENCH_CAT(hh_ratio_, __LINE__)(#measured, #baseline, limit)
+#define HH_BENCH_MAIN() \
+    int main(int argc, char** argv) { return ::hh::bench::runAndReport(argc, argv); }
