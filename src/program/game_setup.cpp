@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/prefs/preference_store.h"
+#include "scenes/content.h"
 #include "scenes/game_scenes.h"
 
 namespace hh {
@@ -30,7 +31,8 @@ std::unique_ptr<Engine> createGameEngine(const ProgramOptions& options) {
     auto& prefs = engine->addSystem<PreferenceStore>(engine->log());
     prefs.open(dir / "prefs.db");
 
-    registerGameScenes(*engine);
+    // Content is checked before any scene is built; a broken file stops the program here.
+    registerGameScenes(*engine, loadContent(options.contentDir.empty() ? defaultContentDir() : std::filesystem::path(options.contentDir)));
     return engine;
 }
 

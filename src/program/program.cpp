@@ -5,6 +5,8 @@
 #include "program/game_setup.h"
 #include "program/options.h"
 #include "program/prefs_command.h"
+#include "scenes/content.h"
+#include "scenes/content_reader.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -47,6 +49,26 @@ int usageError(const std::string& message) {
     return kUsageError;
 }
 
+constexpr int kContentError = 3;
+
+std::filesystem::path contentDirFor(const ProgramOptions& o) {
+    return o.contentDir.empty() ? defaultContentDir() : std::filesystem::path(o.contentDir);
+}
+
+int printLevels(const ProgramOptions& options) {
+    const GameContent content = loadContent(contentDirFor(options));
+    nlohmann::json out = nlohmann::json::array();
+    for (size_t i = 0; i < content.levels.size(); ++i) {
+        const LevelEntry& l = content.levels[i];
+        out.push_back({{"index", i},
+                       {"mode", std::string(toString(l.mode))},
+                       {"checkpoints", l.checkpoints.size()},
+                       {"hitsAllowed", l.hitsAllowed}});
+    }
+    std::cout << out.dump() << std::endl;
+    return 0;
+}
+
 int runHeadless(const ProgramOptions& options) {
     if (!options.seconds) return usageError("--headless needs --seconds S");
     auto engine = createGameEngine(options);
@@ -72,6 +94,8 @@ int runProgram(int argc, char** argv) {
     app.add_option("--scene", o.scene, "Start in the scene of this build index (0 menu, 1 gameplay)")->check(kNonNegativeInt);
     app.add_option("--seed", o.seed, "Seed of the random generator")->check(kNonNegativeInt);
     app.add_option("--data-dir", o.dataDir, "Folder of the save data (default $XDG_DATA_HOME/heavyhaul)");
+    app.add_option("--content", o.contentDir, "Read the levels, vehicles and world from this folder")->check(CLI::ExistingDirectory);
+    auto* levels = app.add_subcommand("levels", "Print the level list as JSON");
 
     PrefsCommand prefsCmd;
     auto* prefs = app.add_subcommand("prefs", "Inspect or repair the save data");
@@ -103,9 +127,16 @@ int runProgram(int argc, char** argv) {
         return usageError(e.what());
     }
 
-    if (prefs->parsed()) return runPrefsCommand(prefsCmd, dataDirFor(o));
-    if (o.headless) return runHeadless(o);
-    return usageError("the window host is not built yet; run with --headless --seconds S");
+    try {
+        if (prefs->parsed()) return runPrefsCommand(prefsCmd, dataDirFor(o));
+        if (levels->parsed()) return printLevels(o);
+        o.contentDir = contentDirFor(o).string();
+        if (o.headless) return runHeadless(o);
+        return usageError("the window host is not built yet; run with --headless --seconds S");
+    } catch (const ContentError& e) {
+        std::cerr << "heavyhaul: " << e.what() << "\n";
+        return kContentError;
+    }
 }
 
 } // namespace hh

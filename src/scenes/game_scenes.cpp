@@ -2,10 +2,11 @@
 
 #include "platform/core/engine.h"
 #include "progress/game_types.h"
+#include "scenes/content.h"
 
 namespace hh {
 
-void registerGameScenes(Engine& engine) {
+void registerGameScenes(Engine& engine, GameContent /*content*/) {
     auto& scenes = engine.scenes();
     // Every build index the game loads; each gets its builder as its content is made.
     const std::pair<int, const char*> indexes[] = {{MTS::MAINMENU_INDEX, "MainMenu"},

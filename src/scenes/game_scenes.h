@@ -4,7 +4,8 @@
 namespace hh {
 
 class Engine;
+struct GameContent;
 
-void registerGameScenes(Engine& engine);
+void registerGameScenes(Engine& engine, GameContent content);
 
 } // namespace hh
