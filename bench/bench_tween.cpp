@@ -6,7 +6,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -96,7 +98,8 @@ public:
         if (base == m_times.end()) return;
         const double baseline = base->second.first / base->second.second;
         std::printf("\nper frame, against the same motion written by hand (1.00):\n");
-        for (const auto& [name, t] : m_times) std::printf("  %-24s %6.2fx\n", name.c_str(), t.first / t.second / baseline);
+        for (const auto& [name, t] : m_times)
+            std::printf("  %-24s %6.2fx\n", name.c_str(), t.first / t.second / baseline);
     }
 
 private:

@@ -227,7 +227,8 @@ TEST_F(TweenTest, EveryEaseStartsAtZeroEndsAtOneAndInMirrorsOut) {
     const std::pair<Ease, Ease> mirrored[] = {
         {Ease::InSine, Ease::OutSine}, {Ease::InQuad, Ease::OutQuad}, {Ease::InCubic, Ease::OutCubic}};
     for (auto [in, out] : mirrored) {
-        for (float t = 0.0f; t <= 1.0f; t += 0.125f) EXPECT_NEAR(evaluateEase(in, t), 1.0f - evaluateEase(out, 1.0f - t), 1e-5f);
+        for (float t = 0.0f; t <= 1.0f; t += 0.125f)
+            EXPECT_NEAR(evaluateEase(in, t), 1.0f - evaluateEase(out, 1.0f - t), 1e-5f);
     }
     for (Ease e : {Ease::InOutSine, Ease::InOutQuad, Ease::InOutCubic}) {
         EXPECT_NEAR(evaluateEase(e, 0.5f), 0.5f, 1e-6f);
@@ -337,7 +338,9 @@ TEST_F(TweenTest, PauseRewindRestartAndHandlesThatOutliveTheirTween) {
 TEST_F(TweenTest, SequencesPlayStepsIntervalsAndCallbacksOnOneTimeline) {
     SceneObject& marker = object();
     std::vector<std::string> events;
-    auto at = [&](const std::string& what) { events.push_back(what + "@" + std::to_string(std::lround(engine->time().time() * 10))); };
+    auto at = [&](const std::string& what) {
+        events.push_back(what + "@" + std::to_string(std::lround(engine->time().time() * 10)));
+    };
 
     Sequence s = tw->sequence();
     s.appendInterval(2.0f)

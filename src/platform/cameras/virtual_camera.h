@@ -1,6 +1,6 @@
 // VirtualCamera: a camera placement the scene sets up (an intro shot, a crane view, the showroom
 // orbit) that a CameraBrain puts on the real Camera while it is the live one: the enabled virtual
-// camera of highest priority.
+// camera of highest priority. Enabled virtual cameras need the engine's CameraSystem.
 #pragma once
 
 #include "platform/core/component.h"
@@ -55,7 +55,8 @@ struct OrbitSettings {
 class VirtualCamera : public Component {
 public:
     int priority = 10;
-    /// The camera keeps `followOffset` from this object (or circles it, with the orbit on).
+    /// While set, the camera's position is this object's plus `followOffset` (or on the orbit round
+    /// it); otherwise the camera stays where the scene puts it.
     Ref<Transform> follow;
     /// The camera keeps this object in the middle of its view.
     Ref<Transform> lookAt;

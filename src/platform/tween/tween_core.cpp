@@ -93,6 +93,7 @@ void TweenCore::advance(double dt) {
         markKilled();
         return;
     }
+    if (killed) return; // by its own update callback
     if (position >= totalDuration()) {
         completed = true;
         if (autoKill) markKilled();

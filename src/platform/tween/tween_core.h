@@ -119,7 +119,8 @@ enum class ShakeKind { Position, Rotation, Scale };
 /// it back exactly when done.
 class ShakeTween : public TweenCore {
 public:
-    ShakeTween(Transform& transform, ShakeKind kind, Random& random) : m_transform(transform), m_kind(kind), m_random(random) {}
+    ShakeTween(Transform& transform, ShakeKind kind, Random& random)
+        : m_transform(transform), m_kind(kind), m_random(random) {}
     Vec3 strength{1.0f};
     int vibrato = 10;
     float randomness = 90.0f;

@@ -83,10 +83,9 @@ Tween TweenSystem::lookAt(Transform& transform, const Vec3& worldPoint, float du
     return Tween(c);
 }
 
-Tween TweenSystem::shake(Transform& transform, int kind, float duration, const Vec3& strength, int vibrato,
-                         float randomness, bool fadeOut) {
-    auto c = std::make_shared<tween_detail::ShakeTween>(transform, static_cast<tween_detail::ShakeKind>(kind),
-                                                        m_engine.random());
+Tween TweenSystem::shake(Transform& transform, tween_detail::ShakeKind kind, float duration, const Vec3& strength,
+                         int vibrato, float randomness, bool fadeOut) {
+    auto c = std::make_shared<tween_detail::ShakeTween>(transform, kind, m_engine.random());
     c->target = transform;
     c->duration = std::max(duration, 0.0f);
     c->createdFrame = m_engine.time().frameCount();
@@ -101,19 +100,19 @@ Tween TweenSystem::shake(Transform& transform, int kind, float duration, const V
 
 Tween TweenSystem::shakePosition(Transform& transform, float duration, const Vec3& strength, int vibrato,
                                  float randomness, bool fadeOut) {
-    return shake(transform, static_cast<int>(tween_detail::ShakeKind::Position), duration, strength, vibrato,
+    return shake(transform, tween_detail::ShakeKind::Position, duration, strength, vibrato,
                  randomness, fadeOut);
 }
 
 Tween TweenSystem::shakeRotation(Transform& transform, float duration, const Vec3& strength, int vibrato,
                                  float randomness, bool fadeOut) {
-    return shake(transform, static_cast<int>(tween_detail::ShakeKind::Rotation), duration, strength, vibrato,
+    return shake(transform, tween_detail::ShakeKind::Rotation, duration, strength, vibrato,
                  randomness, fadeOut);
 }
 
 Tween TweenSystem::shakeScale(Transform& transform, float duration, const Vec3& strength, int vibrato,
                               float randomness, bool fadeOut) {
-    return shake(transform, static_cast<int>(tween_detail::ShakeKind::Scale), duration, strength, vibrato,
+    return shake(transform, tween_detail::ShakeKind::Scale, duration, strength, vibrato,
                  randomness, fadeOut);
 }
 

@@ -19,6 +19,7 @@ class Transform;
 
 namespace tween_detail {
 class TweenCore;
+enum class ShakeKind;
 }
 
 /// How a rotation tween to Euler angles turns: the shortest way to the final orientation, or through
@@ -79,7 +80,7 @@ public:
 private:
     template <class Core>
     std::shared_ptr<Core> make(TweenTarget target, float duration);
-    Tween shake(Transform& transform, int kind, float duration, const Vec3& strength, int vibrato,
+    Tween shake(Transform& transform, tween_detail::ShakeKind kind, float duration, const Vec3& strength, int vibrato,
                 float randomness, bool fadeOut);
 
     Engine& m_engine;
