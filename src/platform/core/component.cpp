@@ -4,6 +4,8 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 
+#include <cstdlib>
+#include <cxxabi.h>
 #include <typeinfo>
 
 namespace hh {
@@ -62,12 +64,11 @@ void Component::stopRoutine(RoutineId id) { engine().scheduler().stop(id); }
 void Component::stopAllRoutines() { engine().scheduler().stopAll(*this); }
 
 std::string Component::describe() const {
-    std::string type = typeid(*this).name();
-    // Mangled names start with their length digits; strip them for a readable line.
-    size_t i = 0;
-    while (i < type.size() && (std::isdigit(static_cast<unsigned char>(type[i])) || type[i] == 'N')) ++i;
-    if (i < type.size()) type = type.substr(i);
-    while (!type.empty() && (type.back() == 'E')) type.pop_back();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    std::string type = status == 0 && demangled ? demangled : typeid(*this).name();
+    std::free(demangled);
+    if (type.rfind("hh::", 0) == 0) type = type.substr(4);
     return (m_owner ? m_owner->name : std::string("?")) + "/" + type;
 }
 

@@ -69,10 +69,16 @@ public:
         m_systems.push_back(std::move(owned));
         return s;
     }
+    /// The system of exactly this type, else the newest one deriving from it (an interface such as the
+    /// analytics service).
     template <class S>
     S* findSystem() const {
         auto it = m_systemIndex.find(std::type_index(typeid(S)));
-        return it == m_systemIndex.end() ? nullptr : static_cast<S*>(it->second);
+        if (it != m_systemIndex.end()) return static_cast<S*>(it->second);
+        for (auto s = m_systems.rbegin(); s != m_systems.rend(); ++s) {
+            if (auto* found = dynamic_cast<S*>(s->get())) return found;
+        }
+        return nullptr;
     }
     template <class S>
     S& system() const {
