@@ -1,0 +1,171 @@
+#include "autoplay/road_graph.h"
+
+#include "scenes/content.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+namespace hh {
+
+namespace {
+constexpr float kCornerSetback = 9.0f; // where a turn leaves the incoming lane before the junction
+float flat(const Vec3& a, const Vec3& b) { return glm::length(Vec2(b.x - a.x, b.z - a.z)); }
+Vec3 rightOf(const Vec3& dir) { return glm::normalize(Vec3(dir.z, 0.0f, -dir.x)); }
+} // namespace
+
+RoadGraph::RoadGraph(const WorldLayout& world) {
+    for (const RoadNode& n : world.nodes) m_nodes.push_back(n.position);
+    m_adjacent.resize(m_nodes.size());
+    for (const Road& r : world.roads) {
+        Edge e;
+        e.a = r.from;
+        e.b = r.to;
+        e.width = r.width;
+        e.country = r.country;
+        e.length = flat(m_nodes[static_cast<size_t>(r.from)], m_nodes[static_cast<size_t>(r.to)]);
+        m_adjacent[static_cast<size_t>(e.a)].push_back(static_cast<int>(m_edges.size()));
+        m_adjacent[static_cast<size_t>(e.b)].push_back(static_cast<int>(m_edges.size()));
+        m_edges.push_back(e);
+    }
+}
+
+std::optional<RoadGraph::Spot> RoadGraph::nearest(const Vec3& p) const {
+    std::optional<Spot> best;
+    for (size_t i = 0; i < m_edges.size(); ++i) {
+        const Vec3& a = m_nodes[static_cast<size_t>(m_edges[i].a)];
+        const Vec3& b = m_nodes[static_cast<size_t>(m_edges[i].b)];
+        const Vec2 ab(b.x - a.x, b.z - a.z);
+        const float len2 = glm::dot(ab, ab);
+        const float t = len2 > 0 ? std::clamp(glm::dot(Vec2(p.x - a.x, p.z - a.z), ab) / len2, 0.0f, 1.0f) : 0.0f;
+        const float d = glm::length(Vec2(p.x - a.x, p.z - a.z) - ab * t);
+        if (!best || d < best->distance) best = Spot{static_cast<int>(i), t, d};
+    }
+    return best;
+}
+
+Vec3 RoadGraph::lanePoint(int edge, int fromNode, float distanceFromStart) const {
+    const Edge& e = m_edges[static_cast<size_t>(edge)];
+    const int toNode = fromNode == e.a ? e.b : e.a;
+    const Vec3 a = m_nodes[static_cast<size_t>(fromNode)];
+    const Vec3 b = m_nodes[static_cast<size_t>(toNode)];
+    const Vec3 dir = glm::normalize(Vec3(b.x - a.x, 0.0f, b.z - a.z));
+    return a + dir * distanceFromStart + rightOf(dir) * (e.width * 0.25f);
+}
+
+std::vector<int> RoadGraph::shortestNodePath(int startNode, int goalNode, int bannedFirstEdge) const {
+    const size_t n = m_nodes.size();
+    std::vector<float> dist(n, std::numeric_limits<float>::max());
+    std::vector<int> prev(n, -1);
+    using Item = std::pair<float, int>;
+    std::priority_queue<Item, std::vector<Item>, std::greater<>> open;
+    dist[static_cast<size_t>(startNode)] = 0.0f;
+    open.push({flat(m_nodes[static_cast<size_t>(startNode)], m_nodes[static_cast<size_t>(goalNode)]), startNode});
+    while (!open.empty()) {
+        const int u = open.top().second;
+        open.pop();
+        if (u == goalNode) break;
+        for (int ei : m_adjacent[static_cast<size_t>(u)]) {
+            if (u == startNode && ei == bannedFirstEdge) continue;
+            const Edge& e = m_edges[static_cast<size_t>(ei)];
+            const int v = e.a == u ? e.b : e.a;
+            const float nd = dist[static_cast<size_t>(u)] + e.length;
+            if (nd < dist[static_cast<size_t>(v)]) {
+                dist[static_cast<size_t>(v)] = nd;
+                prev[static_cast<size_t>(v)] = u;
+                open.push({nd + flat(m_nodes[static_cast<size_t>(v)], m_nodes[static_cast<size_t>(goalNode)]), v});
+            }
+        }
+    }
+    std::vector<int> path;
+    if (startNode != goalNode && prev[static_cast<size_t>(goalNode)] < 0) return path;
+    for (int v = goalNode; v >= 0; v = prev[static_cast<size_t>(v)]) {
+        path.push_back(v);
+        if (v == startNode) break;
+    }
+    std::reverse(path.begin(), path.end());
+    return path;
+}
+
+std::optional<std::vector<PathPoint>> RoadGraph::route(const Vec3& from, const Vec3& heading, const Vec3& to) const {
+    const auto s = nearest(from);
+    const auto g = nearest(to);
+    if (!s || !g) return std::nullopt;
+    const Edge& se = m_edges[static_cast<size_t>(s->edge)];
+    const Edge& ge = m_edges[static_cast<size_t>(g->edge)];
+
+    // Leave the start road towards the end the vehicle faces: a bus does not turn on the spot.
+    const Vec3 sa = m_nodes[static_cast<size_t>(se.a)];
+    const Vec3 sb = m_nodes[static_cast<size_t>(se.b)];
+    const bool towardsB = glm::dot(Vec2(heading.x, heading.z), Vec2(sb.x - sa.x, sb.z - sa.z)) >= 0.0f;
+    const int exitNode = towardsB ? se.b : se.a;
+    const int entryFrom = towardsB ? se.a : se.b;
+    const float along = (towardsB ? s->t : 1.0f - s->t) * se.length;
+
+    std::vector<PathPoint> pts{{from}};
+    if (s->edge == g->edge) {
+        const float goalAlong = (towardsB ? g->t : 1.0f - g->t) * se.length;
+        if (goalAlong >= along) {
+            pts.push_back({lanePoint(s->edge, entryFrom, goalAlong)});
+            pts.push_back({to});
+            return pts;
+        }
+    }
+
+    // Arrive on the goal road from whichever of its ends makes the trip shorter, with no U-turn: not
+    // back along the start road, and not onto the goal road at the end just reached along it.
+    std::vector<int> nodes;
+    int goalEnd = -1;
+    float bestCost = std::numeric_limits<float>::max();
+    for (const int end : {ge.a, ge.b}) {
+        std::vector<int> p = shortestNodePath(exitNode, end, s->edge);
+        if (p.empty()) continue;
+        if (p.size() == 1 && g->edge == s->edge) continue;
+        if (p.size() >= 2) {
+            const int prevNode = p[p.size() - 2];
+            if ((ge.a == prevNode && ge.b == end) || (ge.b == prevNode && ge.a == end)) continue;
+        }
+        float cost = (end == ge.a ? g->t : 1.0f - g->t) * ge.length;
+        for (size_t i = 1; i < p.size(); ++i) cost += flat(m_nodes[static_cast<size_t>(p[i - 1])], m_nodes[static_cast<size_t>(p[i])]);
+        if (cost < bestCost) {
+            bestCost = cost;
+            nodes = std::move(p);
+            goalEnd = end;
+        }
+    }
+    if (goalEnd < 0) return std::nullopt;
+
+    struct Leg {
+        int edge;
+        int fromNode;
+    };
+    std::vector<Leg> legs{{s->edge, entryFrom}};
+    for (size_t i = 1; i < nodes.size(); ++i) {
+        for (int ei : m_adjacent[static_cast<size_t>(nodes[i - 1])]) {
+            const Edge& e = m_edges[static_cast<size_t>(ei)];
+            const int other = e.a == nodes[i - 1] ? e.b : e.a;
+            if (other == nodes[i]) {
+                legs.push_back({ei, nodes[i - 1]});
+                break;
+            }
+        }
+    }
+    legs.push_back({g->edge, goalEnd});
+
+    // Each leg's lane from just after the junction it leaves to just before the next one, so the line
+    // cuts each corner on a short curve.
+    for (size_t i = 0; i < legs.size(); ++i) {
+        const Edge& e = m_edges[static_cast<size_t>(legs[i].edge)];
+        const float setback = std::min(kCornerSetback, e.length * 0.4f);
+        const float begin = i == 0 ? along : setback;
+        const float end = i + 1 == legs.size() ? (legs[i].fromNode == ge.a ? g->t : 1.0f - g->t) * ge.length
+                                               : e.length - setback;
+        pts.push_back({lanePoint(legs[i].edge, legs[i].fromNode, begin)});
+        if (end > begin) pts.push_back({lanePoint(legs[i].edge, legs[i].fromNode, end)});
+    }
+    pts.push_back({to});
+    return pts;
+}
+
+} // namespace hh
