@@ -14,7 +14,7 @@ namespace hh::test {
 
 class AudioTest : public EngineTest {
 public:
-    AudioTest() : audio(engine->addSystem<AudioSystem>(*engine)), heard(*audio.silentBackend()) {}
+    AudioTest() : audio(engine->addSystem<AudioSystem>(*engine)), heard(*audio.nullBackend()) {}
 
     Scene& scene() {
         if (!m_scene) m_scene = &loadScene(0, [](Scene&) {});

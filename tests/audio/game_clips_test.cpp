@@ -21,12 +21,12 @@ bool isLoop(std::string_view name) {
 
 TEST_F(GameClipsTest, EveryClipSoundsRightForItsUse) {
     const ClipCase cases[] = {
-        {GameClips::kHorn, 0.75f, 0.85f},           {GameClips::kIndicatorTick, 0.3f, 0.8f},
-        {GameClips::kCheckpointChime, 0.3f, 1.5f},  {GameClips::kParkingChime, 0.5f, 1.5f},
-        {GameClips::kWinJingle, 1.8f, 2.2f},        {GameClips::kBackgroundMusic, 15.5f, 16.5f},
-        {GameClips::kBrakeHiss, 0.5f, 1.5f},        {GameClips::kReverseBeeper, 0.5f, 1.5f},
-        {GameClips::kEngineHum, 0.5f, 2.0f},        {GameClips::kButtonClick, 0.02f, 0.2f},
-        {GameClips::kLightsSwitch, 0.05f, 0.3f},    {GameClips::kCelebration, 1.5f, 3.5f},
+        {GameClips::kHorn, 0.75f, 0.85f},          {GameClips::kIndicatorTick, 0.3f, 0.8f},
+        {GameClips::kCheckpointChime, 0.3f, 1.5f}, {GameClips::kParkingChime, 0.5f, 1.5f},
+        {GameClips::kWinJingle, 1.8f, 2.2f},       {GameClips::kBackgroundMusic, 15.5f, 16.5f},
+        {GameClips::kBrakeHiss, 0.5f, 1.5f},       {GameClips::kReverseBeeper, 0.5f, 1.5f},
+        {GameClips::kEngineHum, 0.5f, 2.0f},       {GameClips::kButtonClick, 0.02f, 0.2f},
+        {GameClips::kLightsSwitch, 0.05f, 0.3f},   {GameClips::kCelebration, 1.5f, 3.5f},
     };
     ASSERT_EQ(std::size(cases), GameClips::kAll.size());
     synthesizeGameClips(engine->assets());

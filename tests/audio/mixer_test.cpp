@@ -24,8 +24,10 @@ public:
     }
     ~ScopedEnv() {
         for (auto it = m_saved.rbegin(); it != m_saved.rend(); ++it) {
-            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
-            else unsetenv(it->first.c_str());
+            if (it->second)
+                setenv(it->first.c_str(), it->second->c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
         }
     }
 
@@ -115,14 +117,14 @@ TEST_F(MixerTest, ADeviceThatCannotOpenLeavesTheGameRunningSilent) {
     env.set("SDL_AUDIODRIVER", "no_such_driver");
     auto& audio = engine->addSystem<AudioSystem>(*engine, AudioSystem::openDevice(engine->log()));
     EXPECT_EQ(log.count("the game runs silent"), 1);
-    ASSERT_NE(audio.silentBackend(), nullptr);
+    ASSERT_NE(audio.nullBackend(), nullptr);
     Scene& s = loadScene(0, [](Scene&) {});
     AudioSource& horn = s.createObject("hornSound").addComponent<AudioSource>();
     horn.clip = gameClip(engine->assets(), GameClips::kHorn);
     horn.play();
     runSeconds(1.0);
     EXPECT_FALSE(horn.isPlaying());
-    ASSERT_EQ(audio.silentBackend()->played().size(), 1u);
+    ASSERT_EQ(audio.nullBackend()->played().size(), 1u);
     EXPECT_EQ(log.count("the game runs silent"), 1) << "said once";
 }
 

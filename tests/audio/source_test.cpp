@@ -130,13 +130,15 @@ TEST_F(SourceTest, TheListenerVolumeAndMuteApplyToEverySoundWhileTimeGoesOn) {
     b.playOneShot(gameClip(GameClips::kHorn), 0.5f);
     audio.setListenerVolume(0.0f); // sound switched off in the settings
     runFrames(1);
-    for (const auto& v : heard.voices()) EXPECT_EQ(v.gain, 0.0f) << v.record.clip;
+    for (const auto& v : heard.voices())
+        EXPECT_EQ(v.gain, 0.0f) << v.record.clip;
     EXPECT_TRUE(a.isPlaying());
     audio.setListenerVolume(0.5f);
     a.mute = true;
     runFrames(1);
     std::vector<float> gains;
-    for (const auto& v : heard.voices()) gains.push_back(v.gain);
+    for (const auto& v : heard.voices())
+        gains.push_back(v.gain);
     EXPECT_EQ(gains, (std::vector<float>{0.0f, 0.5f, 0.25f}));
     audio.setListenerVolume(7.0f);
     EXPECT_EQ(audio.listenerVolume(), 1.0f);
@@ -153,12 +155,11 @@ TEST_F(SourceTest, ThreeDSoundsFadeWithDistanceFromTheListener) {
         float blend, distance, gain;
     };
     const Case cases[] = {
-        {1.0f, 3.0f, 1.0f},   // inside minDistance
-        {1.0f, 10.0f, 0.5f},  // twice minDistance: half
-        {1.0f, 20.0f, 0.25f},
-        {1.0f, 100.0f, 0.125f}, // past maxDistance: as loud as at maxDistance
-        {0.0f, 100.0f, 1.0f},   // 2-D: distance does not matter
-        {0.5f, 10.0f, 0.75f},   // half blended
+        {1.0f, 3.0f, 1.0f},                           // inside minDistance
+        {1.0f, 10.0f, 0.5f},                          // twice minDistance: half
+        {1.0f, 20.0f, 0.25f}, {1.0f, 100.0f, 0.125f}, // past maxDistance: as loud as at maxDistance
+        {0.0f, 100.0f, 1.0f},                         // 2-D: distance does not matter
+        {0.5f, 10.0f, 0.75f},                         // half blended
     };
     horn.play();
     for (const Case& k : cases) {

@@ -15,7 +15,8 @@ constexpr double kClipRate = 22050.0, kOutRate = 44100.0;
 
 std::vector<std::int16_t> ramp(size_t n) {
     std::vector<std::int16_t> s(n);
-    for (size_t i = 0; i < n; ++i) s[i] = static_cast<std::int16_t>(1000 + i % 1000);
+    for (size_t i = 0; i < n; ++i)
+        s[i] = static_cast<std::int16_t>(1000 + i % 1000);
     return s;
 }
 
@@ -34,7 +35,8 @@ std::vector<std::int16_t> renderAll(VoiceRender& v, size_t maxFrames, size_t buf
 
 size_t soundingFrames(const std::vector<std::int16_t>& s) {
     size_t n = 0;
-    for (auto v : s) n += v != 0;
+    for (auto v : s)
+        n += v != 0;
     return n;
 }
 
@@ -56,7 +58,8 @@ TEST(VoiceRenderTest, ResamplingPassesThroughAndInterpolatesBetweenSamples) {
     std::vector<std::int16_t> out(8 * 2);
     v.renderStereo(out.data(), 8);
     const std::int16_t expected[8] = {0, 50, 100, 150, 200, 250, 300, 150};
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(out[2 * i], expected[i]) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(out[2 * i], expected[i]) << i;
     EXPECT_TRUE(v.done());
 }
 
@@ -83,7 +86,8 @@ TEST(VoiceRenderTest, LoudnessChangesAreRampedAndAFadeOutEndsTheVoice) {
     v.set(0.5f, 1.0f, true);
     v.renderStereo(out.data(), 256);
     int biggestJump = 0;
-    for (int i = 1; i < 256; ++i) biggestJump = std::max(biggestJump, std::abs(out[2 * i] - out[2 * i - 2]));
+    for (int i = 1; i < 256; ++i)
+        biggestJump = std::max(biggestJump, std::abs(out[2 * i] - out[2 * i - 2]));
     EXPECT_LT(biggestJump, 100) << "no step from full to half loudness";
     EXPECT_EQ(out[2 * 255], 5000);
     v.fadeOut();

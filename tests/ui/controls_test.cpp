@@ -41,7 +41,8 @@ TEST_F(ControlsTest, TogglesOfAGroupAreExclusiveAndTheOneOnStaysOn) {
     Toggle& steer = toggle(c, "Steer", Vec2{0.0f});
     Toggle& tilt = toggle(c, "Tilt", Vec2{300.0f, 0.0f});
     buttons.setIsOn(true);
-    for (Toggle* t : {&buttons, &steer, &tilt}) t->setGroup(&group);
+    for (Toggle* t : {&buttons, &steer, &tilt})
+        t->setGroup(&group);
     journal.clear();
 
     tapAt(centerOf(steer));
@@ -60,7 +61,8 @@ TEST_F(ControlsTest, TogglesOfAGroupAreExclusiveAndTheOneOnStaysOn) {
 
 TEST_F(ControlsTest, ASliderClampsNotifiesOnChangesAndMovesItsFillAndHandle) {
     Canvas& c = canvas("Canvas");
-    Slider& s = rect("Volume", c, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{600.0f, 60.0f}).sceneObject().addComponent<Slider>();
+    Slider& s =
+        rect("Volume", c, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{600.0f, 60.0f}).sceneObject().addComponent<Slider>();
     s.sceneObject().addComponent<Image>();
     RectTransform& fill = rect("Fill", s, Vec2{0.0f}, Vec2{0.0f}, Vec2{0.0f}, Vec2{0.0f});
     fill.stretch();
@@ -99,7 +101,9 @@ TEST_F(ControlsTest, ASliderClampsNotifiesOnChangesAndMovesItsFillAndHandle) {
 
 TEST_F(ControlsTest, AVerticalSliderGrowsUpwards) {
     Canvas& c = canvas("Canvas");
-    Slider& shifter = rect("Shifter", c, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{80.0f, 400.0f}).sceneObject().addComponent<Slider>();
+    Slider& shifter = rect("Shifter", c, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{80.0f, 400.0f})
+                          .sceneObject()
+                          .addComponent<Slider>();
     shifter.sceneObject().addComponent<Image>();
     shifter.direction = UiDirection::BottomToTop;
     const UiRect r = shifter.getComponent<RectTransform>()->screenRect();

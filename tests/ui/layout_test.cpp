@@ -35,6 +35,8 @@ struct ScreenCase {
     float scale; // pixels per canvas unit with the width and height matched half and half
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+
 class LayoutOnScreens : public LayoutTest, public ::testing::WithParamInterface<ScreenCase> {};
 
 TEST_P(LayoutOnScreens, CornersEdgesAndCentreStayInPlace) {
@@ -44,8 +46,10 @@ TEST_P(LayoutOnScreens, CornersEdgesAndCentreStayInPlace) {
     Canvas& c = canvas("Hud");
     ASSERT_NEAR(c.scale(), s, 1e-4f);
 
-    RectTransform& topLeft = rect("Cash", c, Vec2{0.0f, 1.0f}, Vec2{0.0f, 1.0f}, Vec2{20.0f, -20.0f}, Vec2{300.0f, 80.0f});
-    RectTransform& bottomRight = rect("Brake", c, Vec2{1.0f, 0.0f}, Vec2{1.0f, 0.0f}, Vec2{-30.0f, 40.0f}, Vec2{150.0f, 150.0f});
+    RectTransform& topLeft =
+        rect("Cash", c, Vec2{0.0f, 1.0f}, Vec2{0.0f, 1.0f}, Vec2{20.0f, -20.0f}, Vec2{300.0f, 80.0f});
+    RectTransform& bottomRight =
+        rect("Brake", c, Vec2{1.0f, 0.0f}, Vec2{1.0f, 0.0f}, Vec2{-30.0f, 40.0f}, Vec2{150.0f, 150.0f});
     RectTransform& centre = rect("Dialogue", c, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{800.0f, 500.0f});
     RectTransform& topBar = rect("TopBar", c, Vec2{0.0f, 1.0f}, Vec2{0.5f, 1.0f}, Vec2{0.0f}, Vec2{0.0f, 60.0f});
     topBar.anchorMax = Vec2{1.0f, 1.0f};
@@ -137,7 +141,8 @@ TEST_F(LayoutTest, FilledImagesDrawOnlyTheirFilledPart) {
         {Image::FillMethod::Vertical, Image::kFillFromEnd, {100, 200, 400, 10}},
     };
     Canvas& c = canvas("Canvas");
-    Image& bar = rect("ParkingBarFill", c, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{10.0f}).sceneObject().addComponent<Image>();
+    Image& bar =
+        rect("ParkingBarFill", c, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{10.0f}).sceneObject().addComponent<Image>();
     bar.type = Image::Type::Filled;
     bar.fillAmount = 0.25f;
     for (const Case& k : cases) {

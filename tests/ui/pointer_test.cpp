@@ -73,6 +73,8 @@ struct BlockCase {
     std::function<void(PointerTest&, HoldButton&, Canvas&)> setup;
 };
 
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
+
 class PointerBlocking : public PointerTest, public ::testing::WithParamInterface<BlockCase> {};
 
 TEST_P(PointerBlocking, PressesReachOnlyWhatThePlayerCanTouch) {
@@ -104,12 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, PointerBlocking,
     ::testing::Values(
         BlockCase{"Plain", true, true, [](PointerTest&, HoldButton&, Canvas&) {}},
-        BlockCase{"NotInteractable", false, false, [](PointerTest&, HoldButton& b, Canvas&) { b.interactable = false; }},
-        BlockCase{"ObjectInactive", false, false, [](PointerTest&, HoldButton& b, Canvas&) { b.sceneObject().setActive(false); }},
+        BlockCase{"NotInteractable", false, false,
+                  [](PointerTest&, HoldButton& b, Canvas&) { b.interactable = false; }},
+        BlockCase{"ObjectInactive", false, false,
+                  [](PointerTest&, HoldButton& b, Canvas&) { b.sceneObject().setActive(false); }},
         BlockCase{"ButtonDisabled", false, false, [](PointerTest&, HoldButton& b, Canvas&) { b.setEnabled(false); }},
         BlockCase{"CanvasDisabled", false, false, [](PointerTest&, HoldButton&, Canvas& c) { c.setEnabled(false); }},
         BlockCase{"GroupNotInteractable", false, false,
-                  [](PointerTest&, HoldButton&, Canvas& c) { c.sceneObject().addComponent<CanvasGroup>().interactable = false; }},
+                  [](PointerTest&, HoldButton&, Canvas& c) {
+                      c.sceneObject().addComponent<CanvasGroup>().interactable = false;
+                  }},
         BlockCase{"CoveredByLaterSibling", false, true, [](PointerTest& t, HoldButton&, Canvas& c) { cover(t, c); }},
         BlockCase{"CoveredByHigherCanvas", false, true,
                   [](PointerTest& t, HoldButton&, Canvas&) { cover(t, t.canvas("Dialogue", 10)); }},
@@ -123,8 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
                   [](PointerTest& t, HoldButton&, Canvas& c) {
                       cover(t, c).sceneObject().addComponent<CanvasGroup>().blocksRaycasts = false;
                   }},
-        BlockCase{"CoverOnDisabledCanvas", true, true,
-                  [](PointerTest& t, HoldButton&, Canvas&) { cover(t, t.canvas("Dialogue", 10)).getComponentInParent<Canvas>()->setEnabled(false); }}),
+        BlockCase{
+            "CoverOnDisabledCanvas", true, true,
+            [](PointerTest& t, HoldButton&,
+               Canvas&) { cover(t, t.canvas("Dialogue", 10)).getComponentInParent<Canvas>()->setEnabled(false); }}),
     [](const ::testing::TestParamInfo<BlockCase>& i) { return std::string(i.param.name); });
 
 TEST_F(PointerTest, APressOnALabelReachesItsButtonAndCoveredButtonsStayUntouched) {
@@ -135,7 +143,8 @@ TEST_F(PointerTest, APressOnALabelReachesItsButtonAndCoveredButtonsStayUntouched
     tapAt(centerOf(*play.sceneObject().findChild("PlayLabel")->getComponent<Text>()));
     EXPECT_EQ(clicks, 1);
     // An image with no control of its own swallows the press for whatever lies beneath.
-    Image& panel = rect("Panel", c, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{400.0f}).sceneObject().addComponent<Image>();
+    Image& panel =
+        rect("Panel", c, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{400.0f}).sceneObject().addComponent<Image>();
     tapAt(centerOf(play));
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(ui.hitTest(centerOf(play)), nullptr);

@@ -20,10 +20,12 @@ TEST_F(WidgetListTest, CanvasesDrawBySortOrderAndWidgetsInHierarchyOrder) {
     Canvas& pause = canvas("PauseCanvas", 5);
     Canvas& hud = canvas("Hud", 0);
     Button& resume = button("Resume", pause, Vec2{0.0f}, "Resume");
-    Image& gauge = rect("Gauge", hud, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{50.0f}).sceneObject().addComponent<Image>();
+    Image& gauge =
+        rect("Gauge", hud, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{50.0f}).sceneObject().addComponent<Image>();
     Button& horn = button("Horn", hud, Vec2{0.0f}, "Horn");
     horn.interactable = false;
-    Text& speed = rect("Speed", gauge, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{50.0f}).sceneObject().addComponent<Text>();
+    Text& speed =
+        rect("Speed", gauge, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{50.0f}).sceneObject().addComponent<Text>();
     speed.text = "42";
     speed.fontSize = 30;
     (void)resume;
@@ -47,7 +49,8 @@ TEST_F(WidgetListTest, HiddenAndFadedWidgetsAreListedButNotShown) {
     Canvas& notice = canvas("NoInternetCanvas");
     Button& play = button("Play", menu);
     Button& settings = button("Settings", menu);
-    Image& message = rect("Message", notice, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{10.0f}).sceneObject().addComponent<Image>();
+    Image& message =
+        rect("Message", notice, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{10.0f}).sceneObject().addComponent<Image>();
     SceneObject& gears = rect("ManualGears", menu, Vec2{0.5f}, Vec2{0.5f}, Vec2{0.0f}, Vec2{10.0f}).sceneObject();
     Button& gearUp = button("GearUp", *gears.getComponent<RectTransform>());
     auto& fade = gears.addComponent<CanvasGroup>();

@@ -15,7 +15,8 @@ AudioSystem::AudioSystem(Engine& engine, std::unique_ptr<AudioBackend> backend)
     : m_engine(engine), m_backend(backend ? std::move(backend) : std::make_unique<NullAudioBackend>()) {}
 
 AudioSystem::~AudioSystem() {
-    for (const Voice& v : m_voices) m_backend->stop(v.id);
+    for (const Voice& v : m_voices)
+        m_backend->stop(v.id);
     m_voices.clear();
 }
 
@@ -112,7 +113,8 @@ void AudioSystem::pauseSource(const AudioSource& source, bool paused) {
 }
 
 bool AudioSystem::isSounding(const AudioSource& source) const {
-    return std::any_of(m_voices.begin(), m_voices.end(), [&](const Voice& v) { return v.source.get() == &source && !v.paused; });
+    return std::any_of(m_voices.begin(), m_voices.end(),
+                       [&](const Voice& v) { return v.source.get() == &source && !v.paused; });
 }
 
 float AudioSystem::positionOf(VoiceId id) const {

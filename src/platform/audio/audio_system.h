@@ -28,7 +28,7 @@ public:
 
     AudioBackend& backend() { return *m_backend; }
     /// The recorder when running silent, else null.
-    NullAudioBackend* silentBackend() { return dynamic_cast<NullAudioBackend*>(m_backend.get()); }
+    NullAudioBackend* nullBackend() { return dynamic_cast<NullAudioBackend*>(m_backend.get()); }
 
     /// The global volume every sound is multiplied by, 0 to 1 (the game's sound setting).
     float listenerVolume() const { return m_listenerVolume; }

@@ -48,7 +48,8 @@ private:
 /// seam is as smooth as the rest of the sound.
 class Synth {
 public:
-    Synth(double seconds, bool loops) : m_samples(static_cast<size_t>(std::lround(seconds * kRate)), 0.0f), m_loops(loops) {}
+    Synth(double seconds, bool loops)
+        : m_samples(static_cast<size_t>(std::lround(seconds * kRate)), 0.0f), m_loops(loops) {}
 
     /// A note of `freq` Hz with harmonics (relative amplitudes of 1x, 2x, 3x ... the frequency) and an
     /// optional vibrato (rate in Hz, depth as a fraction of the frequency).
@@ -63,7 +64,8 @@ public:
         double stepRe = std::cos(kTau * freq / kRate), stepIm = std::sin(kTau * freq / kRate);
         for (long i = 0; i < n; ++i) {
             if (vibratoDepth > 0.0) {
-                const double f = freq * (1.0 + vibratoDepth * std::sin(kTau * vibratoHz * static_cast<double>(i) / kRate));
+                const double f =
+                    freq * (1.0 + vibratoDepth * std::sin(kTau * vibratoHz * static_cast<double>(i) / kRate));
                 stepRe = std::cos(kTau * f / kRate);
                 stepIm = std::sin(kTau * f / kRate);
             }
@@ -113,12 +115,14 @@ public:
     void store(Assets& assets, std::string_view name, double peak) const {
         AudioClip& clip = assets.get<AudioClip>(std::string(name));
         float loudest = 0.0f;
-        for (float s : m_samples) loudest = std::max(loudest, std::abs(s));
+        for (float s : m_samples)
+            loudest = std::max(loudest, std::abs(s));
         const double scale = loudest > 0.0f ? peak * 32767.0 / loudest : 0.0;
         clip.frequency = kRate;
         clip.samples.resize(m_samples.size());
         for (size_t i = 0; i < m_samples.size(); ++i)
-            clip.samples[i] = static_cast<std::int16_t>(std::lround(std::clamp(m_samples[i] * scale, -32768.0, 32767.0)));
+            clip.samples[i] =
+                static_cast<std::int16_t>(std::lround(std::clamp(m_samples[i] * scale, -32768.0, 32767.0)));
     }
 
     /// Adds `v` to sample `i`.
@@ -137,14 +141,15 @@ private:
 /// Equal-tempered pitch: semitones from A4 (440 Hz).
 double note(int semitonesFromA4) { return 440.0 * std::pow(2.0, semitonesFromA4 / 12.0); }
 // A few named pitches, as semitones from A4.
-constexpr int C3 = -21, E3 = -17, F3 = -16, G3 = -14, A3 = -12, B3 = -10, C4 = -9, D4 = -7, E4 = -5, G4 = -2,
-              B4 = 2, C5 = 3, E5 = 7, G5 = 10, C6 = 15, E6 = 19, G6 = 22, B6 = 26;
+constexpr int C3 = -21, E3 = -17, F3 = -16, G3 = -14, A3 = -12, B3 = -10, C4 = -9, D4 = -7, E4 = -5, G4 = -2, B4 = 2,
+              C5 = 3, E5 = 7, G5 = 10, C6 = 15, E6 = 19, G6 = 22, B6 = 26;
 
 void horn(Assets& a) {
     Synth s(0.8, false);
     const Envelope env{0.03, 0.0, 0.08};
     // Two horns a minor third apart, brassy, with a slight waver.
-    for (double f : {311.1, 370.0}) s.tone(0.0, 0.8, f, 0.5, env, {1.0, 0.6, 0.45, 0.3, 0.2, 0.12, 0.08}, 5.5, 0.003);
+    for (double f : {311.1, 370.0})
+        s.tone(0.0, 0.8, f, 0.5, env, {1.0, 0.6, 0.45, 0.3, 0.2, 0.12, 0.08}, 5.5, 0.003);
     s.store(a, GameClips::kHorn, 0.85);
 }
 
@@ -158,7 +163,8 @@ void indicatorTick(Assets& a) {
     s.store(a, GameClips::kIndicatorTick, 0.7);
 }
 
-void bells(Assets& a, std::string_view name, std::initializer_list<int> notes, double spacing, double length, double peak) {
+void bells(Assets& a, std::string_view name, std::initializer_list<int> notes, double spacing, double length,
+           double peak) {
     Synth s(length, false);
     double t = 0.0;
     for (int n : notes) {
@@ -176,7 +182,8 @@ void winJingle(Assets& a) {
         s.tone(t, 0.4, note(n), 0.45, pluck, {1.0, 0.0, 0.33, 0.0, 0.2});
         t += 0.18;
     }
-    for (int n : {C5, E5, G5, C6}) s.tone(0.8, 1.2, note(n), 0.3, Envelope{0.02, 1.2, 0.4}, {1.0, 0.0, 0.33, 0.0, 0.2});
+    for (int n : {C5, E5, G5, C6})
+        s.tone(0.8, 1.2, note(n), 0.3, Envelope{0.02, 1.2, 0.4}, {1.0, 0.0, 0.33, 0.0, 0.2});
     s.store(a, GameClips::kWinJingle, 0.85);
 }
 
@@ -189,10 +196,13 @@ void backgroundMusic(Assets& a) {
     const int pattern[8] = {0, 1, 2, 3, 2, 1, 2, 3};
     for (int c = 0; c < 4; ++c) {
         const double at = c * 4.0;
-        for (int n : chords[c]) s.tone(at, 4.8, note(n), 0.12, Envelope{1.2, 0.0, 1.4}, {1.0, 0.25});
-        for (double beat : {0.0, 2.0}) s.tone(at + beat, 1.9, note(roots[c]), 0.28, Envelope{0.02, 0.9, 0.3}, {1.0, 0.3, 0.1});
+        for (int n : chords[c])
+            s.tone(at, 4.8, note(n), 0.12, Envelope{1.2, 0.0, 1.4}, {1.0, 0.25});
+        for (double beat : {0.0, 2.0})
+            s.tone(at + beat, 1.9, note(roots[c]), 0.28, Envelope{0.02, 0.9, 0.3}, {1.0, 0.3, 0.1});
         for (int i = 0; i < 8; ++i)
-            s.tone(at + i * 0.5, 1.0, note(chords[c][pattern[i]] + 12), 0.09, Envelope{0.005, 3.5, 0.2}, {1.0, 0.4, 0.1});
+            s.tone(at + i * 0.5, 1.0, note(chords[c][pattern[i]] + 12), 0.09, Envelope{0.005, 3.5, 0.2},
+                   {1.0, 0.4, 0.1});
     }
     s.store(a, GameClips::kBackgroundMusic, 0.6);
 }
@@ -217,7 +227,8 @@ void engineHum(Assets& a) {
     for (long i = 0; i < kRate; ++i) {
         const double t = static_cast<double>(i) / kRate;
         double v = 0.0;
-        for (int k = 0; k < 7; ++k) v += partials[k] * std::sin(kTau * 60.0 * (k + 1) * t);
+        for (int k = 0; k < 7; ++k)
+            v += partials[k] * std::sin(kTau * 60.0 * (k + 1) * t);
         s.mix(i, (1.0 + 0.35 * std::sin(kTau * 30.0 * t)) * v);
     }
     s.store(a, GameClips::kEngineHum, 0.6);
@@ -246,7 +257,8 @@ void celebration(Assets& a) {
         s.tone(t, 0.16, note(n), 0.4, Envelope{0.01, 0.0, 0.04}, brass);
         t += 0.12;
     }
-    for (int n : {C5, E5, G5, C6}) s.tone(0.5, 1.9, note(n), 0.25, Envelope{0.03, 0.6, 0.5}, brass, 5.0, 0.004);
+    for (int n : {C5, E5, G5, C6})
+        s.tone(0.5, 1.9, note(n), 0.25, Envelope{0.03, 0.6, 0.5}, brass, 5.0, 0.004);
     // Sparkles: short bright crackles scattered over the held chord.
     for (int i = 0; i < 24; ++i) {
         const double at = 0.55 + (s.nextRandom() * 0.5 + 0.5) * 1.7;
@@ -263,8 +275,14 @@ AudioClip* gameClip(Assets& assets, std::string_view name) {
     const std::pair<std::string_view, Maker> makers[] = {
         {GameClips::kHorn, horn},
         {GameClips::kIndicatorTick, indicatorTick},
-        {GameClips::kCheckpointChime, [](Assets& a) { bells(a, GameClips::kCheckpointChime, {E6, B6}, 0.12, 0.9, 0.7); }},
-        {GameClips::kParkingChime, [](Assets& a) { bells(a, GameClips::kParkingChime, {C6, E6, G6}, 0.15, 1.2, 0.6); }},
+        {GameClips::kCheckpointChime,
+         [](Assets& a) {
+             bells(a, GameClips::kCheckpointChime, {E6, B6}, 0.12, 0.9, 0.7);
+         }},
+        {GameClips::kParkingChime,
+         [](Assets& a) {
+             bells(a, GameClips::kParkingChime, {C6, E6, G6}, 0.15, 1.2, 0.6);
+         }},
         {GameClips::kWinJingle, winJingle},
         {GameClips::kBackgroundMusic, backgroundMusic},
         {GameClips::kBrakeHiss, brakeHiss},
@@ -283,7 +301,8 @@ AudioClip* gameClip(Assets& assets, std::string_view name) {
 }
 
 void synthesizeGameClips(Assets& assets) {
-    for (std::string_view name : GameClips::kAll) gameClip(assets, name);
+    for (std::string_view name : GameClips::kAll)
+        gameClip(assets, name);
 }
 
 } // namespace hh

@@ -18,15 +18,14 @@ inline constexpr std::string_view kWinJingle = "WinJingle";             // arpeg
 inline constexpr std::string_view kBackgroundMusic = "BackgroundMusic"; // calm 16 s loop
 inline constexpr std::string_view kBrakeHiss = "BrakeHiss";             // air-brake release
 inline constexpr std::string_view kReverseBeeper = "ReverseBeeper";     // 1 kHz beep, loops every 1 s
-inline constexpr std::string_view kEngineHum = "EngineHum";             // diesel idle, loops every 1 s; pitch follows revs
+inline constexpr std::string_view kEngineHum = "EngineHum";             // diesel idle, loops every 1 s; pitched by revs
 inline constexpr std::string_view kButtonClick = "ButtonClick";         // short interface click
 inline constexpr std::string_view kLightsSwitch = "LightsSwitch";       // two-part switch click
 inline constexpr std::string_view kCelebration = "Celebration";         // fanfare with sparkles
 
-inline constexpr std::array<std::string_view, 12> kAll{kHorn,         kIndicatorTick, kCheckpointChime,
-                                                        kParkingChime, kWinJingle,     kBackgroundMusic,
-                                                        kBrakeHiss,    kReverseBeeper, kEngineHum,
-                                                        kButtonClick,  kLightsSwitch,  kCelebration};
+inline constexpr std::array<std::string_view, 12> kAll{kHorn,      kIndicatorTick,   kCheckpointChime, kParkingChime,
+                                                       kWinJingle, kBackgroundMusic, kBrakeHiss,       kReverseBeeper,
+                                                       kEngineHum, kButtonClick,     kLightsSwitch,    kCelebration};
 /// The clips that are made to loop seamlessly.
 inline constexpr std::array<std::string_view, 4> kLoops{kIndicatorTick, kBackgroundMusic, kReverseBeeper, kEngineHum};
 } // namespace GameClips

@@ -88,16 +88,20 @@ void MixerAudioBackend::setPaused(VoiceId id, bool paused) {
     auto it = m_voices.find(id);
     if (it == m_voices.end()) return;
     it->second->paused = paused;
-    if (paused) Mix_Pause(it->second->channel);
-    else Mix_Resume(it->second->channel);
+    if (paused)
+        Mix_Pause(it->second->channel);
+    else
+        Mix_Resume(it->second->channel);
 }
 
 void MixerAudioBackend::stop(VoiceId id) {
     auto it = m_voices.find(id);
     if (it == m_voices.end()) return;
     // A paused channel never runs its effect again, so it cannot fade: cut it at once.
-    if (it->second->paused) release(it);
-    else it->second->render.fadeOut();
+    if (it->second->paused)
+        release(it);
+    else
+        it->second->render.fadeOut();
 }
 
 void MixerAudioBackend::finished(VoiceId id) {

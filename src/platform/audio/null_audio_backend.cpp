@@ -24,7 +24,8 @@ void NullAudioBackend::setPaused(VoiceId id, bool paused) {
 
 std::vector<NullAudioBackend::Voice> NullAudioBackend::voices() const {
     std::vector<Voice> out;
-    for (const auto& [id, v] : m_voices) out.push_back(v);
+    for (const auto& [id, v] : m_voices)
+        out.push_back(v);
     return out;
 }
 

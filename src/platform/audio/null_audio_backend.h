@@ -29,7 +29,7 @@ public:
         bool paused = false;
     };
 
-    const char* name() const override { return "silent"; }
+    const char* name() const override { return "null"; }
     void start(VoiceId id, const AudioPlayRequest& request, float gain, float pitch) override;
     void update(VoiceId id, float gain, float pitch, bool loop) override;
     void setPaused(VoiceId id, bool paused) override;

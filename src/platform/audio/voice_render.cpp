@@ -6,7 +6,8 @@
 
 namespace hh {
 
-void VoiceRender::begin(const std::int16_t* samples, size_t count, double rateRatio, float gain, float pitch, bool loop) {
+void VoiceRender::begin(const std::int16_t* samples, size_t count, double rateRatio, float gain, float pitch,
+                        bool loop) {
     m_samples = samples;
     m_count = count;
     m_ratio = rateRatio;
@@ -44,8 +45,10 @@ void VoiceRender::renderStereo(std::int16_t* out, size_t frames) {
             s = a + (b - a) * frac;
             m_position += step;
             if (m_position >= count) {
-                if (loop) m_position = std::fmod(m_position, count);
-                else ended = true;
+                if (loop)
+                    m_position = std::fmod(m_position, count);
+                else
+                    ended = true;
             }
         }
         g += dg;

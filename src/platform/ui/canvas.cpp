@@ -1,5 +1,6 @@
 #include "platform/ui/canvas.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/ui_layout.h"
 
@@ -16,9 +17,9 @@ float Canvas::scaleFor(Vec2 screen) const {
     return std::exp2(lerp(w, h, clamp01(matchWidthOrHeight)));
 }
 
-float Canvas::scale() const { return scaleFor(uiScreenSize()); }
+float Canvas::scale() const { return scaleFor(uiScreenSize(engine())); }
 
-Vec2 Canvas::size() const { return uiScreenSize() / scale(); }
+Vec2 Canvas::size() const { return uiScreenSize(engine()) / scale(); }
 
 bool Canvas::isRootCanvas() const {
     for (const Transform* t = transform().parent(); t; t = t->parent()) {

@@ -10,8 +10,8 @@ class Graphic : public UiWidget {
 public:
     /// RGBA, 0 to 1; a canvas group's alpha multiplies the alpha when drawn.
     Vec4 color{1.0f};
-    /// Catches the pointer: a press lands on the nearest button or other control at or above it, and
-    /// nothing beneath it is reached.
+    /// Catches the pointer, even when fully transparent: a press lands on the nearest control at or
+    /// above it, and nothing beneath it is reached.
     bool raycastTarget = true;
 };
 

@@ -1,5 +1,6 @@
 #include "platform/ui/rect_transform.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_layout.h"
@@ -30,7 +31,8 @@ std::optional<Located> locate(const SceneObject& object, Vec2 screen) {
     }
     if (!root) return std::nullopt;
     Located at{uiCanvasFrame(*root, screen), root->scaleFor(screen)};
-    for (size_t i = rootAt; i-- > 0;) at.frame = uiChildFrame(at.frame, *path[i]);
+    for (size_t i = rootAt; i-- > 0;)
+        at.frame = uiChildFrame(at.frame, *path[i]);
     return at;
 }
 
@@ -51,13 +53,13 @@ void RectTransform::stretch(float margin) {
 }
 
 UiRect RectTransform::screenRect() const {
-    const Vec2 screen = uiScreenSize();
+    const Vec2 screen = uiScreenSize(engine());
     const std::optional<Located> at = locate(sceneObject(), screen);
     return at ? uiScreenRect(at->frame, screen) : UiRect{};
 }
 
 Vec2 RectTransform::canvasPivot() const {
-    const std::optional<Located> at = locate(sceneObject(), uiScreenSize());
+    const std::optional<Located> at = locate(sceneObject(), uiScreenSize(engine()));
     if (!at || at->canvasScale <= 0.0f) return Vec2{0.0f};
     const UiFrame& f = at->frame;
     return f.toPixels(f.min + (f.max - f.min) * pivot) / at->canvasScale;
@@ -65,7 +67,7 @@ Vec2 RectTransform::canvasPivot() const {
 
 void RectTransform::setCanvasPivot(Vec2 canvasPoint) {
     const Transform* parent = transform().parent();
-    const std::optional<Located> at = parent ? locate(parent->sceneObject(), uiScreenSize()) : std::nullopt;
+    const std::optional<Located> at = parent ? locate(parent->sceneObject(), uiScreenSize(engine())) : std::nullopt;
     if (!at || at->canvasScale <= 0.0f) return;
     // One unit of anchoredPosition moves the pivot by the scales of the parents.
     const Vec2 perUnit = at->frame.scale / at->canvasScale;

@@ -1,5 +1,7 @@
 #include "platform/ui/scrollbar.h"
 
+#include "platform/core/scene_object.h"
+
 namespace hh {
 
 void Scrollbar::setValue(float v) { set(v, true); }

@@ -6,9 +6,11 @@
 namespace hh {
 
 bool Selectable::isPressable() const {
-    if (!isActiveAndEnabled() || !interactable) return false;
-    const UiChain chain = uiChainOf(sceneObject());
-    return chain.root && chain.canvasesEnabled && chain.interactable;
+    return isActiveAndEnabled() && interactable && isPressableIn(uiChainOf(sceneObject()));
+}
+
+bool Selectable::isPressableIn(const UiChain& chain) const {
+    return isActiveAndEnabled() && interactable && chain.root && chain.canvasesEnabled && chain.interactable;
 }
 
 void Selectable::press() {

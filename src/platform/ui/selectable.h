@@ -10,12 +10,16 @@
 
 namespace hh {
 
+struct UiChain;
+
 class Selectable : public UiWidget {
 public:
     bool interactable = true;
 
     /// Active, enabled, interactable, under an enabled canvas and not locked by a canvas group.
     bool isPressable() const;
+    /// The same, with the chain of objects above already known.
+    bool isPressableIn(const UiChain& chain) const;
     /// Between a press and its release.
     bool isPressed() const { return m_pressed; }
 

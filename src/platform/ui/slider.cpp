@@ -1,5 +1,7 @@
 #include "platform/ui/slider.h"
 
+#include "platform/core/scene_object.h"
+
 #include <algorithm>
 
 namespace hh {

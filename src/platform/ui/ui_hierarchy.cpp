@@ -27,9 +27,11 @@ UiChain UiChain::through(const SceneObject& object) const {
 
 UiChain uiChainOf(const SceneObject& object) {
     std::vector<const SceneObject*> path;
-    for (const Transform* t = &object.transform(); t; t = t->parent()) path.push_back(&t->sceneObject());
+    for (const Transform* t = &object.transform(); t; t = t->parent())
+        path.push_back(&t->sceneObject());
     UiChain chain;
-    for (auto it = path.rbegin(); it != path.rend(); ++it) chain = chain.through(**it);
+    for (auto it = path.rbegin(); it != path.rend(); ++it)
+        chain = chain.through(**it);
     return chain;
 }
 

@@ -43,11 +43,9 @@ UiRect uiScreenRect(const UiFrame& frame, Vec2 screenPixels) {
     return UiRect{lo.x, screenPixels.y - hi.y, hi.x - lo.x, hi.y - lo.y};
 }
 
-Vec2 uiScreenSize() {
-    if (Engine::hasCurrent()) {
-        if (const UiSystem* ui = Engine::current().findSystem<UiSystem>()) return ui->screenSize();
-    }
-    return UiSystem::kHeadlessScreen;
+Vec2 uiScreenSize(const Engine& engine) {
+    const UiSystem* ui = engine.findSystem<UiSystem>();
+    return ui ? ui->screenSize() : UiSystem::kHeadlessScreen;
 }
 
 } // namespace hh

@@ -8,6 +8,7 @@
 namespace hh {
 
 class Canvas;
+class Engine;
 class SceneObject;
 
 /// An object's rectangle in its own (unscaled) units, y up, and the mapping from those units to
@@ -30,6 +31,6 @@ UiFrame uiChildFrame(const UiFrame& parent, const SceneObject& child);
 UiRect uiScreenRect(const UiFrame& frame, Vec2 screenPixels);
 
 /// The screen the interface is drawn on: the interface system's, or the headless default.
-Vec2 uiScreenSize();
+Vec2 uiScreenSize(const Engine& engine);
 
 } // namespace hh

@@ -53,7 +53,8 @@ void UiSystem::walk(Visit&& visit) const {
             if (const Canvas* c = o->getComponent<Canvas>(); c && c->isRootCanvas()) roots.push_back(c);
         }
     }
-    std::stable_sort(roots.begin(), roots.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
 
     struct Walker {
         Visit& visit;
@@ -69,7 +70,8 @@ void UiSystem::walk(Visit&& visit) const {
             }
         }
     };
-    for (const Canvas* root : roots) Walker{visit, root}(root->sceneObject(), uiCanvasFrame(*root, m_screen), UiChain{});
+    for (const Canvas* root : roots)
+        Walker{visit, root}(root->sceneObject(), uiCanvasFrame(*root, m_screen), UiChain{});
 }
 
 std::vector<UiWidgetInfo> UiSystem::widgets() const {
@@ -83,7 +85,7 @@ std::vector<UiWidgetInfo> UiSystem::widgets() const {
         info.alpha = chain.alpha;
         info.canvasSortOrder = root.sortOrder;
         info.shown = w.isActiveAndEnabled() && chain.canvasesEnabled && chain.alpha > 0.0f;
-        if (const auto* s = dynamic_cast<const Selectable*>(&w)) info.pressable = s->isPressable();
+        if (const auto* s = dynamic_cast<const Selectable*>(&w)) info.pressable = s->isPressableIn(chain);
         out.push_back(info);
     });
     return out;
