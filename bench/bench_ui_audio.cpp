@@ -1,0 +1,198 @@
+// Costs of the interface and audio layers, each as a ratio against a baseline measured in the same
+// run: listing a menu's widgets and hit testing against one plain pass over the scene, rendering a
+// mixer voice against copying the same audio, and making the game's clips against naive synthesis.
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/game_clips.h"
+#include "platform/audio/voice_render.h"
+#include "platform/core/assets.h"
+#include "platform/core/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace hh;
+
+/// A menu-sized interface (4 canvases of 12 panels with 6 labelled buttons each: about 900 widgets)
+/// in a scene that also holds 3000 objects of road and traffic with no interface at all.
+struct MenuScene {
+    Engine engine{1};
+    UiSystem* ui = nullptr;
+    MenuScene() {
+        ui = &engine.addSystem<UiSystem>(engine);
+        engine.scenes().registerScene(0, "menu", [](Scene& s) {
+            for (int i = 0; i < 3000; ++i)
+                s.createObject("Road" + std::to_string(i));
+            for (int c = 0; c < 4; ++c) {
+                auto& canvas = s.createObject("Canvas" + std::to_string(c)).addComponent<Canvas>();
+                canvas.sortOrder = c;
+                for (int p = 0; p < 12; ++p) {
+                    auto& panel = s.createObject("Panel" + std::to_string(p), &canvas.sceneObject())
+                                      .addComponent<RectTransform>();
+                    panel.stretch(20.0f);
+                    panel.sceneObject().addComponent<Image>();
+                    panel.sceneObject().setActive(p % 3 == 0);
+                    for (int b = 0; b < 6; ++b) {
+                        auto& rt = s.createObject("Button" + std::to_string(b), &panel.sceneObject())
+                                       .addComponent<RectTransform>();
+                        rt.place(Vec2{0.5f}, Vec2{0.5f}, Vec2{-500.0f + 200.0f * b, 0.0f}, Vec2{180.0f, 90.0f});
+                        rt.sceneObject().addComponent<Image>();
+                        rt.sceneObject().addComponent<Button>();
+                        auto& label = s.createObject("Label", &rt.sceneObject()).addComponent<RectTransform>();
+                        label.stretch(5.0f);
+                        label.sceneObject().addComponent<Text>().text = "Play";
+                    }
+                }
+            }
+        });
+        engine.scenes().loadScene(0);
+    }
+};
+
+void BM_SceneWalkBaseline(benchmark::State& state) {
+    MenuScene m;
+    for (auto _ : state) {
+        size_t n = 0;
+        for (Scene* s : m.engine.scenes().allScenes())
+            for (const auto& o : s->objects())
+                n += o->getComponent<Component>() != nullptr;
+        benchmark::DoNotOptimize(n);
+    }
+}
+BENCHMARK(BM_SceneWalkBaseline);
+
+void BM_ListWidgets(benchmark::State& state) {
+    MenuScene m;
+    size_t count = 0;
+    for (auto _ : state) {
+        auto w = m.ui->widgets();
+        count = w.size();
+        benchmark::DoNotOptimize(w.data());
+    }
+    state.counters["widgets"] = static_cast<double>(count);
+}
+BENCHMARK(BM_ListWidgets);
+
+void BM_HitTest(benchmark::State& state) {
+    MenuScene m;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(m.ui->hitTest(Vec2{640.0f, 360.0f}));
+}
+BENCHMARK(BM_HitTest);
+
+constexpr size_t kBuffer = 1024;
+
+void BM_CopyAudioBaseline(benchmark::State& state) {
+    std::vector<std::int16_t> clip(22050 * 2), out(kBuffer * 2);
+    size_t at = 0;
+    for (auto _ : state) {
+        std::memcpy(out.data(), clip.data() + at, out.size() * sizeof(std::int16_t));
+        at = (at + out.size()) % (clip.size() - out.size());
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_CopyAudioBaseline);
+
+void BM_RenderVoice(benchmark::State& state) {
+    Assets assets;
+    const AudioClip& hum = *gameClip(assets, GameClips::kEngineHum);
+    VoiceRender v;
+    v.begin(hum.samples.data(), hum.samples.size(), 22050.0 / 44100.0, 0.8f, 1.37f, true);
+    std::vector<std::int16_t> out(kBuffer * 2);
+    for (auto _ : state) {
+        v.renderStereo(out.data(), kBuffer);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kBuffer));
+}
+BENCHMARK(BM_RenderVoice);
+
+constexpr size_t kSynthSamples = 22050 * 30; // about as many note samples as the game's clips hold
+
+void BM_NaiveSynthBaseline(benchmark::State& state) {
+    std::vector<float> s(kSynthSamples);
+    for (auto _ : state) {
+        for (size_t i = 0; i < s.size(); ++i) {
+            const double t = static_cast<double>(i) / 22050.0;
+            s[i] = static_cast<float>(std::sin(6.283185307179586 * 220.0 * t) +
+                                      0.5 * std::sin(6.283185307179586 * 440.0 * t));
+        }
+        benchmark::DoNotOptimize(s.data());
+    }
+}
+BENCHMARK(BM_NaiveSynthBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_SynthesizeGameClips(benchmark::State& state) {
+    for (auto _ : state) {
+        Assets assets;
+        synthesizeGameClips(assets);
+        benchmark::DoNotOptimize(&assets);
+    }
+}
+BENCHMARK(BM_SynthesizeGameClips)->Unit(benchmark::kMillisecond);
+
+/// Prints the console report, then each measurement as a ratio of its baseline (medians over the
+/// repetitions when there are several).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs) {
+            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
+                m_seconds[r.run_name.function_name].push_back(r.real_accumulated_time /
+                                                              static_cast<double>(r.iterations));
+        }
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        const std::pair<const char*, const char*> pairs[] = {
+            {"BM_ListWidgets", "BM_SceneWalkBaseline"},
+            {"BM_HitTest", "BM_SceneWalkBaseline"},
+            {"BM_RenderVoice", "BM_CopyAudioBaseline"},
+            {"BM_SynthesizeGameClips", "BM_NaiveSynthBaseline"},
+        };
+        std::printf("\nRatios against baselines of this run (lower is cheaper):\n");
+        for (const auto& [what, base] : pairs) {
+            const double a = median(what), b = median(base);
+            if (a > 0.0 && b > 0.0) std::printf("  %-24s %8.2f x %s\n", what, a / b, base);
+        }
+        const double voice = median("BM_RenderVoice");
+        if (voice > 0.0)
+            std::printf("  one mixer voice renders %.0f times faster than real time\n",
+                        static_cast<double>(kBuffer) / 44100.0 / voice);
+    }
+
+private:
+    double median(const std::string& name) {
+        auto it = m_seconds.find(name);
+        if (it == m_seconds.end() || it->second.empty()) return 0.0;
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+    std::map<std::string, std::vector<double>> m_seconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
