@@ -5,6 +5,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/game_clips.h"
+#include "platform/ui/canvas.h"
 
 namespace hh::test {
 namespace {
@@ -20,7 +21,9 @@ protected:
 };
 
 TEST_F(WiringTest, PressAndReleaseOfAnEventTriggButtonRunDownThenUp) {
-    auto& b = scene->createObject("HornButton").addComponent<EventTriggButton>();
+    auto& canvas = scene->createObject("Canvas");
+    canvas.addComponent<Canvas>();
+    auto& b = scene->createObject("HornButton", &canvas).addComponent<EventTriggButton>();
     std::vector<std::string> seen;
     b.mOnDown.add([&] { seen.push_back("down"); });
     b.mOnUp.add([&] { seen.push_back("up"); });
