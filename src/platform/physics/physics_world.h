@@ -1,0 +1,194 @@
+// PhysicsWorld: the engine system that runs Bullet. Once per physics step it brings new and changed
+// colliders and bodies into the Bullet world, moves kinematic bodies, triggers and static colliders to
+// their transforms, steps the world by exactly one step, writes the poses of dynamic bodies back to
+// their transforms and reports which colliders started or stopped touching.
+//
+// Contacts and ray casts honour the layer collision matrix and ignored collider pairs. Collisions need
+// a dynamic body on one side; triggers need a body (dynamic or kinematic) on one side; triggers do not
+// report each other. The host adds one PhysicsWorld to the engine before building scenes.
+#pragma once
+
+#include "platform/core/engine.h"
+#include "platform/core/layers.h"
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+#include "platform/physics/collision.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+class btActionInterface;
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btSequentialImpulseConstraintSolver;
+class btTypedConstraint;
+struct btOverlapFilterCallback;
+
+namespace hh {
+
+class Collider;
+class RigidBody;
+struct PhysicsProxy;
+
+struct RaycastHit {
+    Vec3 point{0.0f};
+    Vec3 normal{0.0f, 1.0f, 0.0f};
+    float distance = 0.0f;
+    Collider* collider = nullptr;
+    /// The body the collider belongs to; null for static colliders.
+    RigidBody* rigidbody = nullptr;
+    SceneObject* gameObject = nullptr;
+};
+
+class PhysicsWorld : public EngineSystem {
+public:
+    static constexpr float kGravity = -9.81f;
+
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    /// The engine's physics world, or null when the host added none.
+    static PhysicsWorld* find(Engine& engine) { return engine.findSystem<PhysicsWorld>(); }
+
+    void fixedStep(float dt) override;
+
+    Vec3 gravity() const;
+    void setGravity(const Vec3& g);
+
+    // Which layers touch each other; every pair does until told otherwise.
+    void setLayerCollision(int layerA, int layerB, bool collide);
+    void setLayerCollision(const std::string& layerA, const std::string& layerB, bool collide);
+    bool layersCollide(int layerA, int layerB) const;
+
+    /// Stops (or restores) contacts between two particular colliders.
+    void ignoreCollision(Collider& a, Collider& b, bool ignore = true);
+    bool isIgnored(const Collider& a, const Collider& b) const;
+    /// Whether the two colliders' layers touch and the pair is not ignored.
+    bool pairAllowed(const Collider& a, const Collider& b) const;
+
+    /// The nearest collider on a layer of `mask` along the ray. Triggers only when asked. The world
+    /// is seen as of the last step, plus colliders added since.
+    bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask, RaycastHit& out,
+                 bool hitTriggers = false);
+    /// Every collider along the ray, nearest first.
+    std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
+                                       bool hitTriggers = false);
+
+    /// Builds what is waiting: new colliders and bodies, changed shapes. Runs at every step and ray cast.
+    void flush();
+
+    /// Joints between bodies (a trailer's coupling). A joint leaves the world with either body.
+    void addJoint(btTypedConstraint& joint, bool disableCollisionsBetweenLinkedBodies = true);
+    void removeJoint(btTypedConstraint& joint);
+    bool hasJoint(const btTypedConstraint& joint) const;
+    /// Per-step actions that act on a body (a vehicle's wheels); in the world while the body is.
+    void addAction(btActionInterface& action, RigidBody& body);
+    void removeAction(btActionInterface& action);
+
+    btDiscreteDynamicsWorld& bulletWorld();
+    Engine& engine() const { return m_engine; }
+    std::uint64_t stepCount() const { return m_steps; }
+
+    // Used by the physics components.
+    std::uint64_t nextId() { return ++m_lastId; }
+    void queue(Collider& c);
+    void queue(RigidBody& b);
+    /// The collider leaves the simulation; unless silently (it is about to be rebuilt), what it
+    /// touched hears the contact end.
+    void colliderLeaving(Collider& c, bool silently = false);
+    void colliderDestroyed(Collider& c);
+    void bodyLeaving(RigidBody& b);
+    void bodyDestroyed(RigidBody& b);
+    /// Takes a body out of the world and puts it back (new shape, kinematic switch, new filters).
+    void reinsert(RigidBody& b);
+
+private:
+    class FilteringWorld;
+    class PairFilter;
+    struct Pair {
+        std::uint64_t a = 0, b = 0; // collider ids, a < b
+        Collider* ca = nullptr;
+        Collider* cb = nullptr;
+        bool trigger = false;
+        bool entered = false; // begin has been delivered
+        int firstContact = 0, contactCount = 0;
+        Vec3 relativeVelocity{0.0f}; // ca's side minus cb's
+    };
+    struct ContactEntry {
+        std::uint64_t a, b;
+        Collider* ca;
+        Collider* cb;
+        bool trigger;
+        ContactPoint point; // normal from cb towards ca
+    };
+
+    void buildCollider(Collider& c);
+    void placeSingle(Collider& c);
+    void rebuildBody(RigidBody& b);
+    void syncToBullet();
+    void writeBack();
+    void gatherPairs();
+    void deliverChanges();
+    void endPairsOf(Collider& c, RigidBody* body);
+    void deliver(Collider& self, RigidBody* selfBody, Collider& other, RigidBody* otherBody, bool trigger, bool begin,
+                 const Pair* pair, bool selfIsA);
+    void updatePartFilter(PhysicsProxy& proxy) const;
+    void refreshFilters(Collider& c);
+    void purgeFilteredContacts();
+    bool chainChanged(const Collider& c) const;
+    void recordChain(Collider& c);
+    bool proxyPairAllowed(const PhysicsProxy& p0, const PhysicsProxy& p1) const;
+    void removeJointsOf(RigidBody& b);
+    void setActionsInWorld(RigidBody& b, bool inWorld);
+
+    Engine& m_engine;
+    std::unique_ptr<btDefaultCollisionConfiguration> m_config;
+    std::unique_ptr<btCollisionDispatcher> m_dispatcher;
+    std::unique_ptr<btBroadphaseInterface> m_broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> m_solver;
+    std::unique_ptr<PairFilter> m_filter;
+    std::unique_ptr<FilteringWorld> m_world;
+
+    std::array<std::uint32_t, 32> m_layerMatrix;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> m_ignored;
+
+    std::vector<Ref<Collider>> m_queuedColliders;
+    std::vector<Ref<RigidBody>> m_queuedBodies;
+    std::vector<RigidBody*> m_bodies;    // live bodies, in the order they were added
+    std::vector<Collider*> m_singles;    // static colliders and triggers in the world
+    std::vector<RigidBody*> m_writeOrder; // dynamic bodies, parents before children
+    bool m_writeOrderDirty = true;
+
+    struct Joint {
+        btTypedConstraint* joint;
+        bool disableCollisions;
+    };
+    std::vector<Joint> m_joints;
+    struct Action {
+        btActionInterface* action;
+        RigidBody* body;
+        bool inWorld;
+    };
+    std::vector<Action> m_actions;
+
+    std::vector<Pair> m_pairs; // touching after the last step, sorted by (a, b)
+    std::vector<Pair> m_next;
+    std::vector<ContactEntry> m_entries;
+    std::vector<ContactPoint> m_contacts;
+    std::vector<Pair> m_ended;
+
+    std::uint64_t m_lastId = 0;
+    std::uint64_t m_steps = 0;
+    bool m_flushing = false;
+};
+
+} // namespace hh

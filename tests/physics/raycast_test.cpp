@@ -1,0 +1,110 @@
+// Ray casts: nearest hit, layer masks (also on the parts of a compound), triggers only when asked,
+// every hit in order, and colliders that come and go.
+#include "fixtures/physics_fixture.h"
+
+namespace hh::test {
+namespace {
+
+class RaycastTest : public PhysicsTest {
+protected:
+    void SetUp() override {
+        Scene& s = emptyScene();
+        addGround(s);
+        near = &addBox(s, "Near", {0.0f, 1.0f, 5.0f}, Vec3(2.0f), 0.0f);
+        near->setLayer("Props");
+        far = &addBox(s, "Far", {0.0f, 1.0f, 10.0f}, Vec3(2.0f), 0.0f);
+        zone = &s.createObject("Zone");
+        zone->transform().setPosition({0.0f, 1.0f, 2.0f});
+        zone->addComponent<BoxCollider>(Vec3(2.0f, 2.0f, 1.0f)).isTrigger = true;
+    }
+    const Vec3 origin{0.0f, 1.0f, 0.0f};
+    SceneObject* near = nullptr;
+    SceneObject* far = nullptr;
+    SceneObject* zone = nullptr;
+};
+
+TEST_F(RaycastTest, FindsTheNearestColliderWithPointNormalAndDistance) {
+    RaycastHit hit;
+    ASSERT_TRUE(world.raycast(origin, kForward, 100.0f, kAllLayers, hit)) << "colliders are seen before the first step";
+    EXPECT_EQ(hit.gameObject, near);
+    EXPECT_NEAR(hit.distance, 4.0f, 1e-3f);
+    EXPECT_NEAR(hit.point.z, 4.0f, 1e-3f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+    EXPECT_FALSE(world.raycast(origin, kForward, 3.5f, kAllLayers, hit)) << "too short";
+}
+
+struct MaskCase {
+    const char* name;
+    std::vector<std::string> layers;
+    bool triggers;
+    const char* expected; // nearest object hit, or empty for none
+};
+
+TEST_F(RaycastTest, LayerMasksAndTheTriggerSwitchChooseWhatIsHit) {
+    const std::vector<MaskCase> cases = {
+        {"everything", {"Default", "Props"}, false, "Near"},
+        {"without props", {"Default"}, false, "Far"},
+        {"props only", {"Props"}, false, "Near"},
+        {"triggers too", {"Default", "Props"}, true, "Zone"},
+        {"no layer at all", {}, true, ""},
+    };
+    for (const MaskCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        RaycastHit hit;
+        const bool got = world.raycast(origin, kForward, 100.0f, engine->layers().mask(c.layers), hit, c.triggers);
+        EXPECT_EQ(got ? hit.gameObject->name : std::string(), c.expected);
+    }
+}
+
+TEST_F(RaycastTest, RaycastAllReturnsEveryHitNearestFirst) {
+    const auto hits = world.raycastAll(origin, kForward, 100.0f, kAllLayers, true);
+    ASSERT_EQ(hits.size(), 3u);
+    EXPECT_EQ(hits[0].gameObject, zone);
+    EXPECT_EQ(hits[1].gameObject, near);
+    EXPECT_EQ(hits[2].gameObject, far);
+    EXPECT_LT(hits[0].distance, hits[1].distance);
+}
+
+TEST_F(RaycastTest, EachPartOfABodyIsSeenOnItsOwnLayer) {
+    Scene& s = *engine->scenes().activeScene();
+    SceneObject& truck = s.createObject("Truck");
+    truck.transform().setPosition({10.0f, 1.0f, 0.0f});
+    truck.addComponent<RigidBody>(1000.0f).setKinematic(true);
+    truck.addComponent<BoxCollider>(Vec3(2.0f));
+    SceneObject& mirror = s.createObject("Mirror", &truck);
+    mirror.setLayer("Props");
+    mirror.transform().setLocalPosition({0.0f, 0.0f, -3.0f});
+    mirror.addComponent<BoxCollider>(Vec3(1.0f));
+
+    RaycastHit hit;
+    const Vec3 from{10.0f, 1.0f, -10.0f};
+    ASSERT_TRUE(world.raycast(from, kForward, 20.0f, kAllLayers, hit));
+    EXPECT_EQ(hit.gameObject, &mirror);
+    EXPECT_EQ(hit.rigidbody, truck.getComponent<RigidBody>());
+    ASSERT_TRUE(world.raycast(from, kForward, 20.0f, engine->layers().mask({"Default"}), hit));
+    EXPECT_EQ(hit.gameObject, &truck) << "the mirror's layer is masked out; the ray goes on to the cab";
+}
+
+TEST_F(RaycastTest, DisabledAndDestroyedCollidersAreNotHit) {
+    RaycastHit hit;
+    near->getComponent<Collider>()->setEnabled(false);
+    ASSERT_TRUE(world.raycast(origin, kForward, 100.0f, kAllLayers, hit));
+    EXPECT_EQ(hit.gameObject, far);
+    engine->destroyImmediate(*far);
+    EXPECT_FALSE(world.raycast(origin, kForward, 100.0f, kAllLayers, hit));
+    near->getComponent<Collider>()->setEnabled(true);
+    ASSERT_TRUE(world.raycast(origin, kForward, 100.0f, kAllLayers, hit));
+    EXPECT_EQ(hit.gameObject, near);
+}
+
+TEST_F(RaycastTest, StaticCollidersMovedByHandAreSeenWhereTheyAreAfterTheNextStep) {
+    near->transform().setPosition({0.0f, 1.0f, 7.0f});
+    runSeconds(0.1);
+    RaycastHit hit;
+    ASSERT_TRUE(world.raycast(origin, kForward, 100.0f, kAllLayers, hit));
+    EXPECT_NEAR(hit.distance, 6.0f, 1e-3f);
+}
+
+} // namespace
+} // namespace hh::test
