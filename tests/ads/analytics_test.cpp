@@ -82,12 +82,10 @@ protected:
     }
     int downloads() const { return m_downloads; }
     void countDownloads() {
-        auto& o = engine->scenes().persistentScene().createObject("counter");
-        auto& l = o.addComponent<GameEventListenerCallbackList>();
-        l.setEnabled(false);
+        Engine::ConstructionScope wiring(*engine);
+        auto& l = engine->scenes().persistentScene().createObject("counter").addComponent<GameEventListenerCallbackList>();
         l.listener.Event = &engine->assets().get<GameEvent>("onRemoteConfigDownload");
         l.toInvokeOnRaise.add([this] { ++m_downloads; });
-        l.setEnabled(true);
     }
     int m_downloads = 0;
 };

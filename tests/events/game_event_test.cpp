@@ -23,10 +23,10 @@ public:
 class GameEventTest : public EngineTest {
 protected:
     void SetUp() override { scene = &loadScene(0, [](Scene&) {}); }
+    /// Built and wired like scene content: the listener comes alive with its event already set.
     NamedListener& listener(const std::string& name, GameEvent& e, bool enabled = true) {
-        auto& o = scene->createObject(name);
-        auto& l = o.addComponent<NamedListener>();
-        l.setEnabled(false);
+        Engine::ConstructionScope wiring(*engine);
+        auto& l = scene->createObject(name).addComponent<NamedListener>();
         l.journal = &journal;
         l.listener.Event = &e;
         l.setEnabled(enabled);
@@ -138,6 +138,7 @@ TEST_F(GameEventTest, CallbackListListenerRunsAtOnceOrOncePerRaiseAfterItsDelay)
     GameEvent& e = event();
     auto& o = scene->createObject("response");
     auto& l = o.addComponent<GameEventListenerCallbackList>();
+    // Wired after it came alive: it registers when enabled again.
     l.setEnabled(false);
     l.listener.Event = &e;
     l.setEnabled(true);

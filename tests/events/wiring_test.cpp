@@ -38,14 +38,17 @@ TEST_F(WiringTest, PressAndReleaseOfAnEventTriggButtonRunDownThenUp) {
 
 TEST_F(WiringTest, AudioListenerPlaysItsOneShotAfterTheDelayEvenWhenTheDelayIsZero) {
     GameEvent& e = engine->assets().get<GameEvent>("onTrailerAttached");
-    auto& o = scene->createObject("Speaker");
-    o.addComponent<AudioSource>().playOnAwake = false;
-    auto& l = o.addComponent<AudioPlayGameEventListener>();
-    l.setEnabled(false);
-    l.listener.Event = &e;
-    l.oneShotClip = gameClip(engine->assets(), GameClips::kParkingChime);
-    l.delayTime = 0.0f;
-    l.setEnabled(true);
+    AudioPlayGameEventListener* made = nullptr;
+    {
+        Engine::ConstructionScope wiring(*engine);
+        auto& o = scene->createObject("Speaker");
+        o.addComponent<AudioSource>().playOnAwake = false;
+        made = &o.addComponent<AudioPlayGameEventListener>();
+        made->listener.Event = &e;
+        made->oneShotClip = gameClip(engine->assets(), GameClips::kParkingChime);
+        made->delayTime = 0.0f;
+    }
+    auto& l = *made;
     e.Raise();
     EXPECT_TRUE(audio->nullBackend()->played().empty()) << "always a delayed call, not at once";
     runFrames(1);
