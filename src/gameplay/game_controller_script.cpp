@@ -1,0 +1,439 @@
+#include "gameplay/game_controller_script.h"
+
+#include "ads/custom_analytics.h"
+#include "gameplay/hit_detect.h"
+#include "gameplay/level.h"
+#include "gameplay/stop_player.h"
+#include "parking/parking_level_manager.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/cameras/camera.h"
+#include "platform/device/device.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/vehicle/vehicle_camera.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_registry.h"
+#include "platform/vehicle/vehicle_settings.h"
+#include "progress/game_types.h"
+#include "progress/ppm_ad_caller.h"
+#include "progress/prefs_manager.h"
+#include "vehicle/light_controller.h"
+
+namespace hh {
+
+const char* toString(GameState s) {
+    switch (s) {
+    case GameState::isGamePlay: return "isGamePlay";
+    case GameState::isPause: return "isPause";
+    case GameState::isLevelClear: return "isLevelClear";
+    case GameState::isGameOver: return "isGameOver";
+    case GameState::isLoading: return "isLoading";
+    }
+    return "isLoading";
+}
+
+namespace {
+void show(const Ref<SceneObject>& o, bool on) {
+    if (SceneObject* s = o.get()) s->setActive(on);
+}
+} // namespace
+
+GameControllerScript::GameControllerScript() {
+    registerMethod("InititateGameplay", [this] { InititateGameplay(); });
+    registerMethod("StartEngineNow", [this] { StartEngineNow(); });
+    registerMethod("closeReverse", [this] { closeReverse(); });
+    registerMethod("disableNoInternetCanvas", [this] { disableNoInternetCanvas(); });
+}
+
+void GameControllerScript::awake() {
+    VehicleSettings::of(engine()).controllerType = VehicleSettings::ControllerType::Mobile;
+    if (LevelManager* lm = levelManager.get()) lastCheckpoint = lm->instPoint;
+    ChangeGameState(GameState::isLoading);
+    const int selected = PrefsManager::GetSelectedLevel();
+    CustomAnalytics::eventMessage("S_L_" + std::to_string(selected));
+    if (Text* t = levelNumber.get()) t->text = "Level " + std::to_string(selected + 1);
+    invoke("StartEngineNow", 10.0);
+}
+
+void GameControllerScript::LevelStarted(Level& selectedLevel) {
+    level = &selectedLevel;
+    loadEnvironment = selectedLevel.toLoadTraffic;
+    const ModeType mode = selectedLevel.currentModeType;
+    if (mode == ModeType::EasyParking || mode == ModeType::HardParking) {
+        if (ParkingLevelManager* p = parkingLevelManager.get()) {
+            p->totalHits = selectedLevel.hitsAllowed;
+            p->InititateMode();
+        }
+        if (SceneObject* cam = cameraObj.get()) {
+            if (auto* chase = cam->getComponent<VehicleCamera>()) {
+                chase->useOcclusion = false;
+                chase->useOrbitReset = false;
+            }
+        }
+    }
+}
+
+void GameControllerScript::start() {
+    levelClearOnceOnly = false;
+    PPMAdCaller::SetAdCall(AdType::MREC, AdLocation::MREC, false);
+    if (loadEnvironment) engine().scenes().loadScene(MTS::CITYTRAFFIC_INDEX, LoadMode::Additive);
+    applyMusic(PrefsManager::GetMusic());
+    applySound(PrefsManager::GetSound());
+    invoke("InititateGameplay", 0.5);
+    engine().time().setTimeScale(1.0f);
+    for (const char* key : {"Pause", "GameOver", "LevelClear"}) PrefsManager::store().setInt(key, 0);
+    instPlayer(PrefsManager::GetSelectedVehicle());
+}
+
+void GameControllerScript::InititateGameplay() {
+    ChangeGameState(GameState::isGamePlay);
+    setParkingCanvas(true);
+}
+
+void GameControllerScript::StartEngineNow() {
+    if (!engineStartedOnce) toggleEngine();
+}
+
+void GameControllerScript::toggleEngine() {
+    engineStartedOnce = true;
+    if (VehicleController* v = vehicleController.get()) startRoutine(v->startEngineDelayed());
+    currentState = GameState::isGamePlay;
+    if (GameEvent* e = engineStartedEvent.get()) e->Raise();
+}
+
+void GameControllerScript::instPlayer(int vehicleNumber) {
+    if (PrefsManager::IsMultiplayer()) return;
+    Level* l = level.get();
+    const ModeType mode = l ? l->currentModeType : ModeType::Career;
+    if (mode == ModeType::Multiplayer) return;
+    const bool parking = mode == ModeType::EasyParking || mode == ModeType::HardParking;
+    const std::vector<std::string>& templates = parking ? vehicleArrayParking : vehicleArrayRoot;
+    if (vehicleNumber < 0 || vehicleNumber >= static_cast<int>(templates.size())) {
+        engine().log().errorf("SelectedVehicle {} has no vehicle ({} in the list); spawning vehicle 0", vehicleNumber,
+                              templates.size());
+        vehicleNumber = 0;
+    }
+    if (templates.empty()) return;
+    Transform* at = levelManager ? levelManager->instPoint.get() : nullptr;
+    const Vec3 position = at ? at->position() : Vec3(0.0f);
+    const Quat rotation = at ? at->rotation() : kIdentityRotation;
+    VehicleController* spawned = VehicleRegistry::of(engine()).spawnPlayerVehicle(
+        templates[static_cast<size_t>(vehicleNumber)], position, rotation, true, false);
+    if (!spawned) return;
+    vehicleController = spawned;
+    AssigningReferencesToPlayer(spawned->sceneObject());
+    if (GameEventVSceneObject* e = onCarInstantiated.get()) {
+        e->toAssign = playerRef;
+        e->Raise();
+    }
+}
+
+void GameControllerScript::AssigningReferencesToPlayer(SceneObject& carToRef) {
+    vehicleController = carToRef.getComponent<VehicleController>();
+    playerRef = &carToRef;
+    playerLights = carToRef.getComponent<LightController>();
+    if (SceneObject* cam = cameraObj.get()) {
+        if (auto* chase = cam->getComponent<VehicleCamera>()) chase->setTarget(vehicleController.get());
+        cam->setActive(true);
+    }
+    if (auto* hits = carToRef.getComponent<hitDetect>()) {
+        hits->GamecontrollerScript = this;
+        hits->parkingLevelManager = parkingLevelManager;
+    }
+    if (LightController* lights = playerLights.get()) {
+        lights->LeftIndImage = leftIndImage;
+        lights->RightIndImage = rightIndImage;
+        lights->DoubleIndImage = doubleIndImage;
+        lights->FullLightsImage = fullLightImage;
+    }
+}
+
+void GameControllerScript::RegisterPlayerAsMainVehicle() {
+    VehicleController* v = vehicleController.get();
+    if (!v) return;
+    VehicleRegistry::of(engine()).registerPlayerVehicle(*v, true, v->engineRunning());
+    v->rigidBody()->setKinematic(false);
+    v->canControl = true;
+}
+
+void GameControllerScript::requestRectBanner(bool on) { PPMAdCaller::SetAdCall(AdType::MREC, AdLocation::MREC, on); }
+
+void GameControllerScript::setParkingCanvas(bool on) {
+    if (ParkingLevelManager* p = parkingLevelManager.get()) p->ShowHideParkingCanvas(on);
+}
+
+void GameControllerScript::ChangeGameState(GameState state) {
+    currentState = state;
+    const auto cameraOn = [&](bool on) {
+        if (Camera* c = mainCamera.get()) c->setEnabled(on);
+    };
+    switch (state) {
+    case GameState::isGamePlay:
+        requestRectBanner(false);
+        engine().time().setTimeScale(1.0f);
+        setParkingCanvas(true);
+        show(loadingScreen, false);
+        show(pauseDialogue, false);
+        cameraOn(true);
+        break;
+    case GameState::isPause:
+        cameraOn(false);
+        setParkingCanvas(false);
+        show(pauseDialogue, true);
+        engine().time().setTimeScale(0.0f);
+        break;
+    case GameState::isLevelClear:
+        cameraOn(false);
+        setParkingCanvas(false);
+        if (AudioSource* music = bgMusic.get()) {
+            music->clip = winningSound;
+            music->loop = false;
+            music->play();
+        }
+        show(levelClearDialogue, true);
+        break;
+    case GameState::isGameOver:
+        cameraOn(false);
+        setParkingCanvas(false);
+        show(gameOverDialogue, true);
+        break;
+    case GameState::isLoading:
+        requestRectBanner(false);
+        setParkingCanvas(false);
+        show(loadingScreen, true);
+        break;
+    }
+}
+
+void GameControllerScript::LevelClear() {
+    if (levelClearOnceOnly) return;
+    levelClearOnceOnly = true;
+    ChangeGameState(GameState::isLevelClear);
+    PrefsManager::IncreaseScore(2000);
+    PrefsManager::IncreaseCash(2000);
+    if (Text* t = levelClearScore.get()) t->text = PrefsManager::GetCashString();
+    const int selected = PrefsManager::GetSelectedLevel();
+    PrefsManager::SetLevelUnlock(selected + 1);
+    PrefsManager::SetLevelComplete(selected);
+    CustomAnalytics::eventMessage("C_L_" + std::to_string(selected));
+    if (Level* l = level.get()) l->Completed();
+    if (GameEvent* e = onLevelClearEvent.get()) e->Raise();
+    requestRectBanner(true);
+    PPMAdCaller::showHideRectBanner(true);
+}
+
+void GameControllerScript::LevelFailed() {
+    if (currentState != GameState::isGamePlay) return;
+    PPMAdCaller::SetAdCall(AdType::Interstitial, AdLocation::LevelFail, true);
+    CustomAnalytics::eventMessage("F_L_" + std::to_string(PrefsManager::GetSelectedLevel()));
+    ChangeGameState(GameState::isGameOver);
+    if (GameEvent* e = onLevelFailEvent.get()) e->Raise();
+    requestRectBanner(true);
+    PPMAdCaller::showHideRectBanner(true);
+}
+
+void GameControllerScript::ResetCar() {
+    StopPlayer* s = stopPlayer.get();
+    Transform* cp = lastCheckpoint.get();
+    if (s && cp) s->StopPlayerKinematic(*cp);
+}
+
+void GameControllerScript::TellPlayerToReverse() {
+    show(reverseIndication, true);
+    invoke("closeReverse", 3.0);
+}
+
+void GameControllerScript::closeReverse() { show(reverseIndication, false); }
+
+void GameControllerScript::OpenParkingBar() {
+    if (SceneObject* bar = parkingBar.get(); bar && !bar->activeSelf()) bar->setActive(true);
+}
+
+void GameControllerScript::CloseParkingBar() {
+    if (SceneObject* bar = parkingBar.get(); bar && bar->activeSelf()) bar->setActive(false);
+    FillParkingBar(0.0f);
+}
+
+void GameControllerScript::FillParkingBar(float amount) {
+    if (Image* fill = parkingBarFill.get()) fill->fillAmount = amount;
+}
+
+void GameControllerScript::PlayOneShotSound(AudioClip& clip) {
+    if (AudioSource* s = instructions.get()) s->playOneShot(clip);
+}
+
+void GameControllerScript::loadGameplay() { engine().scenes().loadSceneAsync(MTS::GAMESCENE_INDEX); }
+void GameControllerScript::loadMenu() { engine().scenes().loadSceneAsync(MTS::MAINMENU_INDEX); }
+
+void GameControllerScript::GoToLevel(int levelIndex) {
+    show(loadingScreen, true);
+    PrefsManager::SetSelectedLevel(levelIndex);
+    if (levelIndex != 0) loadGameplay();
+    else loadMenu();
+}
+
+void GameControllerScript::GoToLevel(int, bool) {
+    show(loadingScreen, true);
+    engine().scenes().loadSceneAsync(MTS::INFINITEDRIVE_INDEX);
+}
+
+void GameControllerScript::pauseGame() {
+    ChangeGameState(GameState::isPause);
+    requestRectBanner(true);
+    PPMAdCaller::showHideRectBanner(true);
+}
+
+void GameControllerScript::pauseElements(int action) {
+    requestRectBanner(false);
+    switch (action) {
+    case 0:
+        ChangeGameState(GameState::isLoading);
+        loadMenu();
+        break;
+    case 1:
+        ChangeGameState(GameState::isLoading);
+        loadGameplay();
+        break;
+    case 2:
+        ChangeGameState(GameState::isGamePlay);
+        PPMAdCaller::showHideRectBanner(false);
+        break;
+    default: break;
+    }
+}
+
+void GameControllerScript::levelClearMenu(int action) {
+    const AdLocation last = PPMAdCaller::lastAdLocation();
+    const bool showAds = level ? level->toShowAds : true;
+    if (last != AdLocation::LevelClearReward && last != AdLocation::LevelSkipReward && showAds)
+        PPMAdCaller::SetAdCall(AdType::Interstitial, AdLocation::LevelClear, true);
+    ChangeGameState(GameState::isLoading);
+    switch (action) {
+    case 0: loadMenu(); break;
+    case 1: loadGameplay(); break;
+    case 2: {
+        const int selected = PrefsManager::GetSelectedLevel();
+        const int count = levelController ? static_cast<int>(levelController->allLevels.size()) : 0;
+        if (selected + 2 < count - 1) {
+            PrefsManager::SetSelectedLevel(selected + 1);
+            loadGameplay();
+        } else {
+            loadMenu();
+        }
+        break;
+    }
+    default: break;
+    }
+}
+
+void GameControllerScript::gameOverMenu(int action) {
+    ChangeGameState(GameState::isLoading);
+    if (action == 0) loadMenu();
+    else if (action == 1) loadGameplay();
+}
+
+void GameControllerScript::leftInd() {
+    if (LightController* l = playerLights.get()) l->leftIndOn();
+}
+void GameControllerScript::rightInd() {
+    if (LightController* l = playerLights.get()) l->rightIndOn();
+}
+void GameControllerScript::doubleInd() {
+    if (LightController* l = playerLights.get()) l->doubleIndicators();
+}
+void GameControllerScript::frontLights() {
+    if (LightController* l = playerLights.get()) l->frontLightsToggle();
+}
+
+void GameControllerScript::playSound(int soundToPlay) {
+    LightController* l = playerLights.get();
+    switch (soundToPlay) {
+    case 0:
+        if (l) l->playReverseSound();
+        break;
+    case 1:
+        if (l) l->playBrakeSound();
+        break;
+    case 3:
+        if (l) l->playHornSound();
+        break;
+    case 2:
+    case 4: break;
+    default: engine().log().error("Wrong entry in playSound"); break;
+    }
+}
+
+void GameControllerScript::applyMusic(bool on) {
+    PrefsManager::SetMusic(on);
+    show(musicOn, on);
+    show(musicOff, !on);
+    if (AudioSource* music = bgMusic.get()) {
+        if (on) music->play();
+        else music->stop();
+    }
+}
+
+void GameControllerScript::applySound(bool on) {
+    PrefsManager::SetSound(on);
+    show(soundOn, on);
+    show(soundOff, !on);
+    if (AudioSystem* audio = engine().findSystem<AudioSystem>()) audio->setListenerVolume(on ? 1.0f : 0.0f);
+}
+
+void GameControllerScript::switchSoundStatus() { applySound(!PrefsManager::GetSound()); }
+void GameControllerScript::switchMusicStatus() { applyMusic(!PrefsManager::GetMusic()); }
+
+void GameControllerScript::showNoInternet() {
+    show(NoInternetCanvas, true);
+    invoke("disableNoInternetCanvas", 2.0);
+}
+
+void GameControllerScript::disableNoInternetCanvas() { show(NoInternetCanvas, false); }
+
+namespace {
+bool online(Engine& e) {
+    Device* d = e.findSystem<Device>();
+    return !d || d->isReachable();
+}
+} // namespace
+
+void GameControllerScript::CallSkipLevelAd() {
+    if (!online(engine())) {
+        showNoInternet();
+        return;
+    }
+    PPMAdCaller::SetAdCall(AdType::Reward, AdLocation::LevelSkipReward, true);
+    engine().time().setTimeScale(1.0f);
+}
+
+void GameControllerScript::DoubleReward() {
+    if (!online(engine())) {
+        showNoInternet();
+        return;
+    }
+    PPMAdCaller::SetAdCall(AdType::Reward, AdLocation::LevelClearReward, true);
+    engine().log().info("Cash is added");
+}
+
+void GameControllerScript::GetDoubleReward() {
+    PrefsManager::IncreaseCash(2000);
+    show(doubleRewardButton, false);
+    if (Text* t = levelClearScore.get()) t->text = PrefsManager::GetCashString();
+}
+
+void GameControllerScript::pollReward() {
+    if (!PPMAdCaller::GetAdCompleteCall(AdType::Reward) && PrefsManager::store().getInt("RewardWacthed") != 1) return;
+    switch (PPMAdCaller::lastAdLocation()) {
+    case AdLocation::LevelSkipReward: LevelClear(); break;
+    case AdLocation::LevelClearReward: GetDoubleReward(); break;
+    default: break;
+    }
+    PrefsManager::store().setInt("RewardWacthed", 0);
+    PPMAdCaller::SetAdCompleteCall(AdType::Reward, false);
+}
+
+void GameControllerScript::update() { pollReward(); }
+
+} // namespace hh

@@ -1,0 +1,47 @@
+// The parking cameras: a top-down view that rides on the player vehicle and shows itself when an
+// obstacle comes close or the vehicle enters the bay, and the showcase camera on a parked vehicle.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace hh {
+
+class Camera;
+class OnTriggerEvent;
+class VirtualCamera;
+
+class ParkingCameraSystem : public Component {
+public:
+    ParkingCameraSystem();
+
+    Ref<Camera> detectCamera;
+    Vec3 positionOfCamera{0.0f, 18.0f, 0.0f};
+    Ref<OnTriggerEvent> detectionCollider;
+    Vec3 positionOfCollider{0.0f};
+    Ref<SceneObject> CanvasEntry;
+    bool dontHideAuto = false;
+    bool UseParkingMode = false;
+
+    void InititateCameraSystem();
+    void ShowCameraParking();
+    void HideCameraParking();
+    void ShowCamera();
+    void HideCamera();
+    bool attached() const { return inititated; }
+
+private:
+    void DelayedDetect();
+    bool inititated = false;
+};
+
+class ModificationCameraPreview : public Component {
+public:
+    Ref<Transform> dollyPosition;
+    Ref<VirtualCamera> virtualCamera;
+    Vec3 offset{0.0f, 4.0f, -12.0f};
+
+    void InitiateCamera(Transform& positionObj);
+};
+
+} // namespace hh
