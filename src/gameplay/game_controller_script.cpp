@@ -235,6 +235,7 @@ void GameControllerScript::LevelFailed() {
 }
 
 void GameControllerScript::ResetCar() {
+    ++m_resets;
     StopPlayer* s = stopPlayer.get();
     Transform* cp = lastCheckpoint.get();
     if (s && cp) s->StopPlayerKinematic(*cp);

@@ -102,6 +102,8 @@ public:
     void RegisterPlayerAsMainVehicle();
 
     bool engineStarted() const { return engineStartedOnce; }
+    /// How many times the vehicle has been put back on a checkpoint in this scene.
+    int resets() const { return m_resets; }
     LightController* lights() const { return playerLights.get(); }
 
 private:
@@ -122,6 +124,7 @@ private:
     Ref<LightController> playerLights;
     bool levelClearOnceOnly = false;
     bool engineStartedOnce = false;
+    int m_resets = 0;
 };
 
 } // namespace hh

@@ -1,7 +1,13 @@
 #include "program/game_setup.h"
 
+#include "platform/analytics/local_analytics.h"
+#include "platform/audio/audio_system.h"
+#include "platform/cameras/camera_system.h"
 #include "platform/core/engine.h"
+#include "platform/physics/physics_world.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/tween/tween_system.h"
+#include "platform/ui/ui_system.h"
 #include "scenes/content.h"
 #include "scenes/game_scenes.h"
 
@@ -9,6 +15,10 @@ namespace hh {
 
 std::filesystem::path dataDirFor(const ProgramOptions& options) {
     return options.dataDir.empty() ? defaultDataDir() : std::filesystem::path(options.dataDir);
+}
+
+std::filesystem::path contentDirFor(const ProgramOptions& options) {
+    return options.contentDir.empty() ? defaultContentDir() : std::filesystem::path(options.contentDir);
 }
 
 namespace {
@@ -21,6 +31,9 @@ LogLevel parseLevel(const std::string& s) {
 } // namespace
 
 std::unique_ptr<Engine> createGameEngine(const ProgramOptions& options) {
+    // Content first: a broken file stops the program before anything is opened or written.
+    GameContent content = loadContent(contentDirFor(options));
+
     auto engine = std::make_unique<Engine>(options.seed);
     engine->log().setConsoleLevel(parseLevel(options.logLevel));
     const auto dir = dataDirFor(options);
@@ -28,11 +41,15 @@ std::unique_ptr<Engine> createGameEngine(const ProgramOptions& options) {
     std::filesystem::create_directories(dir, ec);
     engine->log().openFile((dir / "heavyhaul.log").string());
 
-    auto& prefs = engine->addSystem<PreferenceStore>(engine->log());
-    prefs.open(dir / "prefs.db");
+    engine->addSystem<PreferenceStore>(engine->log()).open(dir / "prefs.db");
+    engine->addSystem<LocalAnalytics>(engine->log(), dir, contentDirFor(options) / "remote-config.json");
+    engine->addSystem<PhysicsWorld>(*engine);
+    engine->addSystem<TweenSystem>(*engine);
+    engine->addSystem<CameraSystem>(*engine);
+    engine->addSystem<UiSystem>(*engine);
+    engine->addSystem<AudioSystem>(*engine);
 
-    // Content is checked before any scene is built; a broken file stops the program here.
-    registerGameScenes(*engine, loadContent(options.contentDir.empty() ? defaultContentDir() : std::filesystem::path(options.contentDir)));
+    registerGameScenes(*engine, std::move(content));
     return engine;
 }
 

@@ -12,6 +12,8 @@ class Engine;
 
 /// The save data folder the options point at.
 std::filesystem::path dataDirFor(const ProgramOptions& options);
+/// The content folder the options point at.
+std::filesystem::path contentDirFor(const ProgramOptions& options);
 std::unique_ptr<Engine> createGameEngine(const ProgramOptions& options);
 
 } // namespace hh

@@ -51,10 +51,6 @@ int usageError(const std::string& message) {
 
 constexpr int kContentError = 3;
 
-std::filesystem::path contentDirFor(const ProgramOptions& o) {
-    return o.contentDir.empty() ? defaultContentDir() : std::filesystem::path(o.contentDir);
-}
-
 int printLevels(const ProgramOptions& options) {
     const GameContent content = loadContent(contentDirFor(options));
     nlohmann::json out = nlohmann::json::array();
@@ -130,7 +126,6 @@ int runProgram(int argc, char** argv) {
     try {
         if (prefs->parsed()) return runPrefsCommand(prefsCmd, dataDirFor(o));
         if (levels->parsed()) return printLevels(o);
-        o.contentDir = contentDirFor(o).string();
         if (o.headless) return runHeadless(o);
         return usageError("the window host is not built yet; run with --headless --seconds S");
     } catch (const ContentError& e) {

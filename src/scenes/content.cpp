@@ -220,8 +220,8 @@ void readVehicles(const fs::path& dir, GameContent& c) {
         if (e.wheelbase >= e.length) h.field("wheelbase").fail("should be shorter than the length");
         e.maxSpeedKmh = positive("maxSpeedKmh", 20, 160);
         e.engineTorque = positive("engineTorque", 200, 5000);
+        e.brakeDeceleration = positive("brakeDeceleration", 2, 12);
         e.maxSteerDeg = positive("maxSteerDeg", 10, 60);
-        e.brakeTorque = positive("brakeTorque", 1000, 40000);
         if (v.has("color")) e.color = v.point("color", false);
         c.vehicles.push_back(e);
     }

@@ -68,9 +68,9 @@ struct VehicleEntry {
     float height = 3.2f;
     float wheelbase = 6.0f;
     float maxSpeedKmh = 80.0f;
-    float engineTorque = 1600.0f; // N·m at the crank
+    float engineTorque = 850.0f; // N·m at the top of the engine's curve
     float maxSteerDeg = 38.0f;
-    float brakeTorque = 9000.0f;  // N·m per wheel
+    float brakeDeceleration = 6.0f; // m/s² at full brake
     Vec3 color{0.9f, 0.7f, 0.1f};
 };
 

@@ -3,21 +3,29 @@
 #include "platform/core/engine.h"
 #include "progress/game_types.h"
 #include "scenes/content.h"
+#include "scenes/gameplay_scene.h"
+#include "scenes/props.h"
+#include "scenes/vehicle_templates.h"
+
+#include <memory>
 
 namespace hh {
 
-void registerGameScenes(Engine& engine, GameContent /*content*/) {
+void registerGameScenes(Engine& engine, GameContent content) {
+    auto shared = std::make_shared<const GameContent>(std::move(content));
+    registerPropTemplates(engine);
+    registerVehicleTemplates(engine, *shared);
     auto& scenes = engine.scenes();
-    // Every build index the game loads; each gets its builder as its content is made.
-    const std::pair<int, const char*> indexes[] = {{MTS::MAINMENU_INDEX, "MainMenu"},
-                                                   {MTS::GAMESCENE_INDEX, "Gameplay"},
-                                                   {MTS::CITYTRAFFIC_INDEX, "Environment"},
-                                                   {MTS::INFINITEDRIVE_INDEX, "InfiniteDrive"},
-                                                   {MTS::PORTRAIT_INDEX, "PortraitParking"},
-                                                   {6, "ZigZag"},
-                                                   {7, "PoliceChase"},
-                                                   {8, "ParkingShowcase"}};
-    for (const auto& [index, name] : indexes) {
+    scenes.registerScene(MTS::GAMESCENE_INDEX, "Gameplay", [shared](Scene& s) { buildGameplayScene(s, *shared); });
+    scenes.registerScene(MTS::CITYTRAFFIC_INDEX, "Environment", [shared](Scene& s) { buildEnvironmentScene(s, *shared); });
+    // Build indexes whose content comes later keep an empty scene, so loading them is harmless.
+    const std::pair<int, const char*> others[] = {{MTS::MAINMENU_INDEX, "MainMenu"},
+                                                  {MTS::INFINITEDRIVE_INDEX, "InfiniteDrive"},
+                                                  {MTS::PORTRAIT_INDEX, "PortraitParking"},
+                                                  {6, "ZigZag"},
+                                                  {7, "PoliceChase"},
+                                                  {8, "ParkingShowcase"}};
+    for (const auto& [index, name] : others) {
         if (!scenes.hasScene(index)) scenes.registerScene(index, name, [](Scene&) {});
     }
 }

@@ -1,0 +1,207 @@
+#include "autoplay/bot_driver.h"
+
+#include "gameplay/checkpoint.h"
+#include "gameplay/destinations.h"
+#include "gameplay/game_controller_script.h"
+#include "gameplay/level.h"
+#include "platform/core/engine.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_input_panel.h"
+#include "platform/vehicle/vehicle_registry.h"
+#include "progress/prefs_manager.h"
+
+#include <cmath>
+
+namespace hh {
+
+namespace {
+constexpr float kStuckSeconds = 3.0f;
+
+Vec3 flatForward(const Transform& t) {
+    Vec3 f = t.forward();
+    f.y = 0.0f;
+    return glm::length(f) > 1e-4f ? glm::normalize(f) : kForward;
+}
+
+VehicleInputPanel* controls(Engine& e) { return e.findObjectOfType<VehicleInputPanel>(); }
+} // namespace
+
+void BotDriver::start() { m_needPlan = true; }
+
+GameControllerScript* BotDriver::controller() const { return engine().findObjectOfType<GameControllerScript>(); }
+
+void BotDriver::releaseControls() {
+    if (VehicleInputPanel* p = controls(engine())) {
+        VehicleInputs idle;
+        idle.brake = 1.0f;
+        p->setExternalInput(idle);
+    }
+}
+
+std::optional<std::vector<PathPoint>> BotDriver::roadRoute(const Vec3& from, const Vec3& heading,
+                                                           const std::vector<Vec3>& stops) const {
+    std::vector<PathPoint> all;
+    Vec3 at = from;
+    Vec3 dir = heading;
+    for (const Vec3& stop : stops) {
+        auto leg = roads->route(at, dir, stop);
+        if (!leg || leg->empty()) return std::nullopt;
+        if (!all.empty()) leg->erase(leg->begin());
+        all.insert(all.end(), leg->begin(), leg->end());
+        if (all.size() >= 2) {
+            const Vec3 d = all.back().position - all[all.size() - 2].position;
+            if (glm::length(Vec2(d.x, d.z)) > 1e-3f) dir = glm::normalize(Vec3(d.x, 0.0f, d.z));
+        }
+        at = stop;
+    }
+    return all;
+}
+
+bool BotDriver::plan(VehicleController& vehicle) {
+    GameControllerScript* gc = controller();
+    Level* level = gc ? gc->level.get() : nullptr;
+    if (!level || !roads) return false;
+    const Vec3 from = vehicle.transform().position();
+    const Vec3 heading = flatForward(vehicle.transform());
+    std::vector<PathPoint> pts;
+
+    if (level->currentModeType == ModeType::Career) {
+        // Every checkpoint not yet reached, then the destination bay.
+        std::vector<Vec3> stops;
+        Checkpoint* chain = level->checkpointManager.get();
+        const int passed = chain ? chain->passed() : 0;
+        const LevelController* lc = gc->levelController.get();
+        const int index = lc ? static_cast<int>(std::find_if(lc->allLevels.begin(), lc->allLevels.end(),
+                                                             [&](const Ref<Level>& l) { return l.get() == level; }) -
+                                                lc->allLevels.begin())
+                             : -1;
+        if (content && index >= 0 && index < static_cast<int>(content->levels.size())) {
+            const LevelEntry& entry = content->levels[static_cast<size_t>(index)];
+            for (size_t i = static_cast<size_t>(std::max(passed, 0)); i < entry.checkpoints.size(); ++i)
+                stops.push_back(entry.checkpoints[i]);
+            stops.push_back(entry.destination.position);
+        } else if (Transform* dest = level->destinationPoint.get()) {
+            stops.push_back(dest->position());
+        }
+        auto route = roadRoute(from, heading, stops);
+        if (!route) return false;
+        pts = std::move(*route);
+        m_plannedFor = chain ? chain->targetCheckpoint : Ref<Transform>();
+    } else if (level->currentModeType == ModeType::FreeRoam || level->currentModeType == ModeType::Multiplayer) {
+        // Wander: drive to a junction far away, then pick another.
+        const auto& nodes = roads->nodes();
+        if (nodes.empty()) return false;
+        const Vec3 goal = nodes[static_cast<size_t>(engine().random().range(0, static_cast<int>(nodes.size())))];
+        auto route = roads->route(from, heading, goal);
+        if (!route) return false;
+        pts = std::move(*route);
+    } else {
+        // Parking: the level's guide line, which ends in the bay.
+        const LevelController* lc = gc->levelController.get();
+        int index = -1;
+        if (lc) {
+            for (size_t i = 0; i < lc->allLevels.size(); ++i)
+                if (lc->allLevels[i].get() == level) index = static_cast<int>(i);
+        }
+        pts.push_back({from});
+        if (content && index >= 0) {
+            for (const GuidePoint& g : content->levels[static_cast<size_t>(index)].guide) pts.push_back({g.position, g.reverse});
+        }
+        if (Transform* dest = level->destinationPoint.get()) {
+            if (pts.size() == 1) pts.push_back({dest->position()});
+        }
+    }
+    pts = densify(pts, 2.0f);
+    limitSpeedsForBends(pts, bendAcceleration, cruiseSpeed);
+    DrivingPath path(pts);
+    path.planSpeeds(brakeDeceleration);
+    m_pilot.maxSpeed = cruiseSpeed;
+    m_pilot.setPath(std::move(path));
+    ++m_replans;
+    m_needPlan = false;
+    m_stuckSeconds = 0.0f;
+    return true;
+}
+
+void BotDriver::update() {
+    GameControllerScript* gc = controller();
+    if (!gc) return;
+    if (!m_pressedEngine && gc->currentState == GameState::isGamePlay) {
+        // The player's engine button.
+        gc->toggleEngine();
+        m_pressedEngine = true;
+    }
+}
+
+void BotDriver::fixedUpdate() {
+    GameControllerScript* gc = controller();
+    VehicleController* vehicle = VehicleRegistry::of(engine()).playerVehicle();
+    VehicleInputPanel* panel = controls(engine());
+    if (!gc || !vehicle || !panel) return;
+    if (gc->currentState != GameState::isGamePlay || !vehicle->engineRunning() || !vehicle->canControl) {
+        releaseControls();
+        return;
+    }
+    const Vec3 position = vehicle->transform().position();
+    // Put back on a checkpoint, or the plan was made for another target: plan again.
+    if (glm::length(position - m_lastPosition) > 6.0f) m_needPlan = true;
+    m_lastPosition = position;
+    if (m_needPlan && !plan(*vehicle)) {
+        releaseControls();
+        return;
+    }
+
+    PilotState state;
+    state.position = position;
+    state.forward = flatForward(vehicle->transform());
+    state.speed = vehicle->signedForwardSpeed();
+    state.wheelbase = 6.0f;
+    state.maxSteerDeg = vehicle->maxSteerAngle;
+    const float dt = engine().time().fixedDeltaTime();
+    const PilotCommand cmd = m_pilot.update(state, dt);
+
+    if (cmd.arrived) {
+        const Level* level = gc->level.get();
+        if (level && (level->currentModeType == ModeType::FreeRoam || level->currentModeType == ModeType::Multiplayer))
+            m_needPlan = true; // on to the next place
+    }
+
+    // A vehicle that will not move although the bot drives it: back off a little and plan again.
+    const bool trying = cmd.throttle > 0.3f && !cmd.arrived;
+    m_stuckSeconds = trying && std::abs(state.speed) < 0.4f ? m_stuckSeconds + dt : 0.0f;
+    if (m_stuckSeconds > kStuckSeconds) {
+        std::vector<PathPoint> out{{position, true}, {position - state.forward * 6.0f, true}};
+        DrivingPath backOff(densify(out, 1.0f));
+        backOff.planSpeeds(brakeDeceleration);
+        m_pilot.setPath(std::move(backOff));
+        m_stuckSeconds = 0.0f;
+        m_needPlan = false;
+    }
+    if (cmd.arrived && !m_pilot.path().empty() && m_pilot.path().points().front().reverse) m_needPlan = true;
+
+    // The pedals as the player would work them: with the automatic gearbox, holding the brake at a
+    // standstill selects reverse, and in reverse the brake drives backwards and the throttle brakes.
+    VehicleInputs in;
+    in.steer = cmd.steer;
+    const bool inReverse = vehicle->direction() < 0;
+    if (vehicle->gearboxMode() != GearboxMode::Automatic && cmd.reverse != inReverse && std::abs(state.speed) < 0.3f) {
+        vehicle->setDirectionGear(cmd.reverse ? 2 : 0);
+    }
+    if (cmd.reverse == inReverse) {
+        const bool swap = inReverse && vehicle->gearboxMode() == GearboxMode::Automatic;
+        in.throttle = swap ? cmd.brake : cmd.throttle;
+        in.brake = swap ? cmd.throttle : cmd.brake;
+    } else if (cmd.reverse) {
+        in.brake = 1.0f; // stop, then hold to select reverse
+    } else {
+        in.throttle = std::abs(state.speed) > 0.3f ? 1.0f : 0.6f; // brake the backward roll, then go forward
+    }
+    if (cmd.arrived) {
+        in.throttle = 0.0f;
+        in.brake = inReverse && vehicle->gearboxMode() == GearboxMode::Automatic ? 0.0f : 1.0f;
+        in.handbrake = true;
+    }
+    panel->setExternalInput(in);
+}
+
+} // namespace hh

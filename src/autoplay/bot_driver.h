@@ -1,0 +1,50 @@
+// The bot driver: plays a level by itself through the same controls the player has. It starts the
+// engine, plans a route along the roads through the checkpoints still to reach (or along a parking
+// level's guide line) into the destination, and steers, accelerates and brakes along it.
+#pragma once
+
+#include "autoplay/pure_pursuit.h"
+#include "autoplay/road_graph.h"
+#include "platform/core/component.h"
+#include "scenes/content.h"
+
+#include <memory>
+#include <optional>
+
+namespace hh {
+
+class GameControllerScript;
+class VehicleController;
+
+class BotDriver : public Component {
+public:
+    std::shared_ptr<const GameContent> content;
+    std::shared_ptr<const RoadGraph> roads;
+    float cruiseSpeed = 13.0f; // m/s on open road
+    float bendAcceleration = 1.8f; // m/s² sideways allowed in bends
+    float brakeDeceleration = 1.6f;
+
+    void start() override;
+    void update() override;
+    void fixedUpdate() override;
+
+    bool hasPlan() const { return m_pilot.hasPath(); }
+    int replans() const { return m_replans; }
+
+private:
+    GameControllerScript* controller() const;
+    bool plan(VehicleController& vehicle);
+    void releaseControls();
+    std::optional<std::vector<PathPoint>> roadRoute(const Vec3& from, const Vec3& heading, const std::vector<Vec3>& stops) const;
+
+    PurePursuit m_pilot;
+    Ref<Transform> m_plannedFor;   // the checkpoint the plan was made for
+    Vec3 m_lastPosition{0.0f};
+    float m_stuckSeconds = 0.0f;
+    float m_freeRoamSeconds = 0.0f;
+    int m_replans = 0;
+    bool m_pressedEngine = false;
+    bool m_needPlan = true;
+};
+
+} // namespace hh

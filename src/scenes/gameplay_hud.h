@@ -1,0 +1,33 @@
+// The gameplay scene's interface: the heads-up display with its driving and vehicle buttons, the
+// parking canvas, and the loading, pause, level-clear and game-over panels, wired to the controller.
+#pragma once
+
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+namespace hh {
+
+class Canvas;
+class GameControllerScript;
+class Image;
+class Scene;
+class SceneObject;
+class Text;
+class VehicleInputPanel;
+
+/// Where the top-down parking view is drawn: x, y from the bottom left, width, height (screen shares).
+inline constexpr glm::vec4 kTopViewRect{0.72f, 0.5f, 0.26f, 0.4f};
+
+struct GameplayHud {
+    Ref<SceneObject> root;
+    Ref<Canvas> parkingCanvas;
+    Ref<Text> chancesText;
+    Ref<SceneObject> chancesGO;
+    Ref<SceneObject> precisionParking;
+    Ref<SceneObject> topViewFrame;
+};
+
+/// Builds the interface and hands the controller its panels, labels and images.
+GameplayHud buildGameplayHud(Scene& scene, GameControllerScript& controller, VehicleInputPanel& controls);
+
+} // namespace hh
