@@ -5,6 +5,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -78,8 +79,11 @@ namespace {
 // Ray query that sees colliders by their own layer (also the parts of a compound) and skips triggers
 // unless asked.
 struct LayerRay : public btCollisionWorld::RayResultCallback {
-    LayerRay(const btVector3& from, const btVector3& to, LayerMask m, bool triggers, std::vector<RaycastHit>* all)
-        : m_from(from), m_to(to), m_mask(m), m_triggers(triggers), m_all(all) {}
+    LayerRay(const btVector3& from, const btVector3& to, const RayQuery& q, std::vector<RaycastHit>* all)
+        : m_from(from), m_to(to), m_mask(q.mask), m_triggers(q.hitTriggers), m_ignore{q.ignoreBody, q.ignoreBody2},
+          m_all(all) {
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
 
     bool accepts(const Collider* c) const {
         return c && c->isSimulated() && (m_mask & Layers::bit(c->sceneObject().layerIndex())) &&
@@ -88,6 +92,7 @@ struct LayerRay : public btCollisionWorld::RayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const PhysicsProxy* p = proxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         if (!p || (p->trigger && !m_triggers)) return false;
+        if (p->body && (p->body == m_ignore[0] || p->body == m_ignore[1])) return false;
         for (int i = 0; i < p->colliderCount(); ++i) {
             if (accepts(p->colliderByOrder(i))) return true;
         }
@@ -121,6 +126,7 @@ struct LayerRay : public btCollisionWorld::RayResultCallback {
     btVector3 m_from, m_to;
     LayerMask m_mask;
     bool m_triggers;
+    const RigidBody* m_ignore[2];
     std::vector<RaycastHit>* m_all;
     RaycastHit m_closest;
 };
@@ -288,7 +294,7 @@ void PhysicsWorld::queue(RigidBody& b) {
 }
 
 void PhysicsWorld::flush() {
-    if (m_flushing) return;
+    if (m_flushing || (m_queuedBodies.empty() && m_queuedColliders.empty())) return;
     m_flushing = true;
     while (!m_queuedBodies.empty() || !m_queuedColliders.empty()) {
         std::vector<Ref<RigidBody>> bodies;
@@ -880,31 +886,50 @@ void PhysicsWorld::deliver(Collider& self, RigidBody* selfBody, Collider& other,
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask, RaycastHit& out,
                            bool hitTriggers) {
-    const float len = glm::length(direction);
-    if (len < 1e-6f || maxDistance <= 0.0f) return false;
-    flush();
-    const btVector3 from = toBt(origin);
-    const btVector3 to = toBt(origin + direction / len * maxDistance);
-    LayerRay ray(from, to, mask, hitTriggers, nullptr);
-    m_world->rayTest(from, to, ray);
-    if (!ray.hasHit()) return false;
-    out = ray.m_closest;
-    out.distance *= maxDistance;
-    return true;
+    RayQuery q;
+    q.mask = mask;
+    q.hitTriggers = hitTriggers;
+    return raycast(origin, direction, maxDistance, q, out);
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                  LayerMask mask, bool hitTriggers) {
+    RayQuery q;
+    q.mask = mask;
+    q.hitTriggers = hitTriggers;
+    return raycastAll(origin, direction, maxDistance, q);
+}
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, const RayQuery& query,
+                           RaycastHit& out) {
+    const float len = glm::length(direction);
+    if (len < 1e-6f || maxDistance <= 0.0f) return false;
+    flush();
+    return castRayNow(origin, origin + direction / len * maxDistance, query, out);
+}
+
+bool PhysicsWorld::castRayNow(const Vec3& from, const Vec3& to, const RayQuery& query, RaycastHit& out) {
+    const btVector3 a = toBt(from), b = toBt(to);
+    LayerRay ray(a, b, query, nullptr);
+    m_world->rayTest(a, b, ray);
+    if (!ray.hasHit()) return false;
+    out = ray.m_closest;
+    out.distance *= glm::length(to - from);
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                 const RayQuery& query) {
     std::vector<RaycastHit> hits;
     const float len = glm::length(direction);
     if (len < 1e-6f || maxDistance <= 0.0f) return hits;
     flush();
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + direction / len * maxDistance);
-    LayerRay ray(from, to, mask, hitTriggers, &hits);
+    LayerRay ray(from, to, query, &hits);
     m_world->rayTest(from, to, ray);
     for (RaycastHit& h : hits) h.distance *= maxDistance;
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
     return hits;
 }
 

@@ -47,6 +47,15 @@ struct RaycastHit {
     SceneObject* gameObject = nullptr;
 };
 
+/// What a ray cast looks for: layers, triggers, and up to two bodies it looks through (a vehicle
+/// and its trailer, say).
+struct RayQuery {
+    LayerMask mask = kAllLayers;
+    bool hitTriggers = false;
+    const RigidBody* ignoreBody = nullptr;
+    const RigidBody* ignoreBody2 = nullptr;
+};
+
 class PhysicsWorld : public EngineSystem {
 public:
     static constexpr float kGravity = -9.81f;
@@ -82,6 +91,10 @@ public:
     /// Every collider along the ray, nearest first.
     std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
                                        bool hitTriggers = false);
+    bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, const RayQuery& query, RaycastHit& out);
+    std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, const RayQuery& query);
+    /// The same without bringing waiting colliders in first: safe while Bullet is stepping (wheel rays).
+    bool castRayNow(const Vec3& from, const Vec3& to, const RayQuery& query, RaycastHit& out);
 
     /// Builds what is waiting: new colliders and bodies, changed shapes. Runs at every step and ray cast.
     void flush();
