@@ -88,7 +88,7 @@ TEST_F(DrivingTest, FullLockAtWalkingPaceTurnsOnANineToFourteenMetreCircle) {
     Scene& s = groundScene();
     VehicleController& bus = spawn(s, busSpec());
     settle(bus);
-    hold(bus, cruise(bus, 5.0f, 1.0f), 8.0); // into the turn
+    keep(bus, 5.0f, 1.0f, 8.0); // into the turn
     std::vector<Vec2> track;
     for (int i = 0; i < 40 * 60; ++i) {
         bus.inputs() = cruise(bus, 5.0f, 1.0f);
@@ -126,7 +126,7 @@ TEST_F(DrivingTest, ReportedSpeedMatchesTheDistanceCovered) {
     VehicleController& bus = spawn(s, busSpec());
     settle(bus);
     ASSERT_GT(runUntil([&] { return bus.speed() >= 39.0f; }, 30.0, [&] { bus.inputs() = cruise(bus, 40.0f, 0.0f); }), 0.0);
-    hold(bus, cruise(bus, 40.0f, 0.0f), 5.0);
+    keep(bus, 40.0f, 0.0f, 5.0);
     const Vec3 from = bus.transform().position();
     float sum = 0.0f;
     for (int i = 0; i < 600; ++i) {

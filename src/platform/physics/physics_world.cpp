@@ -144,14 +144,24 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : m_engine(engine) {
     // Static colliders are placed by hand when they move; only moving objects need new bounds each step.
     m_world->setForceUpdateAllAabbs(false);
     m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
+    // Actions (vehicle wheels) run at the start of each step, before gravity and contacts are
+    // integrated, rather than after as Bullet does: the springs then hold a resting body exactly
+    // still, where Bullet's order leaves a step of gravity in its velocity and lets it creep.
+    m_world->setInternalTickCallback(&PhysicsWorld::beforeTick, this, true);
     m_layerMatrix.fill(0xffffffffu);
+}
+
+void PhysicsWorld::beforeTick(btDynamicsWorld* world, float dt) {
+    auto* self = static_cast<PhysicsWorld*>(world->getWorldUserInfo());
+    for (const Action& a : self->m_actions) {
+        // A sleeping body's wheels rest too: impulses given to it now would be released as a jolt
+        // when it wakes.
+        if (a.inWorld && a.body->m_body->isActive()) a.action->updateAction(world, dt);
+    }
 }
 
 PhysicsWorld::~PhysicsWorld() {
     for (const Joint& j : m_joints) m_world->removeConstraint(j.joint);
-    for (const Action& a : m_actions) {
-        if (a.inWorld) m_world->removeAction(a.action);
-    }
     for (RigidBody* b : m_bodies) {
         if (b->m_inWorld) m_world->removeRigidBody(b->m_body.get());
         b->m_inWorld = false;
@@ -553,9 +563,7 @@ void PhysicsWorld::bodyDestroyed(RigidBody& b) {
     removeJointsOf(b);
     m_actions.erase(std::remove_if(m_actions.begin(), m_actions.end(),
                                    [&](const Action& a) {
-                                       if (a.body != &b) return false;
-                                       if (a.inWorld) m_world->removeAction(a.action);
-                                       return true;
+                                       return a.body == &b;
                                    }),
                     m_actions.end());
     // Colliders that stay behind become static or join a body further up.
@@ -600,26 +608,18 @@ void PhysicsWorld::addAction(btActionInterface& action, RigidBody& body) {
     for (const Action& a : m_actions) {
         if (a.action == &action) return;
     }
-    m_actions.push_back({&action, &body, false});
-    if (body.m_inWorld) {
-        m_world->addAction(&action);
-        m_actions.back().inWorld = true;
-    }
+    m_actions.push_back({&action, &body, body.m_inWorld});
 }
 
 void PhysicsWorld::removeAction(btActionInterface& action) {
     auto it = std::find_if(m_actions.begin(), m_actions.end(), [&](const Action& a) { return a.action == &action; });
     if (it == m_actions.end()) return;
-    if (it->inWorld) m_world->removeAction(&action);
     m_actions.erase(it);
 }
 
 void PhysicsWorld::setActionsInWorld(RigidBody& b, bool inWorld) {
     for (Action& a : m_actions) {
-        if (a.body != &b || a.inWorld == inWorld) continue;
-        if (inWorld) m_world->addAction(a.action);
-        else m_world->removeAction(a.action);
-        a.inWorld = inWorld;
+        if (a.body == &b) a.inWorld = inWorld;
     }
 }
 

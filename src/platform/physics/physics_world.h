@@ -27,6 +27,7 @@ class btCollisionDispatcher;
 class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
+class btDynamicsWorld;
 class btSequentialImpulseConstraintSolver;
 class btTypedConstraint;
 struct btOverlapFilterCallback;
@@ -103,7 +104,8 @@ public:
     void addJoint(btTypedConstraint& joint, bool disableCollisionsBetweenLinkedBodies = true);
     void removeJoint(btTypedConstraint& joint);
     bool hasJoint(const btTypedConstraint& joint) const;
-    /// Per-step actions that act on a body (a vehicle's wheels); in the world while the body is.
+    /// Per-step actions that act on a body (a vehicle's wheels); run at the start of every step
+    /// while the body is in the world and awake.
     void addAction(btActionInterface& action, RigidBody& body);
     void removeAction(btActionInterface& action);
 
@@ -161,6 +163,7 @@ private:
     void recordChain(Collider& c);
     bool proxyPairAllowed(const PhysicsProxy& p0, const PhysicsProxy& p1) const;
     void removeJointsOf(RigidBody& b);
+    static void beforeTick(btDynamicsWorld* world, float dt);
     void setActionsInWorld(RigidBody& b, bool inWorld);
 
     Engine& m_engine;

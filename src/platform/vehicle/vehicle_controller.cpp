@@ -17,7 +17,8 @@ namespace {
 constexpr float kG = 9.81f;
 constexpr float kStandstill = 0.3f;        // m/s: slower than this counts as standing
 constexpr float kGentleBrake = 0.25f;      // brake pedal while nobody may drive it
-constexpr float kParkingHold = 0.15f;      // brake that keeps a standing vehicle from creeping
+constexpr float kParkingHold = 0.15f;      // brake that brings a vehicle left without pedals to rest
+constexpr float kCreep = 0.6f;             // m/s below which the parking hold takes over
 constexpr float kReverseHoldSeconds = 0.4f; // brake held this long at a standstill selects reverse
 constexpr float kLimiterBand = 2.0f;       // km/h below a speed limit where the throttle fades out
 } // namespace
@@ -219,7 +220,7 @@ void VehicleController::drive(float dt) {
 
     // Bullet ignores a wheel's brake while it has drive force, so braking takes the drive away.
     const bool braking = brake > 0.02f;
-    const float hold = (!braking && throttle < 0.02f && standing) ? kParkingHold : 0.0f;
+    const float hold = (!braking && throttle < 0.02f && std::abs(v) < kCreep) ? kParkingHold : 0.0f;
     for (int i = 0; i < m_wheelSet->count(); ++i) {
         const WheelSetup& w = wheels[static_cast<size_t>(i)];
         const bool handbraking = in.handbrake && w.handbrake;

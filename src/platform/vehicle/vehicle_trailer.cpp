@@ -26,8 +26,6 @@ void VehicleTrailer::ensureWheels() {
     if (m_wheelSet || !m_body || !m_body->bulletBody()) return;
     PhysicsWorld* world = PhysicsWorld::find(engine());
     if (!world) return;
-    // A sleeping chassis would store up the impulses of its springs and leap when woken.
-    m_body->allowSleep = false;
     m_wheelSet = std::make_unique<WheelSet>(*world, *m_body, wheels, groundMask);
 }
 
@@ -69,6 +67,7 @@ bool VehicleTrailer::attachTo(VehicleController& vehicle) {
 }
 
 void VehicleTrailer::detach() {
+    const bool wasAttached = m_joint != nullptr;
     if (m_joint) {
         if (PhysicsWorld* world = PhysicsWorld::find(engine())) world->removeJoint(*m_joint);
         m_joint.reset();
@@ -77,7 +76,6 @@ void VehicleTrailer::detach() {
         if (v->m_trailer == this) v->m_trailer.reset();
         if (v->m_wheelSet) v->m_wheelSet->setPartner(nullptr);
     }
-    const bool wasAttached = static_cast<bool>(m_vehicle);
     m_vehicle.reset();
     if (m_wheelSet) m_wheelSet->setPartner(nullptr);
     if (wasAttached) {
