@@ -18,6 +18,11 @@ Collider::~Collider() = default;
 
 RigidBody* Collider::attachedRigidBody() const { return getComponentInParent<RigidBody>(); }
 
+btRigidBody* Collider::bulletBody() const {
+    if (m_object) return m_object.get();
+    return m_simulated && m_body ? m_body->bulletBody() : nullptr;
+}
+
 void Collider::awake() {
     m_world = PhysicsWorld::find(engine());
     if (!m_world) {

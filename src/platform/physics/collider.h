@@ -38,6 +38,8 @@ public:
     void refresh();
     /// In the simulation now (enabled, active, shape built).
     bool isSimulated() const { return m_simulated; }
+    /// The Bullet body this collider is simulated in (its own, or its RigidBody's); null when out.
+    btRigidBody* bulletBody() const;
     /// Creation order; contacts are reported in this order, the same on every run.
     std::uint64_t physicsId() const { return m_id; }
 

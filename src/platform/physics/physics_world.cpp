@@ -5,6 +5,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -78,8 +79,11 @@ namespace {
 // Ray query that sees colliders by their own layer (also the parts of a compound) and skips triggers
 // unless asked.
 struct LayerRay : public btCollisionWorld::RayResultCallback {
-    LayerRay(const btVector3& from, const btVector3& to, LayerMask m, bool triggers, std::vector<RaycastHit>* all)
-        : m_from(from), m_to(to), m_mask(m), m_triggers(triggers), m_all(all) {}
+    LayerRay(const btVector3& from, const btVector3& to, const RayQuery& q, std::vector<RaycastHit>* all)
+        : m_from(from), m_to(to), m_mask(q.mask), m_triggers(q.hitTriggers), m_ignore{q.ignoreBody, q.ignoreBody2},
+          m_all(all) {
+        m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    }
 
     bool accepts(const Collider* c) const {
         return c && c->isSimulated() && (m_mask & Layers::bit(c->sceneObject().layerIndex())) &&
@@ -88,6 +92,7 @@ struct LayerRay : public btCollisionWorld::RayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         const PhysicsProxy* p = proxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
         if (!p || (p->trigger && !m_triggers)) return false;
+        if (p->body && (p->body == m_ignore[0] || p->body == m_ignore[1])) return false;
         for (int i = 0; i < p->colliderCount(); ++i) {
             if (accepts(p->colliderByOrder(i))) return true;
         }
@@ -121,6 +126,7 @@ struct LayerRay : public btCollisionWorld::RayResultCallback {
     btVector3 m_from, m_to;
     LayerMask m_mask;
     bool m_triggers;
+    const RigidBody* m_ignore[2];
     std::vector<RaycastHit>* m_all;
     RaycastHit m_closest;
 };
@@ -138,14 +144,24 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : m_engine(engine) {
     // Static colliders are placed by hand when they move; only moving objects need new bounds each step.
     m_world->setForceUpdateAllAabbs(false);
     m_world->getPairCache()->setOverlapFilterCallback(m_filter.get());
+    // Actions (vehicle wheels) run at the start of each step, before gravity and contacts are
+    // integrated, rather than after as Bullet does: the springs then hold a resting body exactly
+    // still, where Bullet's order leaves a step of gravity in its velocity and lets it creep.
+    m_world->setInternalTickCallback(&PhysicsWorld::beforeTick, this, true);
     m_layerMatrix.fill(0xffffffffu);
+}
+
+void PhysicsWorld::beforeTick(btDynamicsWorld* world, float dt) {
+    auto* self = static_cast<PhysicsWorld*>(world->getWorldUserInfo());
+    for (const Action& a : self->m_actions) {
+        // A sleeping body's wheels rest too: impulses given to it now would be released as a jolt
+        // when it wakes.
+        if (a.inWorld && a.body->m_body->isActive()) a.action->updateAction(world, dt);
+    }
 }
 
 PhysicsWorld::~PhysicsWorld() {
     for (const Joint& j : m_joints) m_world->removeConstraint(j.joint);
-    for (const Action& a : m_actions) {
-        if (a.inWorld) m_world->removeAction(a.action);
-    }
     for (RigidBody* b : m_bodies) {
         if (b->m_inWorld) m_world->removeRigidBody(b->m_body.get());
         b->m_inWorld = false;
@@ -288,7 +304,7 @@ void PhysicsWorld::queue(RigidBody& b) {
 }
 
 void PhysicsWorld::flush() {
-    if (m_flushing) return;
+    if (m_flushing || (m_queuedBodies.empty() && m_queuedColliders.empty())) return;
     m_flushing = true;
     while (!m_queuedBodies.empty() || !m_queuedColliders.empty()) {
         std::vector<Ref<RigidBody>> bodies;
@@ -547,9 +563,7 @@ void PhysicsWorld::bodyDestroyed(RigidBody& b) {
     removeJointsOf(b);
     m_actions.erase(std::remove_if(m_actions.begin(), m_actions.end(),
                                    [&](const Action& a) {
-                                       if (a.body != &b) return false;
-                                       if (a.inWorld) m_world->removeAction(a.action);
-                                       return true;
+                                       return a.body == &b;
                                    }),
                     m_actions.end());
     // Colliders that stay behind become static or join a body further up.
@@ -594,26 +608,18 @@ void PhysicsWorld::addAction(btActionInterface& action, RigidBody& body) {
     for (const Action& a : m_actions) {
         if (a.action == &action) return;
     }
-    m_actions.push_back({&action, &body, false});
-    if (body.m_inWorld) {
-        m_world->addAction(&action);
-        m_actions.back().inWorld = true;
-    }
+    m_actions.push_back({&action, &body, body.m_inWorld});
 }
 
 void PhysicsWorld::removeAction(btActionInterface& action) {
     auto it = std::find_if(m_actions.begin(), m_actions.end(), [&](const Action& a) { return a.action == &action; });
     if (it == m_actions.end()) return;
-    if (it->inWorld) m_world->removeAction(&action);
     m_actions.erase(it);
 }
 
 void PhysicsWorld::setActionsInWorld(RigidBody& b, bool inWorld) {
     for (Action& a : m_actions) {
-        if (a.body != &b || a.inWorld == inWorld) continue;
-        if (inWorld) m_world->addAction(a.action);
-        else m_world->removeAction(a.action);
-        a.inWorld = inWorld;
+        if (a.body == &b) a.inWorld = inWorld;
     }
 }
 
@@ -880,31 +886,50 @@ void PhysicsWorld::deliver(Collider& self, RigidBody* selfBody, Collider& other,
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask, RaycastHit& out,
                            bool hitTriggers) {
-    const float len = glm::length(direction);
-    if (len < 1e-6f || maxDistance <= 0.0f) return false;
-    flush();
-    const btVector3 from = toBt(origin);
-    const btVector3 to = toBt(origin + direction / len * maxDistance);
-    LayerRay ray(from, to, mask, hitTriggers, nullptr);
-    m_world->rayTest(from, to, ray);
-    if (!ray.hasHit()) return false;
-    out = ray.m_closest;
-    out.distance *= maxDistance;
-    return true;
+    RayQuery q;
+    q.mask = mask;
+    q.hitTriggers = hitTriggers;
+    return raycast(origin, direction, maxDistance, q, out);
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                  LayerMask mask, bool hitTriggers) {
+    RayQuery q;
+    q.mask = mask;
+    q.hitTriggers = hitTriggers;
+    return raycastAll(origin, direction, maxDistance, q);
+}
+
+bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, const RayQuery& query,
+                           RaycastHit& out) {
+    const float len = glm::length(direction);
+    if (len < 1e-6f || maxDistance <= 0.0f) return false;
+    flush();
+    return castRayNow(origin, origin + direction / len * maxDistance, query, out);
+}
+
+bool PhysicsWorld::castRayNow(const Vec3& from, const Vec3& to, const RayQuery& query, RaycastHit& out) {
+    const btVector3 a = toBt(from), b = toBt(to);
+    LayerRay ray(a, b, query, nullptr);
+    m_world->rayTest(a, b, ray);
+    if (!ray.hasHit()) return false;
+    out = ray.m_closest;
+    out.distance *= glm::length(to - from);
+    return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
+                                                 const RayQuery& query) {
     std::vector<RaycastHit> hits;
     const float len = glm::length(direction);
     if (len < 1e-6f || maxDistance <= 0.0f) return hits;
     flush();
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + direction / len * maxDistance);
-    LayerRay ray(from, to, mask, hitTriggers, &hits);
+    LayerRay ray(from, to, query, &hits);
     m_world->rayTest(from, to, ray);
     for (RaycastHit& h : hits) h.distance *= maxDistance;
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
     return hits;
 }
 

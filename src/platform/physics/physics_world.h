@@ -27,6 +27,7 @@ class btCollisionDispatcher;
 class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
+class btDynamicsWorld;
 class btSequentialImpulseConstraintSolver;
 class btTypedConstraint;
 struct btOverlapFilterCallback;
@@ -45,6 +46,15 @@ struct RaycastHit {
     /// The body the collider belongs to; null for static colliders.
     RigidBody* rigidbody = nullptr;
     SceneObject* gameObject = nullptr;
+};
+
+/// What a ray cast looks for: layers, triggers, and up to two bodies it looks through (a vehicle
+/// and its trailer, say).
+struct RayQuery {
+    LayerMask mask = kAllLayers;
+    bool hitTriggers = false;
+    const RigidBody* ignoreBody = nullptr;
+    const RigidBody* ignoreBody2 = nullptr;
 };
 
 class PhysicsWorld : public EngineSystem {
@@ -82,6 +92,10 @@ public:
     /// Every collider along the ray, nearest first.
     std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask,
                                        bool hitTriggers = false);
+    bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, const RayQuery& query, RaycastHit& out);
+    std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, const RayQuery& query);
+    /// The same without bringing waiting colliders in first: safe while Bullet is stepping (wheel rays).
+    bool castRayNow(const Vec3& from, const Vec3& to, const RayQuery& query, RaycastHit& out);
 
     /// Builds what is waiting: new colliders and bodies, changed shapes. Runs at every step and ray cast.
     void flush();
@@ -90,7 +104,8 @@ public:
     void addJoint(btTypedConstraint& joint, bool disableCollisionsBetweenLinkedBodies = true);
     void removeJoint(btTypedConstraint& joint);
     bool hasJoint(const btTypedConstraint& joint) const;
-    /// Per-step actions that act on a body (a vehicle's wheels); in the world while the body is.
+    /// Per-step actions that act on a body (a vehicle's wheels); run at the start of every step
+    /// while the body is in the world and awake.
     void addAction(btActionInterface& action, RigidBody& body);
     void removeAction(btActionInterface& action);
 
@@ -148,6 +163,7 @@ private:
     void recordChain(Collider& c);
     bool proxyPairAllowed(const PhysicsProxy& p0, const PhysicsProxy& p1) const;
     void removeJointsOf(RigidBody& b);
+    static void beforeTick(btDynamicsWorld* world, float dt);
     void setActionsInWorld(RigidBody& b, bool inWorld);
 
     Engine& m_engine;
