@@ -1,5 +1,7 @@
 #include "platform/app/sdl_input.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -24,7 +26,7 @@ std::string keyName(SDL_Scancode sc) {
     if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return std::string(1, static_cast<char>('A' + (sc - SDL_SCANCODE_A)));
     if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return std::string(1, static_cast<char>('1' + (sc - SDL_SCANCODE_1)));
     if (sc == SDL_SCANCODE_0) return "0";
-    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return "F" + std::to_string(1 + (sc - SDL_SCANCODE_F1));
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return fmt::format("F{}", 1 + (sc - SDL_SCANCODE_F1));
     switch (sc) {
     case SDL_SCANCODE_SPACE: return "Space";
     case SDL_SCANCODE_ESCAPE: return "Escape";

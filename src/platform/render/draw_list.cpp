@@ -17,25 +17,13 @@ bool coversScreen(const Vec4& v) {
     return v.x <= eps && v.y <= eps && v.x + v.z >= 1.0f - eps && v.y + v.w >= 1.0f - eps;
 }
 
-RenderItem itemFor(const MeshRenderer& r) {
+void addItems(const MeshRenderer& r, std::vector<RenderItem>& items) {
     RenderItem item;
     item.shape = r.shape;
     item.castShadows = r.castShadows;
     const Material* m = r.material();
     item.transparent = m && m->transparent;
-
-    const Transform& t = r.transform();
-    const Vec3 scale = shapeScale(r.shape, r.size);
-    const Mat4 model = glm::scale(glm::translate(t.localToWorldMatrix(), r.center), scale);
-    const glm::mat3 basis(model);
-    const glm::mat3 normal = glm::transpose(glm::inverse(basis));
-    const Vec3 metres = glm::abs(r.size * t.lossyScale());
-
     DrawInstance& d = item.instance;
-    d.model = model;
-    d.normal0 = Vec4(normal[0], metres.x);
-    d.normal1 = Vec4(normal[1], metres.z);
-    d.normal2 = Vec4(normal[2], 0.0f);
     if (m) {
         d.color = m->color;
         d.emission = Vec4(m->emission, m->stripeSpacing);
@@ -44,11 +32,31 @@ RenderItem itemFor(const MeshRenderer& r) {
         d.color = Vec4(0.8f, 0.8f, 0.8f, 1.0f); // unpainted: light grey, so a forgotten material shows
     }
 
-    // The unit shapes fill [-0.5, 0.5]^3, so the world box follows from the model matrix alone.
-    item.center = Vec3(model[3]);
-    const glm::mat3 absBasis(glm::abs(basis[0]), glm::abs(basis[1]), glm::abs(basis[2]));
-    item.extents = absBasis * Vec3(0.5f);
-    return item;
+    const Transform& t = r.transform();
+    const Mat4 model = glm::scale(glm::translate(t.localToWorldMatrix(), r.center), shapeScale(r.shape, r.size));
+    const Vec3 metres = glm::abs(r.size * t.lossyScale());
+    const bool flat = r.shape == MeshShape::Plane || (r.shape == MeshShape::Box && metres.y < 1.0f);
+    const int tilesX = flat ? std::max(1, static_cast<int>(std::ceil(metres.x / kTileMetres))) : 1;
+    const int tilesZ = flat ? std::max(1, static_cast<int>(std::ceil(metres.z / kTileMetres))) : 1;
+    const Vec3 tileScale(1.0f / static_cast<float>(tilesX), 1.0f, 1.0f / static_cast<float>(tilesZ));
+    for (int ix = 0; ix < tilesX; ++ix) {
+        for (int iz = 0; iz < tilesZ; ++iz) {
+            // The tile's centre in the unit shape, from -0.5 to 0.5 along X and Z.
+            const Vec3 at(-0.5f + (static_cast<float>(ix) + 0.5f) * tileScale.x, 0.0f,
+                          -0.5f + (static_cast<float>(iz) + 0.5f) * tileScale.z);
+            d.model = glm::scale(glm::translate(model, at), tileScale);
+            const glm::mat3 basis(d.model);
+            const glm::mat3 normal = glm::transpose(glm::inverse(basis));
+            d.normal0 = Vec4(normal[0], 0.0f);
+            d.normal1 = Vec4(normal[1], 0.0f);
+            d.normal2 = Vec4(normal[2], 0.0f);
+            d.surface = Vec4(metres.x * tileScale.x, metres.z * tileScale.z, metres.x * at.x, metres.z * at.z);
+            // The unit shapes fill [-0.5, 0.5]^3, so the world box follows from the model matrix alone.
+            item.center = Vec3(d.model[3]);
+            item.extents = glm::mat3(glm::abs(basis[0]), glm::abs(basis[1]), glm::abs(basis[2])) * Vec3(0.5f);
+            items.push_back(item);
+        }
+    }
 }
 
 void appendRun(DrawBatches& out, MeshShape shape, const DrawInstance& instance) {
@@ -113,7 +121,7 @@ void FrameScene::gather(const Engine& engine) {
         if (c->isActiveAndEnabled()) cameras.push_back(c);
     }
     for (const MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
-        if (r->isActiveAndEnabled() && r->visible) items.push_back(itemFor(*r));
+        if (r->isActiveAndEnabled() && r->visible) addItems(*r, items);
     }
     bool haveSun = false;
     for (const Light* l : engine.findObjectsOfType<Light>()) {
@@ -205,6 +213,83 @@ void collectCasters(const std::vector<RenderItem>& items, const Frustum& volume,
         items,
         [&](const RenderItem& i) { return !i.transparent && i.castShadows && volume.intersects(i.center, i.extents); },
         ByShape{}, out);
+}
+
+namespace {
+void boundsOf(const DrawInstance& d, Vec3& center, Vec3& extents) {
+    const glm::mat3 basis(d.model);
+    center = Vec3(d.model[3]);
+    extents = glm::mat3(glm::abs(basis[0]), glm::abs(basis[1]), glm::abs(basis[2])) * Vec3(0.5f);
+}
+} // namespace
+
+int dropOccluded(DrawBatches& batches, OcclusionBuffer& buffer, int maxOccluders) {
+    int added = 0;
+    for (const DrawBatch& b : batches.batches) {
+        if (b.shape != MeshShape::Box) continue;
+        for (int i = b.first; i < b.first + b.count && added < maxOccluders; ++i, ++added)
+            buffer.addOccluder(batches.instances[static_cast<size_t>(i)].model);
+    }
+    if (added == 0) return 0;
+    DrawBatches kept;
+    int dropped = 0;
+    for (const DrawBatch& b : batches.batches) {
+        for (int i = b.first; i < b.first + b.count; ++i) {
+            const DrawInstance& d = batches.instances[static_cast<size_t>(i)];
+            Vec3 c, e;
+            boundsOf(d, c, e);
+            if (buffer.mayBeVisible(c, e)) appendRun(kept, b.shape, d);
+            else ++dropped;
+        }
+    }
+    batches = std::move(kept);
+    return dropped;
+}
+
+void splitByVolume(DrawBatches& all, const Frustum& volume, DrawBatches& inside) {
+    DrawBatches outside;
+    inside.clear();
+    for (const DrawBatch& b : all.batches) {
+        for (int i = b.first; i < b.first + b.count; ++i) {
+            const DrawInstance& d = all.instances[static_cast<size_t>(i)];
+            Vec3 c, e;
+            boundsOf(d, c, e);
+            appendRun(volume.intersects(c, e) ? inside : outside, b.shape, d);
+        }
+    }
+    all = std::move(outside);
+}
+
+void reachedBy(const DrawBatches& from, const Lamp& lamp, DrawBatches& out) {
+    out.clear();
+    for (const DrawBatch& b : from.batches) {
+        for (int i = b.first; i < b.first + b.count; ++i) {
+            const DrawInstance& d = from.instances[static_cast<size_t>(i)];
+            Vec3 c, e;
+            boundsOf(d, c, e);
+            const Vec3 gap = glm::clamp(lamp.position, c - e, c + e) - lamp.position;
+            if (glm::dot(gap, gap) < lamp.range * lamp.range) appendRun(out, b.shape, d);
+        }
+    }
+}
+
+glm::ivec4 lampScreenRect(const Lamp& lamp, const Mat4& viewProjection, const glm::ivec4& pass) {
+    Vec2 lo(1.0f), hi(-1.0f);
+    for (int k = 0; k < 8; ++k) {
+        const Vec3 corner = lamp.position + lamp.range * Vec3((k & 1) ? 1 : -1, (k & 2) ? 1 : -1, (k & 4) ? 1 : -1);
+        const Vec4 clip = viewProjection * Vec4(corner, 1.0f);
+        if (clip.w <= 1e-3f) return pass; // the reach wraps round the eye: it may cover everything
+        const Vec2 ndc = Vec2(clip) / clip.w;
+        lo = glm::min(lo, ndc);
+        hi = glm::max(hi, ndc);
+    }
+    lo = glm::clamp(lo, Vec2(-1.0f), Vec2(1.0f));
+    hi = glm::clamp(hi, Vec2(-1.0f), Vec2(1.0f));
+    if (hi.x <= lo.x || hi.y <= lo.y) return {pass.x, pass.y, 0, 0};
+    const Vec2 size(static_cast<float>(pass.z), static_cast<float>(pass.w));
+    const glm::ivec2 a = glm::ivec2(glm::floor((lo * 0.5f + 0.5f) * size));
+    const glm::ivec2 b = glm::ivec2(glm::ceil((hi * 0.5f + 0.5f) * size));
+    return {pass.x + a.x, pass.y + a.y, b.x - a.x, b.y - a.y};
 }
 
 std::vector<Lamp> nearestLamps(const std::vector<Lamp>& lamps, const Vec3& eye, int maxCount) {

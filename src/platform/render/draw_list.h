@@ -6,6 +6,7 @@
 #include "platform/cameras/camera.h"
 #include "platform/core/math.h"
 #include "platform/render/mesh_renderer.h"
+#include "platform/render/occlusion.h"
 
 #include <array>
 #include <vector>
@@ -27,15 +28,16 @@ struct CameraPass {
 /// would be painted over), then the cameras with smaller viewports, lowest depth first, on top.
 std::vector<CameraPass> cameraPasses(const std::vector<const Camera*>& cameras, int width, int height);
 
-/// One renderer as the GPU reads it, per instance.
+/// One renderer (or one tile of a big surface) as the GPU reads it, per instance.
 struct DrawInstance {
     Mat4 model{1.0f};
-    /// Columns of the normal matrix; w of the first two: the surface's size in metres along X and Z
-    /// (stripes are painted in metres), w of the third unused.
-    Vec4 normal0{0.0f}, normal1{0.0f}, normal2{0.0f};
+    Vec4 normal0{0.0f}, normal1{0.0f}, normal2{0.0f}; // columns of the normal matrix
     Vec4 color{1.0f};
     Vec4 emission{0.0f}; // w: stripe spacing in metres, 0 for none
     Vec4 stripeColor{1.0f};
+    /// Where the piece lies on its surface in metres (stripes are painted in metres): its size along
+    /// local X and Z, then the offset of its centre from the surface's centre.
+    Vec4 surface{1.0f, 1.0f, 0.0f, 0.0f};
 };
 
 struct RenderItem {
@@ -61,6 +63,10 @@ struct Lamp {
     float cosOuter = -2.0f; // a point lamp lights every way
     float cosInner = -2.0f;
 };
+
+/// Planes and flat boxes longer than this are drawn as tiles of at most this size, so that culling,
+/// shadow look-ups and lamps deal only with the part of a long road or a wide ground near them.
+inline constexpr float kTileMetres = 40.0f;
 
 /// Everything lit and visible in the loaded scenes this frame, gathered once for every camera.
 struct FrameScene {
@@ -101,6 +107,17 @@ void collectOpaque(const std::vector<RenderItem>& items, const Frustum& frustum,
 void collectTransparent(const std::vector<RenderItem>& items, const Frustum& frustum, const Vec3& eye, DrawBatches& out);
 /// Opaque shadow casters inside the sun's shadow volume.
 void collectCasters(const std::vector<RenderItem>& items, const Frustum& volume, DrawBatches& out);
+/// Drops the instances that the nearest opaque boxes of `batches` (at most `maxOccluders`) hide
+/// wholly from the view `buffer` was begun with. Returns how many were dropped.
+int dropOccluded(DrawBatches& batches, OcclusionBuffer& buffer, int maxOccluders);
+/// Moves the instances that `volume` holds (the reach of the sun's shadow map) from `all` into
+/// `inside`, keeping their order; the rest stay in `all`.
+void splitByVolume(DrawBatches& all, const Frustum& volume, DrawBatches& inside);
+/// The instances of `from` that `lamp` reaches, in their order.
+void reachedBy(const DrawBatches& from, const Lamp& lamp, DrawBatches& out);
+/// The part of `pass` (a pixel rectangle) that a lamp's reach can cover on screen, or a rectangle of
+/// no area when it covers none of it.
+glm::ivec4 lampScreenRect(const Lamp& lamp, const Mat4& viewProjection, const glm::ivec4& pass);
 /// At most `maxCount` lamps, those whose light comes nearest to `eye`.
 std::vector<Lamp> nearestLamps(const std::vector<Lamp>& lamps, const Vec3& eye, int maxCount);
 

@@ -18,8 +18,15 @@ namespace hh {
 namespace {
 
 constexpr int kMaxLamps = 8;
+/// The nearest boxes that go into the occlusion buffer: enough for a street's front rows.
+constexpr int kMaxOccluders = 256;
 
-const char* const kLitVertex = R"(#version 330 core
+// The lit shader comes in variants by #define (SHADOWS 0, 1 or 2; LAMP 0 or 1), because a software
+// rasteriser runs both sides of every branch: code for a feature that is off must not be there at
+// all. The sun and the sky's ambient light are worked out per vertex (exact on the flat faces most
+// shapes have); shadows, stripes and fog per pixel. Lamps are added afterwards, one pass per lamp,
+// cut to the part of the screen it can reach, so a lamp costs only where it shines.
+const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in mat4 iModel;
@@ -29,68 +36,74 @@ layout(location = 8) in vec4 iN2;
 layout(location = 9) in vec4 iColor;
 layout(location = 10) in vec4 iEmission;
 layout(location = 11) in vec4 iStripeColor;
+layout(location = 12) in vec4 iSurface;
 uniform mat4 uViewProj;
+invariant gl_Position; // the lamp passes must land on exactly the depths of the first pass
+out vec3 vWorld;
+out vec2 vStripe;
+flat out vec4 vColor;
+flat out vec4 vEmission; // w: stripe spacing, 0 on the sides of a striped shape
+flat out vec4 vStripeColor;
+#if LAMP
+out vec3 vNormal;
+#else
+uniform vec3 uToSun;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+out vec3 vAmbient;
+out float vSun;
+#endif
+#if SHADOWS
 uniform mat4 uShadowMatrix;
 uniform float uNormalOffset;
-out vec3 vWorld;
-out vec3 vNormal;
-out vec4 vColor;
-out vec3 vEmission;
-out vec2 vStripe;
 out vec4 vShadow;
-flat out vec4 vStripeColor;
-flat out float vStripeSpacing;
-flat out float vTop;
+#endif
 void main() {
     vec4 world = iModel * vec4(aPos, 1.0);
+    vec3 n = normalize(mat3(iN0.xyz, iN1.xyz, iN2.xyz) * aNormal);
     vWorld = world.xyz;
-    vNormal = mat3(iN0.xyz, iN1.xyz, iN2.xyz) * aNormal;
+    vStripe = aPos.xz * iSurface.xy + iSurface.zw;
     vColor = iColor;
-    vEmission = iEmission.xyz;
-    vStripeSpacing = iEmission.w;
+    vEmission = vec4(iEmission.xyz, aNormal.y > 0.5 ? iEmission.w : 0.0);
     vStripeColor = iStripeColor;
-    vStripe = vec2(aPos.x * iN0.w, aPos.z * iN1.w);
-    vTop = aNormal.y > 0.5 ? 1.0 : 0.0;
-    vShadow = uShadowMatrix * vec4(world.xyz + normalize(vNormal) * uNormalOffset, 1.0);
+#if LAMP
+    vNormal = n;
+#else
+    vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vSun = max(dot(n, uToSun), 0.0);
+#endif
+#if SHADOWS
+    vShadow = uShadowMatrix * vec4(world.xyz + n * uNormalOffset, 1.0);
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
-const char* const kLitFragment = R"(#version 330 core
+const char* const kLitFragment = R"(
 in vec3 vWorld;
-in vec3 vNormal;
-in vec4 vColor;
-in vec3 vEmission;
 in vec2 vStripe;
-in vec4 vShadow;
+flat in vec4 vColor;
+flat in vec4 vEmission;
 flat in vec4 vStripeColor;
-flat in float vStripeSpacing;
-flat in float vTop;
 uniform vec3 uEye;
-uniform vec3 uSunDir;
-uniform vec3 uSunColor;
-uniform vec3 uSkyAmbient;
-uniform vec3 uGroundAmbient;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform int uLampCount;
-uniform vec4 uLampPos[8];   // position, range
-uniform vec4 uLampColor[8]; // colour, cos of the inner cone
-uniform vec4 uLampDir[8];   // direction, cos of the outer cone (below -1 for a point lamp)
-uniform int uShadowMode;
+#if LAMP
+in vec3 vNormal;
+uniform vec4 uLampPos;   // position, range
+uniform vec4 uLampColor; // colour, cos of the inner cone
+uniform vec4 uLampDir;   // direction, cos of the outer cone (below -1 for a point lamp)
+#else
+in vec3 vAmbient;
+in float vSun;
+uniform vec3 uSunColor;
+#endif
+#if SHADOWS
+in vec4 vShadow;
 uniform float uShadowTexel;
 uniform sampler2DShadow uShadowMap;
+#endif
 out vec4 fragColor;
-
-float sunShadow() {
-    if (uShadowMode == 0) return 1.0;
-    vec3 p = vShadow.xyz / vShadow.w;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-    if (uShadowMode == 1) return texture(uShadowMap, p);
-    float d = uShadowTexel * 0.75;
-    return 0.25 * (texture(uShadowMap, p + vec3(-d, -d, 0.0)) + texture(uShadowMap, p + vec3(d, -d, 0.0)) +
-                   texture(uShadowMap, p + vec3(-d, d, 0.0)) + texture(uShadowMap, p + vec3(d, d, 0.0)));
-}
 
 // 1 inside a painted band of this half width, softened over `aa` (the screen-space rate of the
 // continuous coordinate: the wrapped one jumps where it wraps).
@@ -100,55 +113,59 @@ float band(float v, float halfWidth, float aa) {
 }
 
 void main() {
-    vec3 n = normalize(vNormal);
     vec4 base = vColor;
-    if (vStripeSpacing > 0.0 && vTop > 0.5) {
+    float spacing = vEmission.w;
+    if (spacing > 0.0) {
         // Lines along the surface every spacing metres across it, dashed 3 m on, 3 m off.
-        float across = vStripe.x - vStripeSpacing * floor(vStripe.x / vStripeSpacing + 0.5);
+        float across = vStripe.x - spacing * floor(vStripe.x / spacing + 0.5);
         float along = fract(vStripe.y / 6.0) - 0.25;
         vec2 aa = fwidth(vStripe);
         float paint = band(across, 0.08, aa.x) * band(along, 0.25, aa.y / 6.0);
         base = mix(base, vStripeColor, paint * vStripeColor.a);
     }
-    vec3 toSun = -uSunDir;
-    float sunDot = max(dot(n, toSun), 0.0);
-    float lit = sunDot > 0.0 ? sunShadow() : 0.0;
-    vec3 light = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5) + uSunColor * sunDot * lit;
-    for (int i = 0; i < uLampCount; ++i) {
-        vec3 d = uLampPos[i].xyz - vWorld;
-        float dist = length(d);
-        float range = uLampPos[i].w;
-        if (dist >= range) continue;
-        vec3 l = d / max(dist, 1e-4);
-        float fall = 1.0 - (dist * dist) / (range * range);
-        float cone = 1.0;
-        if (uLampDir[i].w > -1.5) cone = smoothstep(uLampDir[i].w, uLampColor[i].w, dot(-l, uLampDir[i].xyz));
-        light += uLampColor[i].rgb * max(dot(n, l), 0.0) * fall * fall * cone;
-    }
-    vec3 toEye = uEye - vWorld;
-    float eyeDist = length(toEye);
-    vec3 h = normalize(toSun + toEye / max(eyeDist, 1e-4));
-    vec3 shine = uSunColor * (0.15 * pow(max(dot(n, h), 0.0), 32.0) * lit);
-    vec3 c = base.rgb * light + shine + vEmission;
-    float fog = clamp((eyeDist - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-    fragColor = vec4(mix(c, uFogColor, fog * fog * (3.0 - 2.0 * fog)), base.a);
+    float fog = clamp((length(uEye - vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    fog = fog * fog * (3.0 - 2.0 * fog);
+#if LAMP
+    vec3 d = uLampPos.xyz - vWorld;
+    float range = uLampPos.w;
+    float fall = max(1.0 - dot(d, d) / (range * range), 0.0);
+    vec3 l = normalize(d);
+    float cone = uLampDir.w > -1.5 ? smoothstep(uLampDir.w, uLampColor.w, dot(-l, uLampDir.xyz)) : 1.0;
+    vec3 light = uLampColor.rgb * (max(dot(normalize(vNormal), l), 0.0) * fall * fall * cone);
+    fragColor = vec4(base.rgb * light * (1.0 - fog), 0.0); // added to what the first pass drew
+#else
+    float sun = vSun;
+#if SHADOWS
+    vec3 p = vShadow.xyz / vShadow.w;
+    p.z = min(p.z, 1.0);
+#if SHADOWS == 1
+    sun *= texture(uShadowMap, p);
+#else
+    float t = uShadowTexel * 0.75;
+    sun *= 0.25 * (texture(uShadowMap, p + vec3(-t, -t, 0.0)) + texture(uShadowMap, p + vec3(t, -t, 0.0)) +
+                   texture(uShadowMap, p + vec3(-t, t, 0.0)) + texture(uShadowMap, p + vec3(t, t, 0.0)));
+#endif
+#endif
+    vec3 c = base.rgb * (vAmbient + uSunColor * sun) + vEmission.rgb;
+    fragColor = vec4(mix(c, uFogColor, fog), base.a);
+#endif
 }
 )";
 
-const char* const kDepthVertex = R"(#version 330 core
+const char* const kDepthVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 2) in mat4 iModel;
 uniform mat4 uViewProj;
 void main() { gl_Position = uViewProj * (iModel * vec4(aPos, 1.0)); }
 )";
 
-const char* const kDepthFragment = R"(#version 330 core
+const char* const kDepthFragment = R"(
 void main() {}
 )";
 
 // One triangle over the whole view at the far plane; drawn after the opaque shapes, so only the
 // uncovered pixels are shaded.
-const char* const kSkyVertex = R"(#version 330 core
+const char* const kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
@@ -157,7 +174,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
+const char* const kSkyFragment = R"(
 in vec2 vNdc;
 uniform mat4 uInverseViewProj;
 uniform vec3 uEye;
@@ -172,9 +189,10 @@ void main() {
 }
 )";
 
-GLuint compile(GLenum type, const char* source) {
+GLuint compile(GLenum type, const std::string& source) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -187,9 +205,10 @@ GLuint compile(GLenum type, const char* source) {
     return s;
 }
 
-GLuint link(const char* vertex, const char* fragment) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertex);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+GLuint link(const char* vertex, const char* fragment, const std::string& defines = "") {
+    const std::string head = "#version 330 core\n" + defines;
+    const GLuint vs = compile(GL_VERTEX_SHADER, head + vertex);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, head + fragment);
     const GLuint p = glCreateProgram();
     glAttachShader(p, vs);
     glAttachShader(p, fs);
@@ -209,6 +228,7 @@ GLuint link(const char* vertex, const char* fragment) {
 
 GLint at(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
 void set(GLuint p, const char* name, const Mat4& m) { glUniformMatrix4fv(at(p, name), 1, GL_FALSE, &m[0][0]); }
+void set(GLuint p, const char* name, const Vec4& v) { glUniform4fv(at(p, name), 1, &v[0]); }
 void set(GLuint p, const char* name, const Vec3& v) { glUniform3fv(at(p, name), 1, &v[0]); }
 void set(GLuint p, const char* name, const Vec2& v) { glUniform2fv(at(p, name), 1, &v[0]); }
 void set(GLuint p, const char* name, float v) { glUniform1f(at(p, name), v); }
@@ -216,19 +236,19 @@ void set(GLuint p, const char* name, int v) { glUniform1i(at(p, name), v); }
 
 const void* offsetOf(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
+// The instance attributes are eleven vec4s in a row (the model matrix counts four).
+static_assert(sizeof(DrawInstance) == 11 * sizeof(Vec4));
+
 /// Points the per-instance attributes of the bound vertex array at `first` in the instance buffer.
 void pointInstances(int first) {
     const std::size_t base = static_cast<std::size_t>(first) * sizeof(DrawInstance);
     const auto stride = static_cast<GLsizei>(sizeof(DrawInstance));
-    for (GLuint i = 0; i < 10; ++i) {
+    for (GLuint i = 0; i < 11; ++i) {
         glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride, offsetOf(base + i * sizeof(Vec4)));
     }
 }
 
-struct SkyColors {
-    Vec3 horizon, zenith;
-};
-SkyColors skyFor(const Camera& c) {
+GlRenderer::SkyColors skyFor(const Camera& c) {
     return {glm::mix(c.backgroundColor, Vec3(1.0f), 0.35f), c.backgroundColor * 0.8f};
 }
 
@@ -236,7 +256,7 @@ SkyColors skyFor(const Camera& c) {
 
 GlRenderer::GlRenderer(Log& log) : m_log(log) {
     if (epoxy_gl_version() < 33) throw std::runtime_error("OpenGL 3.3 is needed");
-    m_litProgram = link(kLitVertex, kLitFragment);
+    litProgram(0, false); // compiles now, so that a broken driver shows at start
     m_depthProgram = link(kDepthVertex, kDepthFragment);
     m_skyProgram = link(kSkyVertex, kSkyFragment);
 
@@ -260,7 +280,7 @@ GlRenderer::GlRenderer(Log& log) : m_log(log) {
                      mesh.indices.data(), GL_STATIC_DRAW);
         m_indexCounts[i] = static_cast<int>(mesh.indices.size());
         glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
-        for (GLuint a = 2; a < 12; ++a) {
+        for (GLuint a = 2; a < 13; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
@@ -271,7 +291,7 @@ GlRenderer::GlRenderer(Log& log) : m_log(log) {
 }
 
 GlRenderer::~GlRenderer() {
-    glDeleteProgram(m_litProgram);
+    for (const auto& [key, program] : m_litPrograms) glDeleteProgram(program);
     glDeleteProgram(m_depthProgram);
     glDeleteProgram(m_skyProgram);
     glDeleteVertexArrays(8, m_vaos.data());
@@ -283,8 +303,19 @@ GlRenderer::~GlRenderer() {
     if (m_shadowTexture) glDeleteTextures(1, &m_shadowTexture);
 }
 
+std::uint32_t GlRenderer::litProgram(int shadowMode, bool lampPass) {
+    const int key = shadowMode * 2 + (lampPass ? 1 : 0);
+    if (auto it = m_litPrograms.find(key); it != m_litPrograms.end()) return it->second;
+    const std::string defines =
+        "#define SHADOWS " + std::to_string(shadowMode) + "\n#define LAMP " + (lampPass ? "1" : "0") + "\n";
+    const GLuint p = link(kLitVertex, kLitFragment, defines);
+    m_litPrograms[key] = p;
+    return p;
+}
+
 GlRenderer::Settings GlRenderer::settingsFor(const Engine& engine) const {
-    // Level 0 is for weak phones: no shadows and two lamps. Level 2 has sharper, longer shadows.
+    // Level 0 is for weak phones: no shadows and no lamp light (lamps still glow). Level 2 has
+    // sharper, longer shadows and more lamps.
     Settings s;
     int level = 1;
     ShadowQuality shadows = ShadowQuality::HardOnly;
@@ -292,7 +323,7 @@ GlRenderer::Settings GlRenderer::settingsFor(const Engine& engine) const {
         level = d->qualityLevel();
         shadows = d->shadows();
     }
-    s.maxLamps = level == 0 ? 2 : (level == 1 ? 4 : kMaxLamps);
+    s.maxLamps = level == 0 ? 0 : (level == 1 ? 4 : kMaxLamps);
     s.shadowMode = level == 0 || shadows == ShadowQuality::Disable ? 0 : (shadows == ShadowQuality::HardOnly ? 1 : 2);
     s.shadowMapSize = level >= 2 ? 2048 : 1024;
     s.shadowDistance = level >= 2 ? 90.0f : 60.0f;
@@ -377,14 +408,20 @@ Mat4 GlRenderer::renderShadowMap(const CameraPass& pass, const Settings& setting
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDepthMask(GL_TRUE);
-    glDisable(GL_CULL_FACE); // planes and open shapes must cast from both sides
+    // Only the faces turned away from the sun go into the map: half the work, no shadow acne on the
+    // lit faces, and a ground facing the sun costs nothing (it has nothing below it to shade).
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glFrontFace(GL_CW);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(m_depthProgram);
     set(m_depthProgram, "uViewProj", lightViewProj);
     drawBatches(m_batches);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_shadowVolume = Frustum::fromMatrix(lightViewProj);
 
     const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
     return toTexture * lightViewProj;
@@ -414,42 +451,21 @@ void GlRenderer::drawPass(const CameraPass& pass, const Settings& settings, bool
     glDisable(GL_BLEND);
 
     const Mat4 viewProj = pass.projection * pass.view;
-    const GLuint p = m_litProgram;
-    glUseProgram(p);
-    set(p, "uViewProj", viewProj);
-    set(p, "uShadowMatrix", shadowMatrix);
-    set(p, "uEye", pass.eye);
-    set(p, "uSunDir", m_scene.sun.direction);
-    set(p, "uSunColor", m_scene.sun.color);
-    set(p, "uSkyAmbient", sky.zenith * 0.6f);
-    set(p, "uGroundAmbient", Vec3(0.24f, 0.22f, 0.2f));
-    set(p, "uFogColor", sky.horizon);
-    set(p, "uFogRange", Vec2(cam.farClip * 0.35f, cam.farClip));
-    set(p, "uShadowMode", withShadows ? settings.shadowMode : 0);
-    set(p, "uShadowTexel", m_shadowSize > 0 ? 1.0f / static_cast<float>(m_shadowSize) : 0.0f);
-    set(p, "uNormalOffset", withShadows ? 1.5f * m_shadowTexelWorld : 0.0f);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, withShadows ? m_shadowTexture : 0);
-    set(p, "uShadowMap", 0);
-
-    const std::vector<Lamp> lamps = vertexLit ? std::vector<Lamp>{} : nearestLamps(m_scene.lamps, pass.eye, settings.maxLamps);
-    Vec4 lampPos[kMaxLamps], lampColor[kMaxLamps], lampDir[kMaxLamps];
-    for (std::size_t i = 0; i < lamps.size(); ++i) {
-        lampPos[i] = Vec4(lamps[i].position, lamps[i].range);
-        lampColor[i] = Vec4(lamps[i].color, lamps[i].cosInner);
-        lampDir[i] = Vec4(lamps[i].direction, lamps[i].cosOuter);
-    }
-    const auto lampCount = static_cast<GLsizei>(lamps.size());
-    set(p, "uLampCount", static_cast<int>(lampCount));
-    if (lampCount > 0) {
-        glUniform4fv(at(p, "uLampPos"), lampCount, &lampPos[0][0]);
-        glUniform4fv(at(p, "uLampColor"), lampCount, &lampColor[0][0]);
-        glUniform4fv(at(p, "uLampDir"), lampCount, &lampDir[0][0]);
-    }
-
     const Frustum frustum = Frustum::fromMatrix(viewProj);
     collectOpaque(m_scene.items, frustum, pass.eye, m_batches);
-    drawBatches(m_batches);
+    m_occlusion.begin(pass.view, pass.projection, r.z, r.w);
+    m_stats.occluded += dropOccluded(m_batches, m_occlusion, kMaxOccluders);
+    if (withShadows) {
+        // Only what the shadow map covers pays for looking it up; it is also the nearer part.
+        splitByVolume(m_batches, m_shadowVolume, m_nearBatches);
+        drawLit(litProgram(settings.shadowMode, false), pass, cam, sky, &shadowMatrix, m_nearBatches);
+    }
+    drawLit(litProgram(0, false), pass, cam, sky, nullptr, m_batches);
+
+    if (!vertexLit && settings.maxLamps > 0) {
+        const std::vector<Lamp> lamps = nearestLamps(m_scene.lamps, pass.eye, settings.maxLamps);
+        if (!lamps.empty()) drawLamps(lamps, pass, cam, sky, withShadows);
+    }
 
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
@@ -464,14 +480,71 @@ void GlRenderer::drawPass(const CameraPass& pass, const Settings& settings, bool
 
     collectTransparent(m_scene.items, frustum, pass.eye, m_batches);
     if (!m_batches.instances.empty()) {
+        // Seen through, not lit by lamps: glass and see-through scenery are rarely near one.
         glDepthFunc(GL_LESS);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        glUseProgram(p);
-        drawBatches(m_batches);
+        drawLit(litProgram(0, false), pass, cam, sky, nullptr, m_batches);
         glDisable(GL_BLEND);
     }
     glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::setCommon(std::uint32_t p, const CameraPass& pass, const Camera& cam, const SkyColors& sky) {
+    glUseProgram(p);
+    set(p, "uViewProj", pass.projection * pass.view);
+    set(p, "uEye", pass.eye);
+    set(p, "uFogColor", sky.horizon);
+    set(p, "uFogRange", Vec2(cam.farClip * 0.35f, cam.farClip));
+}
+
+void GlRenderer::drawLit(std::uint32_t p, const CameraPass& pass, const Camera& cam, const SkyColors& sky,
+                         const Mat4* shadowMatrix, const DrawBatches& batches) {
+    if (batches.instances.empty()) return;
+    setCommon(p, pass, cam, sky);
+    set(p, "uToSun", -m_scene.sun.direction);
+    set(p, "uSunColor", m_scene.sun.color);
+    set(p, "uSkyAmbient", sky.zenith * 0.6f);
+    set(p, "uGroundAmbient", Vec3(0.24f, 0.22f, 0.2f));
+    if (shadowMatrix) {
+        set(p, "uShadowMatrix", *shadowMatrix);
+        set(p, "uShadowTexel", 1.0f / static_cast<float>(m_shadowSize));
+        set(p, "uNormalOffset", 1.5f * m_shadowTexelWorld);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
+        set(p, "uShadowMap", 0);
+    }
+    drawBatches(batches);
+}
+
+void GlRenderer::drawLamps(const std::vector<Lamp>& lamps, const CameraPass& pass, const Camera& cam, const SkyColors& sky,
+                           bool haveNearBatches) {
+    const GLuint p = litProgram(0, true);
+    setCommon(p, pass, cam, sky);
+    glDepthFunc(GL_EQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    const Mat4 viewProj = pass.projection * pass.view;
+    for (const Lamp& lamp : lamps) {
+        const glm::ivec4 rect = lampScreenRect(lamp, viewProj, pass.pixels);
+        if (rect.z <= 0 || rect.w <= 0) continue;
+        glScissor(rect.x, rect.y, rect.z, rect.w);
+        set(p, "uLampPos", Vec4(lamp.position, lamp.range));
+        set(p, "uLampColor", Vec4(lamp.color, lamp.cosInner));
+        set(p, "uLampDir", Vec4(lamp.direction, lamp.cosOuter));
+        if (haveNearBatches) {
+            reachedBy(m_nearBatches, lamp, m_lampBatches);
+            drawBatches(m_lampBatches);
+        }
+        reachedBy(m_batches, lamp, m_lampBatches);
+        drawBatches(m_lampBatches);
+        ++m_stats.lampPasses;
+    }
+    const glm::ivec4 r = pass.pixels;
+    glScissor(r.x, r.y, r.z, r.w);
+    glDisable(GL_BLEND);
+    glDepthFunc(GL_LESS);
 }
 
 void GlRenderer::drawBatches(const DrawBatches& batches) {
@@ -496,8 +569,11 @@ void GlRenderer::ensureShadowMap(int size) {
     if (!m_shadowTexture) glGenTextures(1, &m_shadowTexture);
     glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Outside the map is outside every shadow.
+    const float lit[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, lit);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     m_shadowFilter = -1;

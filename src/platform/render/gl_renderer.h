@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 
 namespace hh {
 
@@ -30,8 +31,14 @@ public:
         int instances = 0; // after culling, all cameras
         int drawCalls = 0;
         int shadowCasters = 0;
+        int lampPasses = 0;
+        int occluded = 0; // in view but hidden behind nearer boxes
     };
     const Stats& stats() const { return m_stats; }
+
+    struct SkyColors {
+        Vec3 horizon, zenith;
+    };
 
 private:
     struct Settings {
@@ -42,16 +49,29 @@ private:
     };
     Settings settingsFor(const Engine& engine) const;
     void drawPass(const CameraPass& pass, const Settings& settings, bool withShadows);
+    void setCommon(std::uint32_t program, const CameraPass& pass, const Camera& cam, const SkyColors& sky);
+    void drawLit(std::uint32_t program, const CameraPass& pass, const Camera& cam, const SkyColors& sky,
+                 const Mat4* shadowMatrix, const DrawBatches& batches);
+    void drawLamps(const std::vector<Lamp>& lamps, const CameraPass& pass, const Camera& cam, const SkyColors& sky,
+                   bool haveNearBatches);
     Mat4 renderShadowMap(const CameraPass& pass, const Settings& settings);
     void drawBatches(const DrawBatches& batches);
     void ensureShadowMap(int size);
 
     Log& m_log;
     FrameScene m_scene;
-    DrawBatches m_batches;
+    DrawBatches m_batches;      // this pass's opaque (or transparent) instances
+    DrawBatches m_nearBatches;  // the opaque ones the shadow map covers
+    DrawBatches m_lampBatches;  // the ones one lamp reaches
+    Frustum m_shadowVolume;
+    OcclusionBuffer m_occlusion;
     Stats m_stats;
 
-    std::uint32_t m_litProgram = 0, m_depthProgram = 0, m_skyProgram = 0;
+    /// The lit program for a shadow mode, or for adding one lamp's light; compiled on first use.
+    std::uint32_t litProgram(int shadowMode, bool lampPass);
+
+    std::map<int, std::uint32_t> m_litPrograms;
+    std::uint32_t m_depthProgram = 0, m_skyProgram = 0;
     std::array<std::uint32_t, 8> m_vaos{}, m_vertexBuffers{}, m_indexBuffers{};
     std::array<int, 8> m_indexCounts{};
     std::uint32_t m_instanceBuffer = 0;
