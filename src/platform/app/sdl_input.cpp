@@ -1,0 +1,140 @@
+#include "platform/app/sdl_input.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace hh {
+
+namespace {
+
+/// Stick travel inside which the wheel reads as straight: worn sticks rarely rest at zero.
+constexpr float kStickDeadZone = 0.15f;
+
+float stickAxis(Sint16 value) {
+    const float v = std::clamp(static_cast<float>(value) / 32767.0f, -1.0f, 1.0f);
+    if (std::abs(v) < kStickDeadZone) return 0.0f;
+    return std::copysign((std::abs(v) - kStickDeadZone) / (1.0f - kStickDeadZone), v);
+}
+
+float triggerAxis(Sint16 value) { return std::clamp(static_cast<float>(value) / 32767.0f, 0.0f, 1.0f); }
+
+} // namespace
+
+std::string keyName(SDL_Scancode sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) return std::string(1, static_cast<char>('A' + (sc - SDL_SCANCODE_A)));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9) return std::string(1, static_cast<char>('1' + (sc - SDL_SCANCODE_1)));
+    if (sc == SDL_SCANCODE_0) return "0";
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12) return fmt::format("F{}", 1 + (sc - SDL_SCANCODE_F1));
+    switch (sc) {
+    case SDL_SCANCODE_SPACE: return "Space";
+    case SDL_SCANCODE_ESCAPE: return "Escape";
+    case SDL_SCANCODE_AC_BACK: return "Escape";
+    case SDL_SCANCODE_RETURN: return "Return";
+    case SDL_SCANCODE_KP_ENTER: return "Return";
+    case SDL_SCANCODE_TAB: return "Tab";
+    case SDL_SCANCODE_BACKSPACE: return "Backspace";
+    case SDL_SCANCODE_DELETE: return "Delete";
+    case SDL_SCANCODE_UP: return "Up";
+    case SDL_SCANCODE_DOWN: return "Down";
+    case SDL_SCANCODE_LEFT: return "Left";
+    case SDL_SCANCODE_RIGHT: return "Right";
+    case SDL_SCANCODE_LSHIFT: return "LeftShift";
+    case SDL_SCANCODE_RSHIFT: return "RightShift";
+    case SDL_SCANCODE_LCTRL: return "LeftControl";
+    case SDL_SCANCODE_RCTRL: return "RightControl";
+    case SDL_SCANCODE_LALT: return "LeftAlt";
+    case SDL_SCANCODE_RALT: return "RightAlt";
+    case SDL_SCANCODE_HOME: return "Home";
+    case SDL_SCANCODE_END: return "End";
+    case SDL_SCANCODE_PAGEUP: return "PageUp";
+    case SDL_SCANCODE_PAGEDOWN: return "PageDown";
+    default: return "";
+    }
+}
+
+SdlInput::~SdlInput() { closePads(); }
+
+void SdlInput::closePads() {
+    for (auto& [id, pad] : m_pads) SDL_GameControllerClose(pad);
+    m_pads.clear();
+}
+
+void SdlInput::setWindowSize(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
+    m_pixelsPerUnit = {windowWidth > 0 ? static_cast<float>(pixelWidth) / static_cast<float>(windowWidth) : 1.0f,
+                       windowHeight > 0 ? static_cast<float>(pixelHeight) / static_cast<float>(windowHeight) : 1.0f};
+    m_pixelSize = {static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)};
+}
+
+Vec2 SdlInput::toPixels(float x, float y) const { return {x * m_pixelsPerUnit.x, y * m_pixelsPerUnit.y}; }
+
+void SdlInput::handle(const SDL_Event& e, Input& input) {
+    switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const std::string name = keyName(e.key.keysym.scancode);
+        if (!name.empty()) input.setKey(name, e.type == SDL_KEYDOWN);
+        break;
+    }
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break; // the finger events below carry touches
+        input.pointerPosition = toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+        input.pointerPosition = toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        input.pointerDown = e.type == SDL_MOUSEBUTTONDOWN;
+        break;
+    case SDL_FINGERDOWN:
+        if (m_finger) break; // the pointer follows the first finger only
+        m_finger = e.tfinger.fingerId;
+        input.pointerPosition = {e.tfinger.x * m_pixelSize.x, e.tfinger.y * m_pixelSize.y};
+        input.pointerDown = true;
+        break;
+    case SDL_FINGERMOTION:
+        if (m_finger != e.tfinger.fingerId) break;
+        input.pointerPosition = {e.tfinger.x * m_pixelSize.x, e.tfinger.y * m_pixelSize.y};
+        break;
+    case SDL_FINGERUP:
+        if (m_finger != e.tfinger.fingerId) break;
+        m_finger.reset();
+        input.pointerPosition = {e.tfinger.x * m_pixelSize.x, e.tfinger.y * m_pixelSize.y};
+        input.pointerDown = false;
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
+            const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+            if (m_pads.count(id)) SDL_GameControllerClose(pad); // SDL reports pads present at start twice
+            else m_pads[id] = pad;
+        }
+        updatePad(input);
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (auto it = m_pads.find(e.cdevice.which); it != m_pads.end()) {
+            SDL_GameControllerClose(it->second);
+            m_pads.erase(it);
+        }
+        m_steer = m_throttle = m_brake = 0.0f; // a pulled cable must not leave the throttle open
+        updatePad(input);
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) m_steer = stickAxis(e.caxis.value);
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) m_throttle = triggerAxis(e.caxis.value);
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) m_brake = triggerAxis(e.caxis.value);
+        updatePad(input);
+        break;
+    default: break;
+    }
+}
+
+void SdlInput::updatePad(Input& input) {
+    input.padConnected = !m_pads.empty();
+    input.padSteer = m_steer;
+    input.padThrottle = m_throttle;
+    input.padBrake = m_brake;
+}
+
+} // namespace hh

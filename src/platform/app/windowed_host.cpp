@@ -1,0 +1,210 @@
+#include "platform/app/windowed_host.h"
+
+#include "platform/core/engine.h"
+#include "platform/device/device.h"
+#include "platform/render/display.h"
+#include "platform/render/gl_renderer.h"
+
+#include <epoxy/gl.h>
+#include <backends/imgui_impl_opengl3.h>
+#include <backends/imgui_impl_sdl.h>
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+
+namespace hh {
+
+namespace {
+
+constexpr const char* kInterfaceFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+
+template <class S, class... Args>
+S& ensureSystem(Engine& engine, Args&&... args) {
+    if (S* s = engine.findSystem<S>()) return *s;
+    return engine.addSystem<S>(std::forward<Args>(args)...);
+}
+
+double secondsSince(std::uint64_t counter) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - counter) / static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+} // namespace
+
+WindowedHost::WindowedHost(Engine& engine, WindowOptions options)
+    : m_engine(engine), m_options(std::move(options)), m_device(ensureSystem<Device>(engine, engine.log())),
+      m_display(ensureSystem<Display>(engine)) {}
+
+WindowedHost::~WindowedHost() {
+    if (m_imguiStarted) {
+        ImGui_ImplOpenGL3_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    m_renderer.reset(); // its GL objects go while the context is still there
+    if (m_context) SDL_GL_DeleteContext(m_context);
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_sdlStarted) {
+        m_input.closePads(); // before their subsystem stops
+        SDL_QuitSubSystem(kSubsystems);
+    }
+}
+
+bool WindowedHost::open() {
+    if (m_window) return true;
+    Log& log = m_engine.log();
+    // Only the subsystems this host uses: sound belongs to the audio layer and may run without it.
+    if (SDL_InitSubSystem(kSubsystems) != 0) {
+        log.errorf("No window: SDL video does not start ({})", SDL_GetError());
+        return false;
+    }
+    m_sdlStarted = true;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (m_options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    m_window = SDL_CreateWindow(m_options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                m_options.width, m_options.height, flags);
+    if (!m_window) {
+        log.errorf("No window: {}", SDL_GetError());
+        return false;
+    }
+    m_context = SDL_GL_CreateContext(m_window);
+    if (!m_context) {
+        log.errorf("No OpenGL 3.3 core context: {}", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(m_window, m_context);
+    try {
+        m_renderer = std::make_unique<GlRenderer>(log);
+    } catch (const std::exception& e) {
+        log.errorf("The renderer does not start: {}", e.what());
+        return false;
+    }
+
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr; // window layouts are the game's, not the player's
+    std::error_code ec;
+    if (std::filesystem::exists(kInterfaceFont, ec)) {
+        io.Fonts->AddFontFromFileTTF(kInterfaceFont, Display::kFontPixels);
+    } else {
+        log.warnf("{} is missing (package fonts-dejavu-core); the interface uses ImGui's own font", kInterfaceFont);
+        io.Fonts->AddFontDefault();
+    }
+    ImGui_ImplSDL2_InitForOpenGL(m_window, m_context);
+    ImGui_ImplOpenGL3_Init("#version 330 core");
+    m_imguiStarted = true;
+
+    updateSize();
+    applyDeviceSettings();
+    m_lastCounter = SDL_GetPerformanceCounter();
+    m_startGameTime = m_engine.time().time();
+    m_startRealTime = m_engine.time().unscaledTime();
+    log.infof("Window {}x{} on {}", m_pixelWidth, m_pixelHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+}
+
+WindowRun WindowedHost::run() {
+    if (!open()) return m_run;
+    while (frame()) {
+    }
+    return m_run;
+}
+
+bool WindowedHost::frame() {
+    if (!m_window || m_quit) return false;
+    const std::uint64_t frameStart = SDL_GetPerformanceCounter();
+    const double elapsed = static_cast<double>(frameStart - m_lastCounter) / static_cast<double>(SDL_GetPerformanceFrequency());
+    m_lastCounter = frameStart;
+    // The first frame has no previous one to measure from.
+    const float realDt = m_run.frames == 0 ? 1.0f / 60.0f : static_cast<float>(elapsed);
+    const float dt = m_options.frameSeconds ? *m_options.frameSeconds : std::min(realDt, m_options.maxFrameDelta);
+
+    pollEvents();
+    applyDeviceSettings();
+    m_engine.runFrame(dt);
+    ++m_run.frames;
+    m_run.gameSeconds = m_engine.time().time() - m_startGameTime;
+    if (m_engine.quitRequested()) m_quit = true;
+
+    m_renderer->render(m_engine, m_pixelWidth, m_pixelHeight);
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+    m_display.drawInterface();
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+
+    const bool last = m_quit || timeIsUp();
+    if (last && !m_options.screenshot.empty())
+        m_run.screenshotWritten = m_renderer->writeScreenshot(m_options.screenshot, m_pixelWidth, m_pixelHeight);
+    SDL_GL_SwapWindow(m_window);
+    m_display.recordFrame(static_cast<float>(secondsSince(frameStart)));
+
+    if (m_device.vSyncCount() == 0 && m_options.frameRateCap > 0 && !last) {
+        const double left = 1.0 / m_options.frameRateCap - secondsSince(frameStart);
+        if (left > 0.001) SDL_Delay(static_cast<Uint32>(left * 1000.0));
+    }
+    if (last) m_quit = true;
+    return !m_quit;
+}
+
+bool WindowedHost::timeIsUp() const {
+    if (!m_options.seconds) return false;
+    const double realPassed = m_engine.time().unscaledTime() - m_startRealTime;
+    // Half a frame of slack, so that S seconds of 1/60 s frames are S * 60 frames.
+    return m_run.gameSeconds + 0.5 / 60.0 >= *m_options.seconds || realPassed >= m_options.realSecondsLimit;
+}
+
+void WindowedHost::pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        ImGui_ImplSDL2_ProcessEvent(&e);
+        m_input.handle(e, m_engine.input());
+        if (e.type == SDL_QUIT) m_quit = true;
+        if (e.type == SDL_WINDOWEVENT) {
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) m_quit = true;
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) updateSize();
+        }
+    }
+}
+
+void WindowedHost::applyDeviceSettings() {
+    if (m_device.vSyncCount() != m_appliedVSync) {
+        m_appliedVSync = m_device.vSyncCount();
+        if (SDL_GL_SetSwapInterval(m_appliedVSync) != 0)
+            m_engine.log().warnf("Vertical sync {} is not available: {}", m_appliedVSync, SDL_GetError());
+    }
+    const int orientation = static_cast<int>(m_device.orientation());
+    if (orientation != m_appliedOrientation) {
+        const bool first = m_appliedOrientation < 0;
+        m_appliedOrientation = orientation;
+        // A window cannot turn like a phone: it keeps its height and takes a tall or a wide shape.
+        const bool portrait = m_device.orientation() == ScreenOrientation::Portrait;
+        if (!m_options.fullscreen && (!first || portrait)) {
+            int w = 0, h = 0;
+            SDL_GetWindowSize(m_window, &w, &h);
+            const int wanted = portrait ? static_cast<int>(std::lround(h * 9.0 / 16.0)) : static_cast<int>(std::lround(h * 16.0 / 9.0));
+            SDL_SetWindowSize(m_window, wanted, h);
+        }
+        updateSize();
+    }
+}
+
+void WindowedHost::updateSize() {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    SDL_GL_GetDrawableSize(m_window, &m_pixelWidth, &m_pixelHeight);
+    m_input.setWindowSize(w, h, m_pixelWidth, m_pixelHeight);
+    m_device.setScreenSize(m_pixelWidth, m_pixelHeight);
+}
+
+} // namespace hh

@@ -1,0 +1,92 @@
+// Runs the engine in an SDL2 window with an OpenGL 3.3 core context: real-time frames (or fixed ones
+// for repeatable screenshots), input from SDL, the 3-D view, then the 2-D interface through Dear ImGui.
+// Under SDL_VIDEODRIVER=offscreen it renders through EGL and llvmpipe with no display at all.
+#pragma once
+
+#include "platform/app/sdl_input.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace hh {
+
+class Engine;
+class Device;
+class Display;
+class GlRenderer;
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    bool fullscreen = false;
+    std::string title = "heavyhaul";
+    /// Stop after this much game time; with `screenshot`, the last frame is written first.
+    std::optional<double> seconds;
+    /// Stop after this much real (unscaled) time too, for a game paused before `seconds` passed.
+    double realSecondsLimit = std::numeric_limits<double>::infinity();
+    std::filesystem::path screenshot;
+    /// Frames of exactly this length instead of real time, so that a timed run ends on the same frame
+    /// on a slow machine as on a fast one.
+    std::optional<float> frameSeconds;
+    /// A long stall (loading, a dragged window) counts as this much, so the game does not leap.
+    float maxFrameDelta = 0.1f;
+    /// Frames per second with vertical sync off; 0 for as many as the machine can draw.
+    int frameRateCap = 60;
+};
+
+struct WindowRun {
+    std::uint64_t frames = 0;
+    double gameSeconds = 0.0;
+    bool screenshotWritten = false;
+};
+
+class WindowedHost {
+public:
+    /// The engine should carry a Device and a Display; the host adds whichever is missing.
+    WindowedHost(Engine& engine, WindowOptions options = {});
+    ~WindowedHost();
+    WindowedHost(const WindowedHost&) = delete;
+    WindowedHost& operator=(const WindowedHost&) = delete;
+
+    /// Opens the window, its context and the interface; false (with the reason logged) when there is
+    /// no display or no OpenGL 3.3.
+    bool open();
+    /// Runs frames until the window closes, the game quits or the time is up.
+    WindowRun run();
+    /// One frame: events, the engine's frame, drawing, the screen. False once the run should end.
+    bool frame();
+
+    const GlRenderer* renderer() const { return m_renderer.get(); }
+    int pixelWidth() const { return m_pixelWidth; }
+    int pixelHeight() const { return m_pixelHeight; }
+
+private:
+    void pollEvents();
+    void applyDeviceSettings();
+    void updateSize();
+    bool timeIsUp() const;
+
+    Engine& m_engine;
+    WindowOptions m_options;
+    Device& m_device;
+    Display& m_display;
+    SdlInput m_input;
+    SDL_Window* m_window = nullptr;
+    SDL_GLContext m_context = nullptr;
+    std::unique_ptr<GlRenderer> m_renderer;
+    bool m_sdlStarted = false;
+    bool m_imguiStarted = false;
+    bool m_quit = false;
+    int m_pixelWidth = 0, m_pixelHeight = 0;
+    int m_appliedVSync = -1;
+    int m_appliedOrientation = -1;
+    std::uint64_t m_lastCounter = 0;
+    double m_startGameTime = 0.0, m_startRealTime = 0.0;
+    WindowRun m_run;
+};
+
+} // namespace hh

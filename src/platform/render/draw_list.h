@@ -1,0 +1,124 @@
+// What the renderer draws in a frame, worked out on the CPU: the cameras in drawing order, the lit
+// renderers with their world bounds, the sun and the lamps, and per camera the instances to draw
+// (culled to the view, grouped by shape; transparent ones far to near).
+#pragma once
+
+#include "platform/cameras/camera.h"
+#include "platform/core/math.h"
+#include "platform/render/mesh_renderer.h"
+#include "platform/render/occlusion.h"
+
+#include <array>
+#include <vector>
+
+namespace hh {
+
+class Engine;
+
+struct CameraPass {
+    const Camera* camera = nullptr;
+    /// Pixel rectangle: x, y from the bottom left, width, height.
+    glm::ivec4 pixels{0};
+    Mat4 view{1.0f};
+    Mat4 projection{1.0f};
+    Vec3 eye{0.0f};
+};
+
+/// The enabled cameras to draw, in order: the full-screen camera of highest depth (the ones below it
+/// would be painted over), then the cameras with smaller viewports, lowest depth first, on top.
+std::vector<CameraPass> cameraPasses(const std::vector<const Camera*>& cameras, int width, int height);
+
+/// One renderer (or one tile of a big surface) as the GPU reads it, per instance.
+struct DrawInstance {
+    Mat4 model{1.0f};
+    Vec4 normal0{0.0f}, normal1{0.0f}, normal2{0.0f}; // columns of the normal matrix
+    Vec4 color{1.0f};
+    Vec4 emission{0.0f}; // w: stripe spacing in metres, 0 for none
+    Vec4 stripeColor{1.0f};
+    /// Where the piece lies on its surface in metres (stripes are painted in metres): its size along
+    /// local X and Z, then the offset of its centre from the surface's centre.
+    Vec4 surface{1.0f, 1.0f, 0.0f, 0.0f};
+};
+
+struct RenderItem {
+    MeshShape shape = MeshShape::Box;
+    bool transparent = false;
+    bool castShadows = true;
+    Vec3 center{0.0f};  // world bounding box
+    Vec3 extents{0.0f}; // half sizes
+    DrawInstance instance;
+};
+
+struct SunLight {
+    Vec3 direction{0.0f, -1.0f, 0.0f}; // the way the light travels
+    Vec3 color{1.0f};
+    bool castShadows = true;
+};
+
+struct Lamp {
+    Vec3 position{0.0f};
+    Vec3 direction{0.0f, 0.0f, 1.0f};
+    Vec3 color{1.0f}; // already times intensity
+    float range = 10.0f;
+    float cosOuter = -2.0f; // a point lamp lights every way
+    float cosInner = -2.0f;
+};
+
+/// Planes and flat boxes longer than this are drawn as tiles of at most this size, so that culling,
+/// shadow look-ups and lamps deal only with the part of a long road or a wide ground near them.
+inline constexpr float kTileMetres = 40.0f;
+
+/// Everything lit and visible in the loaded scenes this frame, gathered once for every camera.
+struct FrameScene {
+    std::vector<const Camera*> cameras;
+    std::vector<RenderItem> items;
+    SunLight sun;
+    std::vector<Lamp> lamps;
+
+    void gather(const Engine& engine);
+};
+
+/// The six planes of a view volume, each (normal, d) with normal pointing inside.
+struct Frustum {
+    std::array<Vec4, 6> planes{};
+    static Frustum fromMatrix(const Mat4& viewProjection);
+    bool intersects(const Vec3& center, const Vec3& extents) const;
+};
+
+struct DrawBatch {
+    MeshShape shape;
+    int first; // index of the first instance
+    int count;
+};
+
+struct DrawBatches {
+    std::vector<DrawInstance> instances;
+    std::vector<DrawBatch> batches;
+    void clear() {
+        instances.clear();
+        batches.clear();
+    }
+};
+
+/// Opaque items seen by `frustum`, one batch per shape, near to far inside a batch so that hidden
+/// surfaces are rejected by depth before they are shaded.
+void collectOpaque(const std::vector<RenderItem>& items, const Frustum& frustum, const Vec3& eye, DrawBatches& out);
+/// Transparent items seen by `frustum`, far to near; consecutive items of one shape share a batch.
+void collectTransparent(const std::vector<RenderItem>& items, const Frustum& frustum, const Vec3& eye, DrawBatches& out);
+/// Opaque shadow casters inside the sun's shadow volume.
+void collectCasters(const std::vector<RenderItem>& items, const Frustum& volume, DrawBatches& out);
+/// Drops the instances that the nearest opaque boxes of `batches` (at most `maxOccluders`) hide
+/// wholly from the view `buffer` was begun with. Returns how many were dropped.
+int dropOccluded(DrawBatches& batches, OcclusionBuffer& buffer, int maxOccluders);
+/// Moves the instances that `volume` holds (the reach of the sun's shadow map) from `all` into
+/// `inside`, keeping their order; the rest stay in `all`.
+void splitByVolume(DrawBatches& all, const Frustum& volume, DrawBatches& inside);
+/// The instances of `from` that `lamp` reaches, in their order.
+void reachedBy(const DrawBatches& from, const Lamp& lamp, DrawBatches& out);
+/// The part of `pass` (a pixel rectangle) that a lamp's reach can cover on screen, or a rectangle of
+/// no area when it covers none of it.
+glm::ivec4 lampScreenRect(const Lamp& lamp, const Mat4& viewProjection, const glm::ivec4& pass);
+/// At most `maxCount` lamps, those whose light comes nearest to `eye`.
+std::vector<Lamp> nearestLamps(const std::vector<Lamp>& lamps, const Vec3& eye, int maxCount);
+
+} // namespace hh

@@ -1,0 +1,604 @@
+#include "platform/render/gl_renderer.h"
+
+#include "platform/core/engine.h"
+#include "platform/device/device.h"
+#include "platform/render/shape_meshes.h"
+
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <cmath>
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace hh {
+
+namespace {
+
+constexpr int kMaxLamps = 8;
+/// The nearest boxes that go into the occlusion buffer: enough for a street's front rows.
+constexpr int kMaxOccluders = 256;
+
+// The lit shader comes in variants by #define (SHADOWS 0, 1 or 2; LAMP 0 or 1), because a software
+// rasteriser runs both sides of every branch: code for a feature that is off must not be there at
+// all. The sun and the sky's ambient light are worked out per vertex (exact on the flat faces most
+// shapes have); shadows, stripes and fog per pixel. Lamps are added afterwards, one pass per lamp,
+// cut to the part of the screen it can reach, so a lamp costs only where it shines.
+const char* const kLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in mat4 iModel;
+layout(location = 6) in vec4 iN0;
+layout(location = 7) in vec4 iN1;
+layout(location = 8) in vec4 iN2;
+layout(location = 9) in vec4 iColor;
+layout(location = 10) in vec4 iEmission;
+layout(location = 11) in vec4 iStripeColor;
+layout(location = 12) in vec4 iSurface;
+uniform mat4 uViewProj;
+invariant gl_Position; // the lamp passes must land on exactly the depths of the first pass
+out vec3 vWorld;
+out vec2 vStripe;
+flat out vec4 vColor;
+flat out vec4 vEmission; // w: stripe spacing, 0 on the sides of a striped shape
+flat out vec4 vStripeColor;
+#if LAMP
+out vec3 vNormal;
+#else
+uniform vec3 uToSun;
+uniform vec3 uSkyAmbient;
+uniform vec3 uGroundAmbient;
+out vec3 vAmbient;
+out float vSun;
+#endif
+#if SHADOWS
+uniform mat4 uShadowMatrix;
+uniform float uNormalOffset;
+out vec4 vShadow;
+#endif
+void main() {
+    vec4 world = iModel * vec4(aPos, 1.0);
+    vec3 n = normalize(mat3(iN0.xyz, iN1.xyz, iN2.xyz) * aNormal);
+    vWorld = world.xyz;
+    vStripe = aPos.xz * iSurface.xy + iSurface.zw;
+    vColor = iColor;
+    vEmission = vec4(iEmission.xyz, aNormal.y > 0.5 ? iEmission.w : 0.0);
+    vStripeColor = iStripeColor;
+#if LAMP
+    vNormal = n;
+#else
+    vAmbient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
+    vSun = max(dot(n, uToSun), 0.0);
+#endif
+#if SHADOWS
+    vShadow = uShadowMatrix * vec4(world.xyz + n * uNormalOffset, 1.0);
+#endif
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kLitFragment = R"(
+in vec3 vWorld;
+in vec2 vStripe;
+flat in vec4 vColor;
+flat in vec4 vEmission;
+flat in vec4 vStripeColor;
+uniform vec3 uEye;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+#if LAMP
+in vec3 vNormal;
+uniform vec4 uLampPos;   // position, range
+uniform vec4 uLampColor; // colour, cos of the inner cone
+uniform vec4 uLampDir;   // direction, cos of the outer cone (below -1 for a point lamp)
+#else
+in vec3 vAmbient;
+in float vSun;
+uniform vec3 uSunColor;
+#endif
+#if SHADOWS
+in vec4 vShadow;
+uniform float uShadowTexel;
+uniform sampler2DShadow uShadowMap;
+#endif
+out vec4 fragColor;
+
+// 1 inside a painted band of this half width, softened over `aa` (the screen-space rate of the
+// continuous coordinate: the wrapped one jumps where it wraps).
+float band(float v, float halfWidth, float aa) {
+    aa = max(aa, 1e-4);
+    return 1.0 - smoothstep(halfWidth - aa, halfWidth + aa, abs(v));
+}
+
+void main() {
+    vec4 base = vColor;
+    float spacing = vEmission.w;
+    if (spacing > 0.0) {
+        // Lines along the surface every spacing metres across it, dashed 3 m on, 3 m off.
+        float across = vStripe.x - spacing * floor(vStripe.x / spacing + 0.5);
+        float along = fract(vStripe.y / 6.0) - 0.25;
+        vec2 aa = fwidth(vStripe);
+        float paint = band(across, 0.08, aa.x) * band(along, 0.25, aa.y / 6.0);
+        base = mix(base, vStripeColor, paint * vStripeColor.a);
+    }
+    float fog = clamp((length(uEye - vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    fog = fog * fog * (3.0 - 2.0 * fog);
+#if LAMP
+    vec3 d = uLampPos.xyz - vWorld;
+    float range = uLampPos.w;
+    float fall = max(1.0 - dot(d, d) / (range * range), 0.0);
+    vec3 l = normalize(d);
+    float cone = uLampDir.w > -1.5 ? smoothstep(uLampDir.w, uLampColor.w, dot(-l, uLampDir.xyz)) : 1.0;
+    vec3 light = uLampColor.rgb * (max(dot(normalize(vNormal), l), 0.0) * fall * fall * cone);
+    fragColor = vec4(base.rgb * light * (1.0 - fog), 0.0); // added to what the first pass drew
+#else
+    float sun = vSun;
+#if SHADOWS
+    vec3 p = vShadow.xyz / vShadow.w;
+    p.z = min(p.z, 1.0);
+#if SHADOWS == 1
+    sun *= texture(uShadowMap, p);
+#else
+    float t = uShadowTexel * 0.75;
+    sun *= 0.25 * (texture(uShadowMap, p + vec3(-t, -t, 0.0)) + texture(uShadowMap, p + vec3(t, -t, 0.0)) +
+                   texture(uShadowMap, p + vec3(-t, t, 0.0)) + texture(uShadowMap, p + vec3(t, t, 0.0)));
+#endif
+#endif
+    vec3 c = base.rgb * (vAmbient + uSunColor * sun) + vEmission.rgb;
+    fragColor = vec4(mix(c, uFogColor, fog), base.a);
+#endif
+}
+)";
+
+const char* const kDepthVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 2) in mat4 iModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (iModel * vec4(aPos, 1.0)); }
+)";
+
+const char* const kDepthFragment = R"(
+void main() {}
+)";
+
+// One triangle over the whole view at the far plane; drawn after the opaque shapes, so only the
+// uncovered pixels are shaded.
+const char* const kSkyVertex = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(
+in vec2 vNdc;
+uniform mat4 uInverseViewProj;
+uniform vec3 uEye;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+out vec4 fragColor;
+void main() {
+    vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(far.xyz / far.w - uEye);
+    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 0.6, dir.y)) : uHorizon * 0.85;
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+GLuint compile(GLenum type, const std::string& source) {
+    GLuint s = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {};
+        glGetShaderInfoLog(s, sizeof info, nullptr, info);
+        glDeleteShader(s);
+        throw std::runtime_error(std::string("shader does not compile: ") + info);
+    }
+    return s;
+}
+
+GLuint link(const char* vertex, const char* fragment, const std::string& defines = "") {
+    const std::string head = "#version 330 core\n" + defines;
+    const GLuint vs = compile(GL_VERTEX_SHADER, head + vertex);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, head + fragment);
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[2048] = {};
+        glGetProgramInfoLog(p, sizeof info, nullptr, info);
+        glDeleteProgram(p);
+        throw std::runtime_error(std::string("shaders do not link: ") + info);
+    }
+    return p;
+}
+
+GLint at(GLuint program, const char* name) { return glGetUniformLocation(program, name); }
+void set(GLuint p, const char* name, const Mat4& m) { glUniformMatrix4fv(at(p, name), 1, GL_FALSE, &m[0][0]); }
+void set(GLuint p, const char* name, const Vec4& v) { glUniform4fv(at(p, name), 1, &v[0]); }
+void set(GLuint p, const char* name, const Vec3& v) { glUniform3fv(at(p, name), 1, &v[0]); }
+void set(GLuint p, const char* name, const Vec2& v) { glUniform2fv(at(p, name), 1, &v[0]); }
+void set(GLuint p, const char* name, float v) { glUniform1f(at(p, name), v); }
+void set(GLuint p, const char* name, int v) { glUniform1i(at(p, name), v); }
+
+const void* offsetOf(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+// The instance attributes are eleven vec4s in a row (the model matrix counts four).
+static_assert(sizeof(DrawInstance) == 11 * sizeof(Vec4));
+
+/// Points the per-instance attributes of the bound vertex array at `first` in the instance buffer.
+void pointInstances(int first) {
+    const std::size_t base = static_cast<std::size_t>(first) * sizeof(DrawInstance);
+    const auto stride = static_cast<GLsizei>(sizeof(DrawInstance));
+    for (GLuint i = 0; i < 11; ++i) {
+        glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride, offsetOf(base + i * sizeof(Vec4)));
+    }
+}
+
+GlRenderer::SkyColors skyFor(const Camera& c) {
+    return {glm::mix(c.backgroundColor, Vec3(1.0f), 0.35f), c.backgroundColor * 0.8f};
+}
+
+} // namespace
+
+GlRenderer::GlRenderer(Log& log) : m_log(log) {
+    if (epoxy_gl_version() < 33) throw std::runtime_error("OpenGL 3.3 is needed");
+    litProgram(0, false); // compiles now, so that a broken driver shows at start
+    m_depthProgram = link(kDepthVertex, kDepthFragment);
+    m_skyProgram = link(kSkyVertex, kSkyFragment);
+
+    glGenBuffers(1, &m_instanceBuffer);
+    glGenVertexArrays(8, m_vaos.data());
+    glGenBuffers(8, m_vertexBuffers.data());
+    glGenBuffers(8, m_indexBuffers.data());
+    for (int s = 0; s < kMeshShapeCount; ++s) {
+        const MeshData mesh = buildShapeMesh(static_cast<MeshShape>(s));
+        const auto i = static_cast<std::size_t>(s);
+        glBindVertexArray(m_vaos[i]);
+        glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffers[i]);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
+                     mesh.vertices.data(), GL_STATIC_DRAW);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetOf(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), offsetOf(offsetof(MeshVertex, normal)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_indexBuffers[i]);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(std::uint16_t)),
+                     mesh.indices.data(), GL_STATIC_DRAW);
+        m_indexCounts[i] = static_cast<int>(mesh.indices.size());
+        glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+        for (GLuint a = 2; a < 13; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        pointInstances(0);
+    }
+    glGenVertexArrays(1, &m_skyVao);
+    glBindVertexArray(0);
+}
+
+GlRenderer::~GlRenderer() {
+    for (const auto& [key, program] : m_litPrograms) glDeleteProgram(program);
+    glDeleteProgram(m_depthProgram);
+    glDeleteProgram(m_skyProgram);
+    glDeleteVertexArrays(8, m_vaos.data());
+    glDeleteVertexArrays(1, &m_skyVao);
+    glDeleteBuffers(8, m_vertexBuffers.data());
+    glDeleteBuffers(8, m_indexBuffers.data());
+    glDeleteBuffers(1, &m_instanceBuffer);
+    if (m_shadowFbo) glDeleteFramebuffers(1, &m_shadowFbo);
+    if (m_shadowTexture) glDeleteTextures(1, &m_shadowTexture);
+}
+
+std::uint32_t GlRenderer::litProgram(int shadowMode, bool lampPass) {
+    const int key = shadowMode * 2 + (lampPass ? 1 : 0);
+    if (auto it = m_litPrograms.find(key); it != m_litPrograms.end()) return it->second;
+    const std::string defines =
+        "#define SHADOWS " + std::to_string(shadowMode) + "\n#define LAMP " + (lampPass ? "1" : "0") + "\n";
+    const GLuint p = link(kLitVertex, kLitFragment, defines);
+    m_litPrograms[key] = p;
+    return p;
+}
+
+GlRenderer::Settings GlRenderer::settingsFor(const Engine& engine) const {
+    // Level 0 is for weak phones: no shadows and no lamp light (lamps still glow). Level 2 has
+    // sharper, longer shadows and more lamps.
+    Settings s;
+    int level = 1;
+    ShadowQuality shadows = ShadowQuality::HardOnly;
+    if (const Device* d = engine.findSystem<Device>()) {
+        level = d->qualityLevel();
+        shadows = d->shadows();
+    }
+    s.maxLamps = level == 0 ? 0 : (level == 1 ? 4 : kMaxLamps);
+    s.shadowMode = level == 0 || shadows == ShadowQuality::Disable ? 0 : (shadows == ShadowQuality::HardOnly ? 1 : 2);
+    s.shadowMapSize = level >= 2 ? 2048 : 1024;
+    s.shadowDistance = level >= 2 ? 90.0f : 60.0f;
+    return s;
+}
+
+void GlRenderer::render(const Engine& engine, int width, int height) {
+    m_stats = {};
+    m_scene.gather(engine);
+    const Settings settings = settingsFor(engine);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    const std::vector<CameraPass> passes = cameraPasses(m_scene.cameras, width, height);
+    for (std::size_t i = 0; i < passes.size(); ++i) {
+        // Only the full-screen view gets shadows; the small views over it are too small to show them.
+        const bool fullView = i == 0 && passes[i].pixels == glm::ivec4(0, 0, width, height);
+        drawPass(passes[i], settings, fullView && settings.shadowMode > 0 && m_scene.sun.castShadows);
+        ++m_stats.cameras;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, width, height);
+    glBindVertexArray(0);
+}
+
+Mat4 GlRenderer::renderShadowMap(const CameraPass& pass, const Settings& settings) {
+    ensureShadowMap(settings.shadowMapSize);
+    if (m_shadowFilter != settings.shadowMode) {
+        const GLint filter = settings.shadowMode == 2 ? GL_LINEAR : GL_NEAREST;
+        glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        m_shadowFilter = settings.shadowMode;
+    }
+    const Camera& cam = *pass.camera;
+    const Transform& t = cam.transform();
+    const Vec3 forward = t.forward(), right = t.right(), up = t.up();
+    const float reach = std::min(settings.shadowDistance, cam.farClip);
+    const float tanY = std::tan(radians(cam.fieldOfView) * 0.5f);
+    const float tanX = tanY * static_cast<float>(pass.pixels.z) / static_cast<float>(pass.pixels.w);
+
+    // A sphere around the part of the view that gets shadows keeps the map the same size as the
+    // camera turns, and snapping it to whole texels stops the shadow edges from crawling.
+    Vec3 corners[8];
+    Vec3 centre(0.0f);
+    for (int k = 0; k < 8; ++k) {
+        const float z = (k & 4) ? reach : cam.nearClip;
+        corners[k] = pass.eye + forward * z + right * (z * tanX * ((k & 1) ? 1.0f : -1.0f)) +
+                     up * (z * tanY * ((k & 2) ? 1.0f : -1.0f));
+        centre += corners[k] / 8.0f;
+    }
+    float radius = 0.0f;
+    for (const Vec3& c : corners) radius = std::max(radius, glm::distance(c, centre));
+    radius = std::ceil(radius);
+
+    const Vec3 dir = m_scene.sun.direction;
+    const Vec3 lightUp = std::abs(dir.y) > 0.99f ? kForward : kUp;
+    const Mat4 rotation = glm::lookAtLH(Vec3(0.0f), dir, lightUp);
+    const float texel = 2.0f * radius / static_cast<float>(m_shadowSize);
+    m_shadowTexelWorld = texel;
+    Vec3 local = Vec3(rotation * Vec4(centre, 1.0f));
+    local.x = std::floor(local.x / texel) * texel;
+    local.y = std::floor(local.y / texel) * texel;
+    centre = Vec3(glm::inverse(rotation) * Vec4(local, 1.0f));
+
+    constexpr float kBehind = 200.0f; // tall things far up-sun still throw shadows into view
+    const Mat4 view = glm::lookAtLH(centre - dir * (radius + kBehind), centre, lightUp);
+    const Mat4 projection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, 2.0f * radius + kBehind);
+    const Mat4 lightViewProj = projection * view;
+
+    collectCasters(m_scene.items, Frustum::fromMatrix(lightViewProj), m_batches);
+    m_stats.shadowCasters = static_cast<int>(m_batches.instances.size());
+
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+    glViewport(0, 0, m_shadowSize, m_shadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    // Only the faces turned away from the sun go into the map: half the work, no shadow acne on the
+    // lit faces, and a ground facing the sun costs nothing (it has nothing below it to shade).
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);
+    glFrontFace(GL_CW);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(m_depthProgram);
+    set(m_depthProgram, "uViewProj", lightViewProj);
+    drawBatches(m_batches);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_shadowVolume = Frustum::fromMatrix(lightViewProj);
+
+    const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
+    return toTexture * lightViewProj;
+}
+
+void GlRenderer::drawPass(const CameraPass& pass, const Settings& settings, bool withShadows) {
+    const Camera& cam = *pass.camera;
+    const bool vertexLit = cam.renderingPath == RenderingPath::VertexLit;
+    withShadows = withShadows && !vertexLit;
+    Mat4 shadowMatrix(0.0f);
+    if (withShadows) shadowMatrix = renderShadowMap(pass, settings);
+
+    const glm::ivec4 r = pass.pixels;
+    glViewport(r.x, r.y, r.z, r.w);
+    glScissor(r.x, r.y, r.z, r.w);
+    glEnable(GL_SCISSOR_TEST);
+    const SkyColors sky = skyFor(cam);
+    glClearColor(sky.horizon.x, sky.horizon.y, sky.horizon.z, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    // The world is left-handed and the view keeps it so: outward faces come out clockwise on screen.
+    glFrontFace(GL_CW);
+    glDisable(GL_BLEND);
+
+    const Mat4 viewProj = pass.projection * pass.view;
+    const Frustum frustum = Frustum::fromMatrix(viewProj);
+    collectOpaque(m_scene.items, frustum, pass.eye, m_batches);
+    m_occlusion.begin(pass.view, pass.projection, r.z, r.w);
+    m_stats.occluded += dropOccluded(m_batches, m_occlusion, kMaxOccluders);
+    if (withShadows) {
+        // Only what the shadow map covers pays for looking it up; it is also the nearer part.
+        splitByVolume(m_batches, m_shadowVolume, m_nearBatches);
+        drawLit(litProgram(settings.shadowMode, false), pass, cam, sky, &shadowMatrix, m_nearBatches);
+    }
+    drawLit(litProgram(0, false), pass, cam, sky, nullptr, m_batches);
+
+    if (!vertexLit && settings.maxLamps > 0) {
+        const std::vector<Lamp> lamps = nearestLamps(m_scene.lamps, pass.eye, settings.maxLamps);
+        if (!lamps.empty()) drawLamps(lamps, pass, cam, sky, withShadows);
+    }
+
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glUseProgram(m_skyProgram);
+    set(m_skyProgram, "uInverseViewProj", glm::inverse(viewProj));
+    set(m_skyProgram, "uEye", pass.eye);
+    set(m_skyProgram, "uHorizon", sky.horizon);
+    set(m_skyProgram, "uZenith", sky.zenith);
+    glBindVertexArray(m_skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++m_stats.drawCalls;
+
+    collectTransparent(m_scene.items, frustum, pass.eye, m_batches);
+    if (!m_batches.instances.empty()) {
+        // Seen through, not lit by lamps: glass and see-through scenery are rarely near one.
+        glDepthFunc(GL_LESS);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        drawLit(litProgram(0, false), pass, cam, sky, nullptr, m_batches);
+        glDisable(GL_BLEND);
+    }
+    glDepthMask(GL_TRUE);
+}
+
+void GlRenderer::setCommon(std::uint32_t p, const CameraPass& pass, const Camera& cam, const SkyColors& sky) {
+    glUseProgram(p);
+    set(p, "uViewProj", pass.projection * pass.view);
+    set(p, "uEye", pass.eye);
+    set(p, "uFogColor", sky.horizon);
+    set(p, "uFogRange", Vec2(cam.farClip * 0.35f, cam.farClip));
+}
+
+void GlRenderer::drawLit(std::uint32_t p, const CameraPass& pass, const Camera& cam, const SkyColors& sky,
+                         const Mat4* shadowMatrix, const DrawBatches& batches) {
+    if (batches.instances.empty()) return;
+    setCommon(p, pass, cam, sky);
+    set(p, "uToSun", -m_scene.sun.direction);
+    set(p, "uSunColor", m_scene.sun.color);
+    set(p, "uSkyAmbient", sky.zenith * 0.6f);
+    set(p, "uGroundAmbient", Vec3(0.24f, 0.22f, 0.2f));
+    if (shadowMatrix) {
+        set(p, "uShadowMatrix", *shadowMatrix);
+        set(p, "uShadowTexel", 1.0f / static_cast<float>(m_shadowSize));
+        set(p, "uNormalOffset", 1.5f * m_shadowTexelWorld);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
+        set(p, "uShadowMap", 0);
+    }
+    drawBatches(batches);
+}
+
+void GlRenderer::drawLamps(const std::vector<Lamp>& lamps, const CameraPass& pass, const Camera& cam, const SkyColors& sky,
+                           bool haveNearBatches) {
+    const GLuint p = litProgram(0, true);
+    setCommon(p, pass, cam, sky);
+    glDepthFunc(GL_EQUAL);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    const Mat4 viewProj = pass.projection * pass.view;
+    for (const Lamp& lamp : lamps) {
+        const glm::ivec4 rect = lampScreenRect(lamp, viewProj, pass.pixels);
+        if (rect.z <= 0 || rect.w <= 0) continue;
+        glScissor(rect.x, rect.y, rect.z, rect.w);
+        set(p, "uLampPos", Vec4(lamp.position, lamp.range));
+        set(p, "uLampColor", Vec4(lamp.color, lamp.cosInner));
+        set(p, "uLampDir", Vec4(lamp.direction, lamp.cosOuter));
+        if (haveNearBatches) {
+            reachedBy(m_nearBatches, lamp, m_lampBatches);
+            drawBatches(m_lampBatches);
+        }
+        reachedBy(m_batches, lamp, m_lampBatches);
+        drawBatches(m_lampBatches);
+        ++m_stats.lampPasses;
+    }
+    const glm::ivec4 r = pass.pixels;
+    glScissor(r.x, r.y, r.z, r.w);
+    glDisable(GL_BLEND);
+    glDepthFunc(GL_LESS);
+}
+
+void GlRenderer::drawBatches(const DrawBatches& batches) {
+    if (batches.instances.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
+    const auto bytes = static_cast<GLsizeiptr>(batches.instances.size() * sizeof(DrawInstance));
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW); // a fresh buffer, no wait on the last frame
+    glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, batches.instances.data());
+    for (const DrawBatch& b : batches.batches) {
+        const auto s = static_cast<std::size_t>(b.shape);
+        glBindVertexArray(m_vaos[s]);
+        pointInstances(b.first);
+        glDrawElementsInstanced(GL_TRIANGLES, m_indexCounts[s], GL_UNSIGNED_SHORT, nullptr, b.count);
+        ++m_stats.drawCalls;
+        m_stats.instances += b.count;
+    }
+}
+
+void GlRenderer::ensureShadowMap(int size) {
+    if (m_shadowSize == size) return;
+    if (!m_shadowFbo) glGenFramebuffers(1, &m_shadowFbo);
+    if (!m_shadowTexture) glGenTextures(1, &m_shadowTexture);
+    glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Outside the map is outside every shadow.
+    const float lit[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, lit);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    m_shadowFilter = -1;
+    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTexture, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) m_log.error("shadow map framebuffer is incomplete");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_shadowSize = size;
+}
+
+bool GlRenderer::writeScreenshot(const std::filesystem::path& file, int width, int height) {
+    if (width <= 0 || height <= 0) return false;
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    // OpenGL reads rows bottom up; PNG rows go top down.
+    stbi_flip_vertically_on_write(1);
+    const bool ok = stbi_write_png(file.c_str(), width, height, 3, pixels.data(), width * 3) != 0;
+    if (ok) m_log.infof("Screenshot written to {}", file.string());
+    else m_log.errorf("Could not write the screenshot {}", file.string());
+    return ok;
+}
+
+} // namespace hh

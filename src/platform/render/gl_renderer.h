@@ -1,0 +1,85 @@
+// The OpenGL 3.3 core renderer: instanced shapes lit by the sun (with a shadow map when the quality
+// settings ask for it), the sky's ambient light and the nearest lamps, with emission, lane stripes,
+// distance fog, a sky gradient and transparent surfaces drawn last, far to near.
+#pragma once
+
+#include "platform/render/draw_list.h"
+#include "platform/render/renderer.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+
+namespace hh {
+
+class Log;
+
+class GlRenderer : public Renderer {
+public:
+    /// Needs the OpenGL context that it will draw with to be current, now and until it is destroyed.
+    explicit GlRenderer(Log& log);
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    void render(const Engine& engine, int width, int height) override;
+    bool writeScreenshot(const std::filesystem::path& file, int width, int height) override;
+
+    /// What the last frame drew (for the frame-time readout and the benchmarks).
+    struct Stats {
+        int cameras = 0;
+        int instances = 0; // after culling, all cameras
+        int drawCalls = 0;
+        int shadowCasters = 0;
+        int lampPasses = 0;
+        int occluded = 0; // in view but hidden behind nearer boxes
+    };
+    const Stats& stats() const { return m_stats; }
+
+    struct SkyColors {
+        Vec3 horizon, zenith;
+    };
+
+private:
+    struct Settings {
+        int maxLamps = 4;
+        int shadowMode = 0; // 0 none, 1 hard, 2 filtered
+        int shadowMapSize = 1024;
+        float shadowDistance = 60.0f;
+    };
+    Settings settingsFor(const Engine& engine) const;
+    void drawPass(const CameraPass& pass, const Settings& settings, bool withShadows);
+    void setCommon(std::uint32_t program, const CameraPass& pass, const Camera& cam, const SkyColors& sky);
+    void drawLit(std::uint32_t program, const CameraPass& pass, const Camera& cam, const SkyColors& sky,
+                 const Mat4* shadowMatrix, const DrawBatches& batches);
+    void drawLamps(const std::vector<Lamp>& lamps, const CameraPass& pass, const Camera& cam, const SkyColors& sky,
+                   bool haveNearBatches);
+    Mat4 renderShadowMap(const CameraPass& pass, const Settings& settings);
+    void drawBatches(const DrawBatches& batches);
+    void ensureShadowMap(int size);
+
+    Log& m_log;
+    FrameScene m_scene;
+    DrawBatches m_batches;      // this pass's opaque (or transparent) instances
+    DrawBatches m_nearBatches;  // the opaque ones the shadow map covers
+    DrawBatches m_lampBatches;  // the ones one lamp reaches
+    Frustum m_shadowVolume;
+    OcclusionBuffer m_occlusion;
+    Stats m_stats;
+
+    /// The lit program for a shadow mode, or for adding one lamp's light; compiled on first use.
+    std::uint32_t litProgram(int shadowMode, bool lampPass);
+
+    std::map<int, std::uint32_t> m_litPrograms;
+    std::uint32_t m_depthProgram = 0, m_skyProgram = 0;
+    std::array<std::uint32_t, 8> m_vaos{}, m_vertexBuffers{}, m_indexBuffers{};
+    std::array<int, 8> m_indexCounts{};
+    std::uint32_t m_instanceBuffer = 0;
+    std::uint32_t m_skyVao = 0;
+    std::uint32_t m_shadowFbo = 0, m_shadowTexture = 0;
+    int m_shadowSize = 0;
+    int m_shadowFilter = -1;
+    float m_shadowTexelWorld = 0.0f; // metres per shadow-map texel this frame
+};
+
+} // namespace hh
