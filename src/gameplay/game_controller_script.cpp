@@ -48,7 +48,7 @@ GameControllerScript::GameControllerScript() {
 }
 
 void GameControllerScript::awake() {
-    VehicleSettings::of(engine()).controllerType = VehicleSettings::ControllerType::Mobile;
+    VehicleSettings::of(engine()).controllerType = ControllerType::Mobile;
     if (LevelManager* lm = levelManager.get()) lastCheckpoint = lm->instPoint;
     ChangeGameState(GameState::isLoading);
     const int selected = PrefsManager::GetSelectedLevel();

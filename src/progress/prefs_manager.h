@@ -2,13 +2,12 @@
 // Booleans are stored as 1 and 0 and read as true only for exactly 1.
 #pragma once
 
+#include "platform/prefs/preference_store.h"
 #include "progress/game_types.h"
 
 #include <string>
 
 namespace hh {
-
-class PreferenceStore;
 
 class PrefsManager {
 public:

@@ -36,7 +36,7 @@ B& makeButton(Scene& scene, SceneObject& parent, const std::string& name, const 
         Text& t = uiLabel(scene, o, "Label", label, size,
                           {withIcon ? ui::kBottom : ui::kCenter, withIcon ? ui::kBottom : ui::kCenter,
                            {0, withIcon ? at.size.y * 0.04f : 0.0f}, {at.size.x, withIcon ? at.size.y * 0.3f : at.size.y}},
-                          color.r + color.g + color.b > 1.8f ? ui::kDarkText : ui::kLightText);
+                          color.x + color.y + color.z > 1.8f ? ui::kDarkText : ui::kLightText);
         t.raycastTarget = false;
     }
     return o.addComponent<B>();
