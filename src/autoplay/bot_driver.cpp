@@ -11,6 +11,7 @@
 #include "progress/prefs_manager.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace hh {
 
@@ -27,6 +28,13 @@ VehicleInputPanel* controls(Engine& e) { return e.findObjectOfType<VehicleInputP
 } // namespace
 
 void BotDriver::start() { m_needPlan = true; }
+
+std::string BotDriver::describeState() const {
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "along %.0f of %.0f m, off %.1f m, replans %d, stuck %.1f s", m_pilot.progress(),
+                  m_pilot.path().length(), m_pilot.crossTrackError(), m_replans, m_stuckSeconds);
+    return buf;
+}
 
 GameControllerScript* BotDriver::controller() const { return engine().findObjectOfType<GameControllerScript>(); }
 
@@ -48,9 +56,14 @@ std::optional<std::vector<PathPoint>> BotDriver::roadRoute(const Vec3& from, con
         if (!leg || leg->empty()) return std::nullopt;
         if (!all.empty()) leg->erase(leg->begin());
         all.insert(all.end(), leg->begin(), leg->end());
-        if (all.size() >= 2) {
-            const Vec3 d = all.back().position - all[all.size() - 2].position;
-            if (glm::length(Vec2(d.x, d.z)) > 1e-3f) dir = glm::normalize(Vec3(d.x, 0.0f, d.z));
+        // Go on facing the way the route arrived: the last stretch of a few metres, not the last
+        // step (which may be a hair's breadth in any direction).
+        for (size_t i = all.size(); i-- > 1;) {
+            const Vec3 d = all.back().position - all[i - 1].position;
+            if (glm::length(Vec2(d.x, d.z)) > 2.0f) {
+                dir = glm::normalize(Vec3(d.x, 0.0f, d.z));
+                break;
+            }
         }
         at = stop;
     }

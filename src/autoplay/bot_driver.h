@@ -9,6 +9,7 @@
 #include "scenes/content.h"
 
 #include <memory>
+#include <string>
 #include <optional>
 
 namespace hh {
@@ -30,6 +31,8 @@ public:
 
     bool hasPlan() const { return m_pilot.hasPath(); }
     int replans() const { return m_replans; }
+    /// What the bot is doing, for traces: progress along its plan and how far it is off it.
+    std::string describeState() const;
 
 private:
     GameControllerScript* controller() const;

@@ -23,6 +23,7 @@ struct ProgramOptions {
     bool fullscreen = false;
     std::optional<int> memoryMb;     // pretend the device has this much memory
     std::string script;              // a headless script of interface steps
+    std::string trace;               // autoplay: a JSON line of the vehicle's state every second
     std::string logLevel = "warning";
 };
 

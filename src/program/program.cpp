@@ -5,6 +5,7 @@
 #include "program/game_setup.h"
 #include "program/options.h"
 #include "program/prefs_command.h"
+#include "program/autoplay_run.h"
 #include "scenes/content.h"
 #include "scenes/content_reader.h"
 
@@ -90,6 +91,14 @@ int runProgram(int argc, char** argv) {
     app.add_option("--scene", o.scene, "Start in the scene of this build index (0 menu, 1 gameplay)")->check(kNonNegativeInt);
     app.add_option("--seed", o.seed, "Seed of the random generator")->check(kNonNegativeInt);
     app.add_option("--data-dir", o.dataDir, "Folder of the save data (default $XDG_DATA_HOME/heavyhaul)");
+    app.add_option("--level", o.level, "Play this level of the level list (see `heavyhaul levels`)")->check(kNonNegativeInt);
+    app.add_option("--vehicle", o.vehicle, "Drive this vehicle of the garage (0 first)")->check(kNonNegativeInt);
+    app.add_flag("--free-roam", o.freeRoam, "Roam the world freely instead of playing a level");
+    app.add_flag("--autoplay", o.autoplay, "The bot driver plays the level");
+    app.add_option("--max-seconds", o.maxSeconds, "Give up an autoplay after this much game time (default 600)")->check(kPositive);
+    app.add_option("--trace", o.trace, "Autoplay: write the vehicle's state every second to this file (JSON lines)");
+    app.add_option("--log-level", o.logLevel, "Engine log lines shown on standard error")
+        ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
     app.add_option("--content", o.contentDir, "Read the levels, vehicles and world from this folder")->check(CLI::ExistingDirectory);
     auto* levels = app.add_subcommand("levels", "Print the level list as JSON");
 
@@ -126,6 +135,7 @@ int runProgram(int argc, char** argv) {
     try {
         if (prefs->parsed()) return runPrefsCommand(prefsCmd, dataDirFor(o));
         if (levels->parsed()) return printLevels(o);
+        if (o.headless && (o.autoplay || o.level || o.freeRoam)) return runAutoplay(o);
         if (o.headless) return runHeadless(o);
         return usageError("the window host is not built yet; run with --headless --seconds S");
     } catch (const ContentError& e) {
