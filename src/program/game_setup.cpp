@@ -30,6 +30,15 @@ LogLevel parseLevel(const std::string& s) {
 }
 } // namespace
 
+void addGameSystems(Engine& engine, const std::filesystem::path& dataDir, const std::filesystem::path& contentDir) {
+    engine.addSystem<LocalAnalytics>(engine.log(), dataDir, contentDir / "remote-config.json");
+    engine.addSystem<PhysicsWorld>(engine);
+    engine.addSystem<TweenSystem>(engine);
+    engine.addSystem<CameraSystem>(engine);
+    engine.addSystem<UiSystem>(engine);
+    engine.addSystem<AudioSystem>(engine);
+}
+
 std::unique_ptr<Engine> createGameEngine(const ProgramOptions& options) {
     // Content first: a broken file stops the program before anything is opened or written.
     GameContent content = loadContent(contentDirFor(options));
@@ -42,12 +51,7 @@ std::unique_ptr<Engine> createGameEngine(const ProgramOptions& options) {
     engine->log().openFile((dir / "heavyhaul.log").string());
 
     engine->addSystem<PreferenceStore>(engine->log()).open(dir / "prefs.db");
-    engine->addSystem<LocalAnalytics>(engine->log(), dir, contentDirFor(options) / "remote-config.json");
-    engine->addSystem<PhysicsWorld>(*engine);
-    engine->addSystem<TweenSystem>(*engine);
-    engine->addSystem<CameraSystem>(*engine);
-    engine->addSystem<UiSystem>(*engine);
-    engine->addSystem<AudioSystem>(*engine);
+    addGameSystems(*engine, dir, contentDirFor(options));
 
     registerGameScenes(*engine, std::move(content));
     return engine;

@@ -15,5 +15,8 @@ std::filesystem::path dataDirFor(const ProgramOptions& options);
 /// The content folder the options point at.
 std::filesystem::path contentDirFor(const ProgramOptions& options);
 std::unique_ptr<Engine> createGameEngine(const ProgramOptions& options);
+/// Adds every engine system the game uses but the preference store (which the caller opens): analytics
+/// kept in `dataDir`, physics, tweens, cameras, interface and silent audio.
+void addGameSystems(Engine& engine, const std::filesystem::path& dataDir, const std::filesystem::path& contentDir);
 
 } // namespace hh

@@ -1,0 +1,26 @@
+# Plays one level with the bot driver in a fresh save folder and checks that it was cleared and that the
+# save holds what a player's clear leaves.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+execute_process(COMMAND ${PROGRAM} --headless --level ${LEVEL} --vehicle ${VEHICLE} --autoplay --max-seconds 420
+                        --data-dir ${WORK}
+                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "exit status ${status}: ${err}")
+endif()
+string(JSON result GET ${out} result)
+if(NOT result STREQUAL "cleared")
+  message(FATAL_ERROR "level ${LEVEL} with vehicle ${VEHICLE}: ${out}")
+endif()
+math(EXPR next "${LEVEL} + 1")
+foreach(check "Cash=2000" "Level_${next}_Unlocked=1" "Level_${LEVEL}_Completed=1")
+  string(REPLACE "=" ";" kv ${check})
+  list(GET kv 0 key)
+  list(GET kv 1 expected)
+  execute_process(COMMAND ${PROGRAM} --data-dir ${WORK} prefs get ${key} OUTPUT_VARIABLE value OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT value STREQUAL expected)
+    message(FATAL_ERROR "after level ${LEVEL}: ${key} is '${value}', expected ${expected}")
+  endif()
+endforeach()
+message(STATUS "${out}")
+file(REMOVE_RECURSE ${WORK})
