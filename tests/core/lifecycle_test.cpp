@@ -80,6 +80,19 @@ TEST_F(LifecycleTest, ComponentAddedAtRunTimeIsCreatedAtOnceAndStartedBeforeItsF
     EXPECT_EQ(j[2], "late:started");
 }
 
+TEST_F(LifecycleTest, WiringInsideAConstructionScopeIsDoneBeforeTheCreatedHooksRun) {
+    Journal& j = journal;
+    Scene& s = loadScene(0, [](Scene& sc) { sc.createObject("live"); });
+    runFrames(1);
+    {
+        Engine::ConstructionScope wiring(*engine);
+        s.find("live")->addComponent<Recorder>(j, "added");
+        s.createObject("built").addComponent<Recorder>(j, "built");
+        EXPECT_TRUE(j.empty());
+    }
+    EXPECT_EQ(j, (Journal{"built:created", "built:enabled", "added:created", "added:enabled"}));
+}
+
 TEST_F(LifecycleTest, DeactivatingAParentDisablesEverythingBelowAndReactivatingEnablesAgain) {
     Journal& j = journal;
     Scene& s = loadScene(0, [&](Scene& sc) {

@@ -45,6 +45,8 @@ void Engine::endConstruction() {
     // (or destroyed) in its awake stays asleep.
     std::vector<Ref<SceneObject>> built;
     built.swap(m_constructed);
+    std::vector<Ref<Component>> added;
+    added.swap(m_constructedComponents);
     for (const Ref<SceneObject>& r : built) {
         if (SceneObject* o = r.get()) o->m_awaitingConstruction = false;
     }
@@ -58,9 +60,20 @@ void Engine::endConstruction() {
             refreshComponent(*c);
         }
     }
+    for (const Ref<Component>& r : added) {
+        if (Component* c = r.get()) refreshComponent(*c);
+    }
 }
 
-void Engine::attachComponent(Component& c) { refreshComponent(c); }
+void Engine::attachComponent(Component& c) {
+    // Inside a construction scope a component added to a live object also waits, so that whatever wires
+    // it (an event to hear, a target to follow) is in place before its created hooks run.
+    if (m_constructionDepth > 0 && !c.m_owner->m_awaitingConstruction) {
+        m_constructedComponents.emplace_back(c);
+        return;
+    }
+    refreshComponent(c);
+}
 
 void Engine::refreshComponent(Component& c) {
     if (c.m_destroyed) return;

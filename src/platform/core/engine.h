@@ -187,6 +187,7 @@ private:
     std::vector<Component*> m_pendingStarts;
     int m_constructionDepth = 0;
     std::vector<Ref<SceneObject>> m_constructed;
+    std::vector<Ref<Component>> m_constructedComponents;
     std::vector<Ref<SceneObject>> m_destroyQueue;
     std::vector<Ref<Component>> m_componentDestroyQueue;
     std::vector<std::unique_ptr<SceneObject>> m_graveyard;
