@@ -334,6 +334,11 @@ void buildGameplayScene(Scene& s, const GameContent& content) {
     Engine& e = s.engine();
     const RoadGraph roads(content.world);
 
+    // The level controller is created first: it opens the level and sets the spawn point that the
+    // gameplay controller, created next, takes as the first reset point.
+    SceneObject& levelsObj = s.createObject("Levels");
+    auto& lc = levelsObj.addComponent<LevelController>();
+
     SceneObject& world = buildTerrain(s, content);
     SceneObject& sun = s.createObject("Sun");
     sun.transform().setEulerAngles({50.0f, 35.0f, 0.0f});
@@ -432,8 +437,6 @@ void buildGameplayScene(Scene& s, const GameContent& content) {
     topView.detectionCollider = &proximityEvents;
 
     // Destinations, levels and the level controller.
-    SceneObject& levelsObj = s.createObject("Levels");
-    auto& lc = levelsObj.addComponent<LevelController>();
     lc.levelController = &lm;
     lc.gameController = &gc;
     gc.levelController = &lc;
