@@ -441,32 +441,27 @@ void PhysicsWorld::rebuildBody(RigidBody& b) {
     b.m_body->setInterpolationWorldTransform(bodyPose);
     b.m_syncVersion = b.transform().worldVersion();
     b.m_parentSeen = b.transform().parent();
-    b.applyMassProperties();
     updatePartFilter(b.m_proxy);
+    insert(b);
+    setActionsInWorld(b, true);
+}
+
+void PhysicsWorld::insert(RigidBody& b) {
+    b.applyMassProperties();
     m_world->addRigidBody(b.m_body.get());
     b.m_inWorld = true;
-    if (b.m_kinematic || !b.allowSleep) b.m_body->forceActivationState(DISABLE_DEACTIVATION);
-    else b.m_body->forceActivationState(ACTIVE_TAG);
+    b.m_body->forceActivationState(b.m_kinematic || !b.allowSleep ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     b.m_body->activate(true);
-    setActionsInWorld(b, true);
     m_writeOrderDirty = true;
 }
 
 void PhysicsWorld::reinsert(RigidBody& b) {
     if (!b.m_inWorld) return;
     m_world->removeRigidBody(b.m_body.get());
-    if (b.m_appliedCom != b.centerOfMass) {
-        // The compound's children sit relative to the centre of mass.
-        b.m_inWorld = false;
-        rebuildBody(b);
-        return;
-    }
-    b.applyMassProperties();
-    m_world->addRigidBody(b.m_body.get());
-    if (b.m_kinematic || !b.allowSleep) b.m_body->forceActivationState(DISABLE_DEACTIVATION);
-    else b.m_body->forceActivationState(ACTIVE_TAG);
-    b.m_body->activate(true);
-    m_writeOrderDirty = true;
+    b.m_inWorld = false;
+    // The compound's children sit relative to the centre of mass.
+    if (b.m_appliedCom != b.centerOfMass) rebuildBody(b);
+    else insert(b);
 }
 
 // ---------------------------------------------------------------------------------------------------

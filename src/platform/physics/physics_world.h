@@ -149,6 +149,7 @@ private:
     void buildCollider(Collider& c);
     void placeSingle(Collider& c);
     void rebuildBody(RigidBody& b);
+    void insert(RigidBody& b);
     void syncToBullet();
     void writeBack();
     void gatherPairs();

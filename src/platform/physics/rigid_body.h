@@ -92,7 +92,6 @@ private:
     bool m_needsRebuild = true;
     std::uint64_t m_syncVersion = 0;        // transform version Bullet's pose corresponds to
     const Transform* m_parentSeen = nullptr; // to notice re-parenting (write order)
-    int m_layer = 0;
     // What was last applied to Bullet, to notice field changes.
     float m_appliedMass = -1.0f;
     Vec3 m_appliedCom{0.0f};

@@ -100,7 +100,7 @@ VehicleSpec busSpec() {
     s.drivetrain.finalDrive = 4.9f;
     s.maxSpeed = 90.0f;
     s.reverseSpeedLimit = 20.0f;
-    s.maxSteerAngle = 36.0f;
+    s.maxSteerAngle = 31.0f;
     s.highSpeedSteerAngle = 7.0f;
     s.frontalArea = 2.55f * 3.2f;
     s.dragCoefficient = 0.65f;

@@ -27,7 +27,6 @@ void VehicleController::awake() {
     m_settings = &VehicleSettings::of(engine());
     m_body = getComponent<RigidBody>();
     if (!m_body) engine().log().errorf("{} needs a RigidBody on its object to drive", describe());
-    m_drivetrain = Drivetrain(drivetrain);
 }
 
 void VehicleController::start() { ensureWheels(); }
@@ -144,7 +143,6 @@ void VehicleController::onDisable() {
 void VehicleController::fixedUpdate() {
     ensureWheels();
     if (!m_wheelSet || !m_wheelSet->valid()) return;
-    m_wheelSet->readBack();
     drive(engine().time().fixedDeltaTime());
 }
 

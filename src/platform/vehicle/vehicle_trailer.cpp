@@ -94,7 +94,6 @@ void VehicleTrailer::fixedUpdate() {
     if (m_joint && (!m_vehicle || !world || !world->hasJoint(*m_joint))) detach();
     if (!m_joint && m_vehicle) detach();
 
-    m_wheelSet->readBack();
     // Coupled it brakes with the vehicle; parked it holds on its own brake.
     const float pedal = m_vehicle ? m_vehicle->brakeInput() : 1.0f;
     float shares = 0.0f;

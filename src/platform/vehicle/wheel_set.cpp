@@ -103,10 +103,8 @@ void WheelSet::readBack() {
         VehicleWheel& w = m_wheels[i];
         const btWheelInfo& info = m_vehicle->getWheelInfo(static_cast<int>(i));
         w.m_grounded = info.m_raycastInfo.m_isInContact;
-        if (stepped) w.m_ground = hits[i];
-        if (!w.m_grounded) w.m_ground.reset();
-        w.m_position = toVec3(info.m_worldTransform.getOrigin());
-        w.m_rotation = toQuat(info.m_worldTransform.getRotation());
+        Collider* ground = w.m_grounded && stepped ? hits[i] : (w.m_grounded ? w.m_ground.get() : nullptr);
+        if (w.m_ground.get() != ground) w.m_ground = ground;
         w.m_steerDegrees = degrees(info.m_steering);
         w.m_rpm = info.m_deltaRotation / Time::kFixedDeltaTime * 60.0f / (2.0f * 3.14159265f);
         const float travel = std::max(info.m_maxSuspensionTravelCm * 0.01f, 1e-3f);
@@ -117,8 +115,23 @@ void WheelSet::readBack() {
 }
 
 void WheelSet::placeVisuals() {
-    for (VehicleWheel& w : m_wheels) {
-        if (w.m_visual) w.m_visual->setPositionAndRotation(w.m_position, w.m_rotation);
+    for (size_t i = 0; i < m_wheels.size(); ++i) {
+        VehicleWheel& w = m_wheels[i];
+        const btTransform& t = m_vehicle->getWheelInfo(static_cast<int>(i)).m_worldTransform;
+        w.m_position = toVec3(t.getOrigin());
+        w.m_rotation = toQuat(t.getRotation());
+        Transform* visual = w.m_visual;
+        if (!visual) continue;
+        // Relative to the parent by quaternions: cheaper than the general matrix route, and a
+        // vehicle's frame is never sheared.
+        const Transform* parent = visual->parent();
+        if (!parent) {
+            visual->setPositionAndRotation(w.m_position, w.m_rotation);
+            continue;
+        }
+        const Quat toParent = glm::inverse(parent->rotation());
+        visual->setLocalRotation(toParent * w.m_rotation);
+        visual->setLocalPosition((toParent * (w.m_position - parent->position())) / parent->lossyScale());
     }
 }
 

@@ -91,9 +91,9 @@ public:
     void setSteer(int i, float degrees);
     /// The coupled partner (tractor or trailer) the wheel rays look through.
     void setPartner(const RigidBody* partner);
-    /// Reads the simulated wheels after a step: contact, pose, spin.
+    /// Reads the simulated wheels after a step: contact, spin, springs.
     void readBack();
-    /// Puts the visual wheel objects where the simulated wheels are.
+    /// Reads the wheels' poses too and puts the visual wheel objects there (once a frame).
     void placeVisuals();
     /// The body is still there; a wheel set outliving it does nothing.
     bool valid() const { return static_cast<bool>(m_body); }
