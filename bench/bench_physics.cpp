@@ -9,7 +9,7 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/wheel_set.h"
 
-#include <benchmark/benchmark.h>
+#include "bench_main.h"
 #include <btBulletDynamicsCommon.h>
 
 #include <cmath>
@@ -202,4 +202,5 @@ void BM_PhysicsStepBareBullet(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStepBareBullet)->Arg(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsStepEngine)->Arg(30)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+HH_BENCH_RATIO(BM_PhysicsStepEngine/30, BM_PhysicsStepBareBullet/30, 1.25);
+HH_BENCH_MAIN();
