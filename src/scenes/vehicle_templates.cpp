@@ -3,6 +3,7 @@
 #include "gameplay/hit_detect.h"
 #include "platform/audio/game_clips.h"
 #include "platform/core/engine.h"
+#include "platform/physics/collider.h"
 #include "platform/render/light.h"
 #include "platform/vehicle/vehicle_builder.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -64,6 +65,10 @@ SceneObject& dressVehicle(Scene& s, const VehicleEntry& v, bool forParking) {
     Engine& e = s.engine();
     const VehicleSpec spec = vehicleSpecFor(v, forParking);
     SceneObject& root = buildVehicle(s, spec);
+    // One collider speaks for the vehicle to trigger volumes: the chassis, which spans its whole
+    // footprint. Were every part tagged "Player", a bay's detector would count the vehicle twice.
+    for (Collider* c : root.getComponentsInChildren<Collider>(true))
+        c->sceneObject().tag = c->sceneObject().name == "Chassis" ? "Player" : "Untagged";
     Material& amber = material(e, "LampAmber", {1.0f, 0.6f, 0.1f}, {1.0f, 0.55f, 0.05f});
     Material& red = material(e, "LampRed", {1.0f, 0.1f, 0.08f}, {0.95f, 0.05f, 0.02f});
     Material& white = material(e, "LampWhite", {1.0f, 1.0f, 0.95f}, {0.95f, 0.95f, 0.85f});
