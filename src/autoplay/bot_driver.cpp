@@ -24,8 +24,12 @@ Vec3 flatForward(const Transform& t) {
     return glm::length(f) > 1e-4f ? glm::normalize(f) : kForward;
 }
 
-VehicleInputPanel* controls(Engine& e) { return e.findObjectOfType<VehicleInputPanel>(); }
 } // namespace
+
+VehicleInputPanel* BotDriver::controls() {
+    if (!m_controls) m_controls = engine().findObjectOfType<VehicleInputPanel>();
+    return m_controls.get();
+}
 
 void BotDriver::start() { m_needPlan = true; }
 
@@ -36,10 +40,13 @@ std::string BotDriver::describeState() const {
     return buf;
 }
 
-GameControllerScript* BotDriver::controller() const { return engine().findObjectOfType<GameControllerScript>(); }
+GameControllerScript* BotDriver::controller() const {
+    if (!m_controller) m_controller = engine().findObjectOfType<GameControllerScript>();
+    return m_controller.get();
+}
 
 void BotDriver::releaseControls() {
-    if (VehicleInputPanel* p = controls(engine())) {
+    if (VehicleInputPanel* p = controls()) {
         VehicleInputs idle;
         idle.brake = 1.0f;
         p->setExternalInput(idle);
@@ -149,7 +156,7 @@ void BotDriver::update() {
 void BotDriver::fixedUpdate() {
     GameControllerScript* gc = controller();
     VehicleController* vehicle = VehicleRegistry::of(engine()).playerVehicle();
-    VehicleInputPanel* panel = controls(engine());
+    VehicleInputPanel* panel = controls();
     if (!gc || !vehicle || !panel) return;
     if (gc->currentState != GameState::isGamePlay || !vehicle->engineRunning() || !vehicle->canControl) {
         releaseControls();

@@ -16,6 +16,7 @@ namespace hh {
 
 class GameControllerScript;
 class VehicleController;
+class VehicleInputPanel;
 
 class BotDriver : public Component {
 public:
@@ -40,7 +41,12 @@ private:
     void releaseControls();
     std::optional<std::vector<PathPoint>> roadRoute(const Vec3& from, const Vec3& heading, const std::vector<Vec3>& stops) const;
 
+    VehicleInputPanel* controls();
+
     PurePursuit m_pilot;
+    // Found once: searching the scene every physics step would cost more than the driving.
+    mutable Ref<GameControllerScript> m_controller;
+    Ref<VehicleInputPanel> m_controls;
     Ref<Transform> m_plannedFor;   // the checkpoint the plan was made for
     Vec3 m_lastPosition{0.0f};
     float m_stuckSeconds = 0.0f;

@@ -15,6 +15,7 @@ Engine& SceneObject::engine() const { return m_scene->engine(); }
 void SceneObject::setLayer(const std::string& layer) {
     m_layer = layer;
     m_layerIndex = engine().layers().index(layer);
+    m_transform.notifyObserver();
 }
 
 bool SceneObject::activeInHierarchy() const {

@@ -13,6 +13,7 @@ void Transform::markWorldDirty() {
     // Children's world poses depend on ours; walk the subtree once.
     m_worldDirty = true;
     ++m_worldVersion;
+    notifyObserver();
     for (Transform* c : m_children) c->markWorldDirty();
 }
 

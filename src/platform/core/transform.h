@@ -11,7 +11,17 @@
 namespace hh {
 
 class SceneObject;
+class Transform;
 struct LifeToken;
+
+/// Told whenever a watched transform's world pose may have changed (itself, a parent, its parent
+/// chain, or its object's layer), so a system that mirrors many still objects (physics) need not
+/// look at all of them every step.
+class TransformObserver {
+public:
+    virtual ~TransformObserver() = default;
+    virtual void transformChanged(Transform& t) = 0;
+};
 
 class Transform {
 public:
@@ -79,6 +89,12 @@ public:
 
     /// Bumped whenever this transform's world pose may have changed.
     std::uint64_t worldVersion() const { return m_worldVersion; }
+    /// One observer per transform (the physics world, for its still colliders); null to stop.
+    void setObserver(TransformObserver* o) { m_observer = o; }
+    TransformObserver* observer() const { return m_observer; }
+    void notifyObserver() {
+        if (m_observer) m_observer->transformChanged(*this);
+    }
 
 private:
     friend class SceneObject;
@@ -95,6 +111,7 @@ private:
     mutable Mat4 m_world{1.0f};
     mutable bool m_worldDirty = true;
     std::uint64_t m_worldVersion = 1;
+    TransformObserver* m_observer = nullptr;
 };
 
 } // namespace hh

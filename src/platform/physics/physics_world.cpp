@@ -170,7 +170,32 @@ PhysicsWorld::~PhysicsWorld() {
     for (Collider* c : m_singles) {
         m_world->removeRigidBody(c->m_object.get());
         c->m_world = nullptr;
+        c->transform().setObserver(nullptr);
     }
+}
+
+void PhysicsWorld::watch(Collider& c) {
+    Watched& w = m_watched[&c.transform()];
+    w.colliders.push_back(&c);
+    c.transform().setObserver(this);
+}
+
+void PhysicsWorld::unwatch(Collider& c) {
+    auto it = m_watched.find(&c.transform());
+    if (it == m_watched.end()) return;
+    auto& list = it->second.colliders;
+    list.erase(std::remove(list.begin(), list.end(), &c), list.end());
+    if (!list.empty()) return;
+    m_changed.erase(std::remove(m_changed.begin(), m_changed.end(), &c.transform()), m_changed.end());
+    c.transform().setObserver(nullptr);
+    m_watched.erase(it);
+}
+
+void PhysicsWorld::transformChanged(Transform& t) {
+    auto it = m_watched.find(&t);
+    if (it == m_watched.end() || it->second.queued) return;
+    it->second.queued = true;
+    m_changed.push_back(&t);
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return *m_world; }
@@ -411,6 +436,7 @@ void PhysicsWorld::placeSingle(Collider& c) {
     if (c.m_body) c.m_object->forceActivationState(DISABLE_DEACTIVATION);
     c.m_poseVersion = c.transform().worldVersion();
     m_singles.push_back(&c);
+    watch(c);
     c.m_simulated = true;
 }
 
@@ -479,6 +505,7 @@ void PhysicsWorld::colliderLeaving(Collider& c, bool silently) {
         m_world->removeRigidBody(c.m_object.get());
         c.m_object.reset();
         m_singles.erase(std::remove(m_singles.begin(), m_singles.end(), &c), m_singles.end());
+        unwatch(c);
     } else if (body) {
         auto& parts = body->m_proxy.parts;
         parts.erase(std::remove(parts.begin(), parts.end(), &c), parts.end());
@@ -549,6 +576,7 @@ void PhysicsWorld::bodyLeaving(RigidBody& b) {
         c->m_simulated = false;
         c->m_body = nullptr;
         m_singles.erase(std::remove(m_singles.begin(), m_singles.end(), c), m_singles.end());
+        unwatch(*c);
         leaving.push_back(c);
     }
     for (Collider* c : leaving) endPairsOf(*c, &b);
@@ -699,26 +727,37 @@ void PhysicsWorld::syncToBullet() {
         b->m_preStepAngular = toVec3(body.getAngularVelocity());
     }
 
+    // Only the singles whose transform changed since the last step.
     std::vector<Collider*> moved;
-    for (Collider* c : m_singles) {
-        if (c->sceneObject().layerIndex() != c->m_layer) {
-            c->m_layer = c->sceneObject().layerIndex();
-            refreshFilters(*c);
-        }
-        const std::uint64_t v = c->transform().worldVersion();
-        if (v == c->m_poseVersion) continue;
-        if (chainChanged(*c)) {
-            moved.push_back(c);
-            continue;
-        }
-        c->m_object->setWorldTransform(singlePose(*c));
-        m_world->updateSingleAabb(c->m_object.get());
-        c->m_poseVersion = v;
+    std::vector<Transform*> changed;
+    changed.swap(m_changed);
+    for (Transform* t : changed) {
+        auto it = m_watched.find(t);
+        if (it == m_watched.end()) continue;
+        it->second.queued = false;
+        const std::vector<Collider*> colliders = it->second.colliders;
+        for (Collider* c : colliders) syncSingle(*c, moved);
     }
     for (Collider* c : moved) {
         colliderLeaving(*c, true);
         queue(*c);
     }
+}
+
+void PhysicsWorld::syncSingle(Collider& c, std::vector<Collider*>& moved) {
+    if (c.sceneObject().layerIndex() != c.m_layer) {
+        c.m_layer = c.sceneObject().layerIndex();
+        refreshFilters(c);
+    }
+    const std::uint64_t v = c.transform().worldVersion();
+    if (v == c.m_poseVersion) return;
+    if (chainChanged(c)) {
+        moved.push_back(&c);
+        return;
+    }
+    c.m_object->setWorldTransform(singlePose(c));
+    m_world->updateSingleAabb(c.m_object.get());
+    c.m_poseVersion = v;
 }
 
 void PhysicsWorld::writeBack() {

@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/layers.h"
 #include "platform/core/math.h"
+#include "platform/core/transform.h"
 #include "platform/core/object.h"
 #include "platform/physics/collision.h"
 
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -57,7 +59,7 @@ struct RayQuery {
     const RigidBody* ignoreBody2 = nullptr;
 };
 
-class PhysicsWorld : public EngineSystem {
+class PhysicsWorld : public EngineSystem, private TransformObserver {
 public:
     static constexpr float kGravity = -9.81f;
 
@@ -182,6 +184,18 @@ private:
     std::vector<Ref<RigidBody>> m_queuedBodies;
     std::vector<RigidBody*> m_bodies;    // live bodies, in the order they were added
     std::vector<Collider*> m_singles;    // static colliders and triggers in the world
+    // Singles are looked at only when their transform says it changed: a town holds hundreds of
+    // colliders that never move, and visiting each every step would cost more than the step.
+    struct Watched {
+        std::vector<Collider*> colliders;
+        bool queued = false;
+    };
+    std::unordered_map<const Transform*, Watched> m_watched;
+    std::vector<Transform*> m_changed;
+    void watch(Collider& c);
+    void unwatch(Collider& c);
+    void transformChanged(Transform& t) override;
+    void syncSingle(Collider& c, std::vector<Collider*>& moved);
     std::vector<RigidBody*> m_writeOrder; // dynamic bodies, parents before children
     bool m_writeOrderDirty = true;
 

@@ -1,0 +1,105 @@
+// What a frame of the gameplay scene costs against its physics alone: a career level with the bot
+// driving, against the same scene's Bullet world stepped as often as the frame steps it.
+#include "bench_main.h"
+
+#include "autoplay/bot_driver.h"
+#include "platform/core/engine.h"
+#include "platform/physics/physics_world.h"
+#include "platform/prefs/preference_store.h"
+#include "program/game_setup.h"
+#include "progress/prefs_manager.h"
+#include "scenes/game_scenes.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <filesystem>
+#include <memory>
+#include <unistd.h>
+
+namespace hh {
+namespace {
+
+constexpr int kCareerLevel = 7;
+constexpr float kFrame = 1.0f / 60.0f;
+
+/// The gameplay scene of a career level, driven for a while so the bot is under way.
+std::unique_ptr<Engine> careerScene(const std::filesystem::path& data) {
+    auto engine = std::make_unique<Engine>(3);
+    engine->addSystem<PreferenceStore>(engine->log()).openInMemory();
+    const auto contentDir = defaultContentDir();
+    addGameSystems(*engine, data, contentDir);
+    auto content = std::make_shared<GameContent>(loadContent(contentDir));
+    registerGameScenes(*engine, *content);
+    PrefsManager::SetSelectedLevel(kCareerLevel);
+    engine->scenes().loadScene(1);
+    auto& bot = engine->scenes().persistentScene().createObject("Bot").addComponent<BotDriver>();
+    bot.content = content;
+    bot.roads = std::make_shared<RoadGraph>(content->world);
+    for (int i = 0; i < 60 * 15; ++i) engine->runFrame(kFrame); // engine on, driving
+    return engine;
+}
+
+std::filesystem::path scratch() {
+    auto p = std::filesystem::temp_directory_path() / ("heavyhaul-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(p);
+    return p;
+}
+
+// Kept out of line so a profiler can single out the measured frames from the set-up.
+[[gnu::noinline]] void measuredFrame(Engine& engine) { engine.runFrame(kFrame); }
+
+void BM_GameplayFrameCareer(benchmark::State& state) {
+    const auto data = scratch();
+    auto engine = careerScene(data);
+    for (auto _ : state) measuredFrame(*engine);
+    engine.reset();
+    std::filesystem::remove_all(data);
+}
+// Ten seconds of driving right after the set-up, the same window for each benchmark, so that both
+// measure the bus under way (left alone long enough it would finish the level, or roll to a stop).
+constexpr int kFrames = 600;
+BENCHMARK(BM_GameplayFrameCareer)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
+
+[[gnu::noinline]] void measuredPhysics(btDiscreteDynamicsWorld& world, double& gathered) {
+    gathered += kFrame;
+    while (gathered + 1e-7 >= 0.02) {
+        gathered -= 0.02;
+        world.stepSimulation(0.02f, 0);
+    }
+}
+
+void BM_GameplayPhysicsOnly(benchmark::State& state) {
+    const auto data = scratch();
+    auto engine = careerScene(data);
+    btDiscreteDynamicsWorld& world = engine->system<PhysicsWorld>().bulletWorld();
+    // The same cadence as the frames: a 0.02 s step whenever a frame's time has gathered one.
+    double gathered = 0.0;
+    for (auto _ : state) measuredPhysics(world, gathered);
+    engine.reset();
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_GameplayPhysicsOnly)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
+
+// The engine's physics system alone (transform sync, contacts, wheels) at the same cadence.
+void BM_GameplayPhysicsSystemOnly(benchmark::State& state) {
+    const auto data = scratch();
+    auto engine = careerScene(data);
+    PhysicsWorld& world = engine->system<PhysicsWorld>();
+    double gathered = 0.0;
+    for (auto _ : state) {
+        gathered += kFrame;
+        while (gathered + 1e-7 >= 0.02) {
+            gathered -= 0.02;
+            world.fixedStep(0.02f);
+        }
+    }
+    engine.reset();
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_GameplayPhysicsSystemOnly)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
+
+} // namespace
+} // namespace hh
+
+HH_BENCH_RATIO(BM_GameplayFrameCareer/iterations:600, BM_GameplayPhysicsOnly/iterations:600, 1.5);
+HH_BENCH_MAIN();
