@@ -7,7 +7,9 @@
 #include "platform/device/device.h"
 #include "platform/render/display.h"
 
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 
 namespace hh::test {
 namespace {
@@ -20,8 +22,45 @@ protected:
         device = &engine->addSystem<Device>(engine->log());
         engine->addSystem<Display>();
     }
+
+    /// Loads a scene built by `build`, draws a few frames of it and returns the last one.
+    Image shoot(const std::function<void(Scene&)>& build, WindowRun* run = nullptr) {
+        loadScene(++m_scenes, build);
+        WindowOptions options;
+        options.seconds = 3.0 / 60.0;
+        options.frameSeconds = 1.0f / 60.0f;
+        options.screenshot = dir.path() / ("shot" + std::to_string(m_scenes) + ".png");
+        WindowedHost host(*engine, options);
+        if (!host.open()) {
+            ADD_FAILURE() << "no offscreen OpenGL 3.3 window";
+            return {};
+        }
+        const WindowRun r = host.run();
+        if (run) *run = r;
+        return loadPng(options.screenshot);
+    }
+
     Device* device = nullptr;
     ScratchDir dir;
+
+private:
+    int m_scenes = 0;
+};
+
+float brightness(const Vec3& c) { return (c.x + c.y + c.z) / 3.0f; }
+
+/// Calls a function once, at the given frame.
+class AtFrame : public Component {
+public:
+    AtFrame(int frame, std::function<void()> fn) : m_frame(frame), m_fn(std::move(fn)) {}
+    void update() override {
+        if (++m_seen == m_frame) m_fn();
+    }
+
+private:
+    int m_frame;
+    int m_seen = 0;
+    std::function<void()> m_fn;
 };
 
 TEST_F(WindowedHostTest, TimedRunDrawsTheSceneAndItsInterfaceAndWritesAScreenshot) {
@@ -53,6 +92,10 @@ TEST_F(WindowedHostTest, TimedRunDrawsTheSceneAndItsInterfaceAndWritesAScreensho
     EXPECT_GT(red.x, red.z + 60);
     const Vec3 grass = img.at(pixelOf(*parts.camera, Vec3(-9, 0, 4), 1280, 720));
     EXPECT_GT(grass.y, grass.z) << "green ground beside the road";
+    const Vec3 dash = img.at(pixelOf(*parts.camera, Vec3(0, 0.02f, -1.5f), 1280, 720));
+    const Vec3 gap = img.at(pixelOf(*parts.camera, Vec3(0, 0.02f, 1.5f), 1280, 720));
+    EXPECT_GT(brightness(dash), 200.0f) << "a painted dash of the centre line";
+    EXPECT_LT(brightness(gap), 100.0f) << "bare road between two dashes";
 
     // The overlay's navy text sits in the top-left corner.
     int navy = 0;
@@ -62,6 +105,188 @@ TEST_F(WindowedHostTest, TimedRunDrawsTheSceneAndItsInterfaceAndWritesAScreensho
             if (c.z > 80 && c.x < 60 && c.y < 60) ++navy;
         }
     EXPECT_GT(navy, 50) << "the interface drawn through the Display hook";
+}
+
+TEST_F(WindowedHostTest, TheRunEndsWhenTheGameQuitsOrTheWindowIsClosed) {
+    struct Case {
+        const char* how;
+        std::function<void()> quit;
+    };
+    // The game's quit request lasts for the rest of the run, so it comes last.
+    const Case cases[] = {
+        {"the player closes the window",
+         [] {
+             SDL_Event e{};
+             e.type = SDL_QUIT;
+             SDL_PushEvent(&e);
+         }},
+        {"the game asks to quit", [this] { engine->requestQuit(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        loadScene(0, [&](Scene& s) {
+            buildRenderTestScene(s);
+            s.createObject("Quitter").addComponent<AtFrame>(5, c.quit);
+        });
+        WindowOptions options;
+        options.seconds = 10.0;
+        options.frameSeconds = 1.0f / 60.0f;
+        options.screenshot = dir.path() / "last.png";
+        WindowedHost host(*engine, options);
+        ASSERT_TRUE(host.open());
+        const WindowRun run = host.run();
+        EXPECT_LE(run.frames, 6u);
+        EXPECT_GE(run.frames, 5u);
+        EXPECT_LT(run.gameSeconds, 1.0);
+    }
+}
+
+TEST_F(WindowedHostTest, TurningToPortraitGivesATallWindow) {
+    WindowRun run;
+    const Image img = shoot([&](Scene& s) {
+        buildRenderTestScene(s);
+        s.createObject("Turn").addComponent<AtFrame>(1, [this] { device->setOrientation(ScreenOrientation::Portrait); });
+    }, &run);
+    EXPECT_EQ(device->orientation(), ScreenOrientation::Portrait);
+    EXPECT_LT(device->screenWidth(), device->screenHeight());
+    EXPECT_EQ(img.width, device->screenWidth());
+    EXPECT_EQ(img.height, 720);
+    EXPECT_NEAR(static_cast<float>(img.width) / static_cast<float>(img.height), 9.0f / 16.0f, 0.01f);
+}
+
+/// A slab hung above a pale ground with the sun high behind it, seen from the side, so that its
+/// shadow and some sunlit ground are both in plain view.
+struct ShadowScene {
+    Camera* camera = nullptr;
+    Light* sun = nullptr;
+    void build(Scene& s) {
+        addShape(s, "Ground", MeshShape::Plane, {0, 0, 0}, {40, 1, 40}, testMaterial(s, "Pale", {0.8f, 0.8f, 0.8f, 1}));
+        addShape(s, "Slab", MeshShape::Box, {0, 4, 0}, {2, 0.5f, 2}, testMaterial(s, "Slab", {0.5f, 0.5f, 0.5f, 1}));
+        SceneObject& sunObject = s.createObject("Sun");
+        sunObject.transform().setEulerAngles({60, 0, 0});
+        sun = &sunObject.addComponent<Light>();
+        sun->type = LightType::Directional;
+        sun->castShadows = true;
+        SceneObject& cam = s.createObject("Camera");
+        cam.transform().setPosition({8, 10, 2.3f});
+        cam.transform().lookAt(Vec3(0, 0, 2.3f));
+        camera = &cam.addComponent<Camera>();
+    }
+    /// How much darker the ground under the slab's shadow is than open ground, 1 for not at all.
+    float shadowRatio(const Image& img) const {
+        const float tanTilt = std::tan(radians(60.0f));
+        const Vec3 shade(0, 0, 4.0f / tanTilt);
+        return brightness(img.at(pixelOf(*camera, shade, img.width, img.height))) /
+               brightness(img.at(pixelOf(*camera, Vec3(0, 0, 7), img.width, img.height)));
+    }
+};
+
+TEST_F(WindowedHostTest, TheSunCastsShadowsWhenTheQualitySettingsAskForThem) {
+    struct Case {
+        int quality;
+        ShadowQuality shadows;
+        bool vertexLit;
+        bool sunCasts;
+        bool shadowed;
+    };
+    const Case cases[] = {
+        {0, ShadowQuality::All, false, true, false},     // the lowest level has none
+        {1, ShadowQuality::HardOnly, false, true, true},
+        {2, ShadowQuality::All, false, true, true},
+        {2, ShadowQuality::Disable, false, true, false},
+        {2, ShadowQuality::All, true, true, false},      // a vertex-lit camera draws none
+        {2, ShadowQuality::All, false, false, false},    // a sun that casts none
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("quality " + std::to_string(c.quality) + " shadows " + std::to_string(static_cast<int>(c.shadows)));
+        device->setQualityLevel(c.quality);
+        device->setShadows(c.shadows);
+        ShadowScene scene;
+        const Image img = shoot([&](Scene& s) {
+            scene.build(s);
+            scene.sun->castShadows = c.sunCasts;
+            if (c.vertexLit) scene.camera->renderingPath = RenderingPath::VertexLit;
+        });
+        ASSERT_EQ(img.width, 1280);
+        if (c.shadowed) EXPECT_LT(scene.shadowRatio(img), 0.75f);
+        else EXPECT_GT(scene.shadowRatio(img), 0.95f);
+    }
+}
+
+/// A dark evening: no sun, a deep blue sky, so that only lamps and glowing things light anything.
+Camera& buildNight(Scene& s) {
+    SceneObject& sun = s.createObject("Sun");
+    sun.transform().setEulerAngles({60, 0, 0});
+    auto& l = sun.addComponent<Light>();
+    l.type = LightType::Directional;
+    l.intensity = 0.0f;
+    addShape(s, "Ground", MeshShape::Plane, {0, 0, 0}, {60, 1, 60}, testMaterial(s, "NightGround", {0.7f, 0.7f, 0.7f, 1}));
+    SceneObject& cam = s.createObject("Camera");
+    cam.transform().setPosition({0, 6, -12});
+    cam.transform().lookAt(Vec3(0, 0, 2));
+    Camera& c = cam.addComponent<Camera>();
+    c.backgroundColor = Vec3(0.02f, 0.03f, 0.08f);
+    return c;
+}
+
+TEST_F(WindowedHostTest, LampsLightTheirSurroundingsAndGlowingPartsShineInTheDark) {
+    for (int quality : {0, 1}) {
+        SCOPED_TRACE("quality " + std::to_string(quality));
+        device->setQualityLevel(quality);
+        Camera* cam = nullptr;
+        const Image img = shoot([&](Scene& s) {
+            cam = &buildNight(s);
+            SceneObject& lamp = s.createObject("Lamp");
+            lamp.transform().setPosition({-4, 2, 2});
+            auto& l = lamp.addComponent<Light>();
+            l.range = 5.0f;
+            l.intensity = 2.0f;
+            Material& gate = testMaterial(s, "Gate", {0.2f, 0.2f, 0.2f, 1});
+            gate.emission = Vec3(1.0f, 0.8f, 0.1f);
+            addShape(s, "Gate", MeshShape::Box, {5, 1, 2}, {1, 2, 1}, gate);
+            addShape(s, "Crate", MeshShape::Box, {2, 1, 2}, {1, 2, 1}, testMaterial(s, "Crate", {0.6f, 0.6f, 0.6f, 1}));
+        });
+        const Vec3 gate = img.at(pixelOf(*cam, Vec3(5, 1, 2), img.width, img.height));
+        const Vec3 crate = img.at(pixelOf(*cam, Vec3(2, 1, 2), img.width, img.height));
+        const Vec3 underLamp = img.at(pixelOf(*cam, Vec3(-4, 0, 2), img.width, img.height));
+        EXPECT_GT(gate.x, 200.0f) << "the glowing gate at any quality";
+        EXPECT_LT(brightness(crate), 60.0f) << "an unlit crate stays dark";
+        if (quality == 0) EXPECT_LT(brightness(underLamp), 60.0f) << "the lowest level draws no lamp light";
+        else EXPECT_GT(brightness(underLamp), 120.0f) << "a pool of light under the lamp";
+    }
+}
+
+TEST_F(WindowedHostTest, SeeThroughSurfacesShowWhatIsBehindThem) {
+    Camera* cam = nullptr;
+    const Image img = shoot([&](Scene& s) {
+        RenderTestScene parts = buildRenderTestScene(s);
+        cam = parts.camera;
+        Material& glass = testMaterial(s, "Transparent", {0.1f, 0.2f, 1.0f, 0.5f});
+        glass.transparent = true;
+        addShape(s, "Glass", MeshShape::Box, {0, 1, 1.5f}, {3, 3, 0.2f}, glass);
+    });
+    const Vec3 c = img.at(pixelOf(*cam, Vec3(0, 1, 4), img.width, img.height));
+    EXPECT_GT(c.x, 70.0f) << "the red box through the glass";
+    EXPECT_GT(c.z, 70.0f) << "tinted blue";
+}
+
+TEST_F(WindowedHostTest, ASmallViewIsDrawnInItsCornerOverTheMainView) {
+    Camera* main = nullptr;
+    const Image img = shoot([&](Scene& s) {
+        main = buildRenderTestScene(s).camera;
+        addShape(s, "GreenBox", MeshShape::Box, {0, 1, 60}, {2, 2, 2}, testMaterial(s, "Green", {0.1f, 0.8f, 0.1f, 1}));
+        SceneObject& top = s.createObject("TopDown");
+        top.transform().setPosition({0, 8, 60});
+        top.transform().setEulerAngles({90, 0, 0});
+        Camera& c = top.addComponent<Camera>();
+        c.viewport = Vec4(0.7f, 0.7f, 0.25f, 0.25f);
+        c.depth = -1.0f;
+    });
+    // The corner view fills x 896..1216 and y 36..216 from the top.
+    const Vec3 corner = img.at(1056, 126);
+    EXPECT_GT(corner.y, corner.x + 60) << "the green box seen from above";
+    const Vec3 red = img.at(pixelOf(*main, Vec3(0, 1, 4), img.width, img.height));
+    EXPECT_GT(red.x, red.y + 60) << "the main view around it";
 }
 
 }  // namespace

@@ -14,9 +14,36 @@
 #include <cmath>
 #include <system_error>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+
+#include <initializer_list>
+
+// Mesa's software rasteriser and the GL dispatch libraries keep a few hundred bytes every time a
+// context comes and goes, which the leak checker of sanitizer builds reports at exit. The host keeps
+// them loaded to the end, so that their frames carry their names, and lets go only of leaks that
+// pass through them; a leak of the game's own is still reported.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:swrast_dri.so\n"
+           "leak:libEGL_mesa.so\n"
+           "leak:libGLX_mesa.so\n"
+           "leak:libGLX.so\n"
+           "leak:libGL.so\n"
+           "leak:libGLdispatch.so\n"
+           "leak:libLLVM-15.so\n";
+}
+#endif
+
 namespace hh {
 
 namespace {
+
+void keepGlDriversLoaded() {
+#if defined(__SANITIZE_ADDRESS__)
+    for (const char* lib : {"libGL.so.1", "libEGL_mesa.so.0", "libGLX_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        dlopen(lib, RTLD_NOW | RTLD_NODELETE); // one that is missing is simply not kept
+#endif
+}
 
 constexpr const char* kInterfaceFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
@@ -55,6 +82,7 @@ WindowedHost::~WindowedHost() {
 bool WindowedHost::open() {
     if (m_window) return true;
     Log& log = m_engine.log();
+    keepGlDriversLoaded();
     // Only the subsystems this host uses: sound belongs to the audio layer and may run without it.
     if (SDL_InitSubSystem(kSubsystems) != 0) {
         log.errorf("No window: SDL video does not start ({})", SDL_GetError());

@@ -275,14 +275,20 @@ void reachedBy(const DrawBatches& from, const Lamp& lamp, DrawBatches& out) {
 
 glm::ivec4 lampScreenRect(const Lamp& lamp, const Mat4& viewProjection, const glm::ivec4& pass) {
     Vec2 lo(1.0f), hi(-1.0f);
+    int behind = 0;
     for (int k = 0; k < 8; ++k) {
         const Vec3 corner = lamp.position + lamp.range * Vec3((k & 1) ? 1 : -1, (k & 2) ? 1 : -1, (k & 4) ? 1 : -1);
         const Vec4 clip = viewProjection * Vec4(corner, 1.0f);
-        if (clip.w <= 1e-3f) return pass; // the reach wraps round the eye: it may cover everything
+        if (clip.w <= 1e-3f) {
+            ++behind;
+            continue;
+        }
         const Vec2 ndc = Vec2(clip) / clip.w;
         lo = glm::min(lo, ndc);
         hi = glm::max(hi, ndc);
     }
+    if (behind == 8) return {pass.x, pass.y, 0, 0};
+    if (behind > 0) return pass; // the reach wraps round the eye: it may cover everything
     lo = glm::clamp(lo, Vec2(-1.0f), Vec2(1.0f));
     hi = glm::clamp(hi, Vec2(-1.0f), Vec2(1.0f));
     if (hi.x <= lo.x || hi.y <= lo.y) return {pass.x, pass.y, 0, 0};

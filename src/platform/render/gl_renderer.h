@@ -25,7 +25,7 @@ public:
     void render(const Engine& engine, int width, int height) override;
     bool writeScreenshot(const std::filesystem::path& file, int width, int height) override;
 
-    /// What the last frame drew (for the frame-time readout and the benchmarks).
+    /// What the last frame drew, for the benchmarks and a development readout.
     struct Stats {
         int cameras = 0;
         int instances = 0; // after culling, all cameras
@@ -48,6 +48,8 @@ private:
         float shadowDistance = 60.0f;
     };
     Settings settingsFor(const Engine& engine) const;
+    /// The lit program for a shadow mode, or for adding one lamp's light; compiled on first use.
+    std::uint32_t litProgram(int shadowMode, bool lampPass);
     void drawPass(const CameraPass& pass, const Settings& settings, bool withShadows);
     void setCommon(std::uint32_t program, const CameraPass& pass, const Camera& cam, const SkyColors& sky);
     void drawLit(std::uint32_t program, const CameraPass& pass, const Camera& cam, const SkyColors& sky,
@@ -66,9 +68,6 @@ private:
     Frustum m_shadowVolume;
     OcclusionBuffer m_occlusion;
     Stats m_stats;
-
-    /// The lit program for a shadow mode, or for adding one lamp's light; compiled on first use.
-    std::uint32_t litProgram(int shadowMode, bool lampPass);
 
     std::map<int, std::uint32_t> m_litPrograms;
     std::uint32_t m_depthProgram = 0, m_skyProgram = 0;

@@ -1,5 +1,6 @@
-// MeshRenderer: draws one simple shape built in code (box, cylinder, sphere, ramp, plane, cone, arrow)
-// scaled by `size` in the object's local space, with a material.
+// MeshRenderer: draws one simple shape built in code (box, cylinder, sphere, ramp, plane, cone, arrow,
+// capsule) scaled by `size` in the object's local space, with a material. How each shape sits in its
+// box (which way a ramp rises, an arrow points) is in render/shape_meshes.h.
 #pragma once
 
 #include "platform/core/component.h"

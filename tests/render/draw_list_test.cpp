@@ -1,0 +1,215 @@
+// What the renderer decides to draw, worked out without a GPU: which cameras and in what order, what
+// each camera sees (culled, hidden behind buildings, sorted), the sun and the lamps, and the tiles
+// of a long road.
+#include "fixtures/engine_fixture.h"
+#include "fixtures/render_scene.h"
+
+#include "platform/render/draw_list.h"
+
+#include <algorithm>
+
+namespace hh::test {
+namespace {
+
+class DrawListTest : public EngineTest {
+protected:
+    Camera& addCamera(Scene& s, const std::string& name, const Vec3& at, const Vec3& lookAt) {
+        SceneObject& o = s.createObject(name);
+        o.transform().setPosition(at);
+        o.transform().lookAt(lookAt);
+        return o.addComponent<Camera>();
+    }
+    Material& paint() { return engine->assets().get<Material>("DrawListTest/Paint"); }
+    /// The centres of the instances this camera sees, in drawing order, with nothing hidden.
+    std::vector<Vec3> seen(const Camera& cam, bool transparent = false) {
+        FrameScene scene;
+        scene.gather(*engine);
+        const CameraPass pass = cameraPasses({&cam}, 1280, 720).front();
+        const Frustum f = Frustum::fromMatrix(pass.projection * pass.view);
+        DrawBatches out;
+        if (transparent) collectTransparent(scene.items, f, pass.eye, out);
+        else collectOpaque(scene.items, f, pass.eye, out);
+        std::vector<Vec3> centres;
+        for (const DrawInstance& d : out.instances) centres.push_back(Vec3(d.model[3]));
+        return centres;
+    }
+};
+
+TEST_F(DrawListTest, TheTopFullScreenCameraIsDrawnFirstAndSmallViewsGoOnTop) {
+    Camera *low = nullptr, *high = nullptr, *corner = nullptr, *off = nullptr;
+    loadScene(0, [&](Scene& s) {
+        low = &addCamera(s, "Low", {0, 2, 0}, {0, 2, 10});
+        high = &addCamera(s, "Chase", {0, 5, -8}, {0, 1, 0});
+        high->depth = 2.0f;
+        corner = &addCamera(s, "TopDown", {0, 30, 0}, {0, 0, 0.01f});
+        corner->depth = -5.0f; // small views go on top whatever their depth
+        corner->viewport = Vec4(0.7f, 0.7f, 0.25f, 0.25f);
+        off = &addCamera(s, "Off", {0, 1, 0}, {1, 1, 0});
+        off->depth = 9.0f;
+        off->setEnabled(false);
+    });
+    FrameScene scene;
+    scene.gather(*engine);
+    const auto passes = cameraPasses(scene.cameras, 1280, 720);
+    ASSERT_EQ(passes.size(), 2u) << "the full-screen camera below the top one would be painted over";
+    EXPECT_EQ(passes[0].camera, high);
+    EXPECT_EQ(passes[0].pixels, glm::ivec4(0, 0, 1280, 720));
+    EXPECT_EQ(passes[1].camera, corner);
+    EXPECT_EQ(passes[1].pixels, glm::ivec4(896, 504, 320, 180));
+    EXPECT_NEAR(passes[1].projection[1][1] / passes[1].projection[0][0], 320.0f / 180.0f, 1e-4f)
+        << "a small view keeps its own shape";
+    (void)low;
+}
+
+TEST_F(DrawListTest, OnlyWhatIsInViewIsDrawnNearestFirstAndSeeThroughThingsFarthestFirst) {
+    Camera* cam = nullptr;
+    loadScene(0, [&](Scene& s) {
+        cam = &addCamera(s, "Camera", {0, 2, 0}, {0, 2, 10});
+        cam->farClip = 200.0f;
+        for (float z : {30.0f, 10.0f, 20.0f, -10.0f /* behind */, 250.0f /* past the far clip */})
+            addShape(s, "Box", MeshShape::Box, {0, 1, z}, {2, 2, 2}, paint());
+        addShape(s, "Far left", MeshShape::Box, {-80, 1, 20}, {2, 2, 2}, paint()); // outside the field of view
+        addShape(s, "Hidden", MeshShape::Box, {0, 1, 15}, {2, 2, 2}, paint()).getComponent<MeshRenderer>()->visible = false;
+        SceneObject& off = addShape(s, "Inactive", MeshShape::Box, {0, 1, 16}, {2, 2, 2}, paint());
+        off.setActive(false);
+        Material& glass = engine->assets().get<Material>("DrawListTest/Glass");
+        glass.transparent = true;
+        for (float z : {12.0f, 40.0f, 25.0f}) addShape(s, "Glass", MeshShape::Box, {1, 1, z}, {1, 1, 1}, glass);
+    });
+    const auto opaque = seen(*cam);
+    ASSERT_EQ(opaque.size(), 3u);
+    EXPECT_EQ(opaque[0].z, 10.0f);
+    EXPECT_EQ(opaque[1].z, 20.0f);
+    EXPECT_EQ(opaque[2].z, 30.0f);
+    const auto glass = seen(*cam, true);
+    ASSERT_EQ(glass.size(), 3u);
+    EXPECT_EQ(glass[0].z, 40.0f);
+    EXPECT_EQ(glass[1].z, 25.0f);
+    EXPECT_EQ(glass[2].z, 12.0f);
+}
+
+TEST_F(DrawListTest, BuildingsBehindTheFrontRowAreNotDrawnButTallerOnesAreAndSoIsWhatIsBeside) {
+    Camera* cam = nullptr;
+    loadScene(0, [&](Scene& s) {
+        cam = &addCamera(s, "Camera", {0, 2, 0}, {0, 2, 10});
+        SceneObject& wall = addShape(s, "Wall", MeshShape::Box, {0, 2, 10}, {10, 4, 1}, paint());
+        wall.transform().setEulerAngles({0, 10, 0}); // turned walls hide as well
+        addShape(s, "Behind", MeshShape::Box, {0, 3, 30}, {6, 6, 6}, paint());
+        addShape(s, "Tower", MeshShape::Box, {3, 20, 30}, {6, 40, 6}, paint());
+        addShape(s, "Beside", MeshShape::Box, {25, 3, 30}, {6, 6, 6}, paint());
+        addShape(s, "InFront", MeshShape::Box, {0, 1, 5}, {1, 1, 1}, paint());
+    });
+    FrameScene scene;
+    scene.gather(*engine);
+    const CameraPass pass = cameraPasses({cam}, 1280, 720).front();
+    DrawBatches batches;
+    collectOpaque(scene.items, Frustum::fromMatrix(pass.projection * pass.view), pass.eye, batches);
+    ASSERT_EQ(batches.instances.size(), 5u);
+    OcclusionBuffer occlusion;
+    occlusion.begin(pass.view, pass.projection, 1280, 720);
+    EXPECT_EQ(dropOccluded(batches, occlusion, 64), 1);
+    std::vector<float> xs;
+    for (const DrawInstance& d : batches.instances) xs.push_back(d.model[3].x);
+    EXPECT_EQ(std::count(xs.begin(), xs.end(), 0.0f), 2) << "the wall and the box in front of it stay";
+    EXPECT_EQ(std::count(xs.begin(), xs.end(), 3.0f), 1) << "the tower shows over the wall";
+    EXPECT_EQ(std::count(xs.begin(), xs.end(), 25.0f), 1) << "what stands beside the wall shows";
+}
+
+TEST_F(DrawListTest, TheSunAndTheLampsComeFromTheScenesLights) {
+    loadScene(0, [&](Scene& s) {
+        SceneObject& sun = s.createObject("Sun");
+        sun.transform().setEulerAngles({90, 0, 0}); // straight down
+        auto& l = sun.addComponent<Light>();
+        l.type = LightType::Directional;
+        l.color = Vec3(1.0f, 0.5f, 0.25f);
+        l.intensity = 2.0f;
+        auto& second = s.createObject("Moon").addComponent<Light>();
+        second.type = LightType::Directional;
+        SceneObject& head = s.createObject("Headlamp");
+        head.transform().setPosition({0, 1, 2});
+        auto& spot = head.addComponent<Light>();
+        spot.type = LightType::Spot;
+        spot.spotAngle = 60.0f;
+        spot.range = 25.0f;
+        s.createObject("Street").addComponent<Light>().setEnabled(false);
+    });
+    FrameScene scene;
+    scene.gather(*engine);
+    EXPECT_NEAR(scene.sun.direction.y, -1.0f, 1e-5f);
+    EXPECT_EQ(scene.sun.color, Vec3(2.0f, 1.0f, 0.5f));
+    EXPECT_FALSE(scene.sun.castShadows) << "the light's own switch";
+    ASSERT_EQ(scene.lamps.size(), 1u);
+    EXPECT_NEAR(scene.lamps[0].cosOuter, std::cos(radians(30.0f)), 1e-5f);
+    EXPECT_GT(scene.lamps[0].cosInner, scene.lamps[0].cosOuter);
+    EXPECT_EQ(scene.lamps[0].range, 25.0f);
+
+    engine->destroy(*engine->findObject("Sun"));
+    engine->destroy(*engine->findObject("Moon"));
+    runFrames(1);
+    scene.gather(*engine);
+    EXPECT_LT(scene.sun.direction.y, -0.5f) << "a scene without a sun still has daylight from above";
+    EXPECT_TRUE(scene.sun.castShadows);
+}
+
+TEST_F(DrawListTest, TheLampsThatReachNearestTheEyeAreKept) {
+    auto lamp = [](float z, float range) {
+        Lamp l;
+        l.position = Vec3(0, 5, z);
+        l.range = range;
+        return l;
+    };
+    // A street light 30 m off reaching 40 m beats a tail lamp 12 m off reaching 5 m.
+    const auto kept = nearestLamps({lamp(12, 5), lamp(30, 40), lamp(100, 10), lamp(3, 4)}, Vec3(0, 5, 0), 2);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].position.z, 3.0f);
+    EXPECT_EQ(kept[1].position.z, 30.0f);
+}
+
+TEST_F(DrawListTest, ALampCoversOnlyThePartOfTheScreenItCanReach) {
+    Camera* cam = nullptr;
+    loadScene(0, [&](Scene& s) { cam = &addCamera(s, "Camera", {0, 2, 0}, {0, 2, 10}); });
+    const CameraPass pass = cameraPasses({cam}, 1280, 720).front();
+    const Mat4 vp = pass.projection * pass.view;
+    Lamp far;
+    far.position = Vec3(20, 2, 60);
+    far.range = 3.0f;
+    const glm::ivec4 r = lampScreenRect(far, vp, pass.pixels);
+    EXPECT_GT(r.z, 0);
+    EXPECT_LT(r.z * r.w, 1280 * 720 / 50) << "a small pool far away";
+    EXPECT_GT(r.x, 640) << "to the right";
+
+    Lamp around = far;
+    around.position = Vec3(0, 2, 1);
+    EXPECT_EQ(lampScreenRect(around, vp, pass.pixels), pass.pixels) << "a lamp that reaches the eye may light it all";
+    Lamp behind = far;
+    behind.position = Vec3(0, 2, -30);
+    EXPECT_EQ(lampScreenRect(behind, vp, pass.pixels).z * lampScreenRect(behind, vp, pass.pixels).w, 0);
+}
+
+TEST_F(DrawListTest, ALongRoadIsDrawnInTilesWhoseStripesLineUp) {
+    loadScene(0, [&](Scene& s) {
+        Material& road = engine->assets().get<Material>("DrawListTest/Road");
+        road.stripeSpacing = 3.5f;
+        SceneObject& o = addShape(s, "Road", MeshShape::Plane, {0, 0, 0}, {7, 1, 100}, road);
+        o.transform().setLocalScale({1, 1, 2}); // 200 m long in the world
+        addShape(s, "Crate", MeshShape::Box, {0, 1, 0}, {1, 1, 1}, paint());
+    });
+    FrameScene scene;
+    scene.gather(*engine);
+    ASSERT_EQ(scene.items.size(), 6u) << "five tiles of 40 m and the crate";
+    std::vector<std::pair<float, float>> spans; // along the road, in metres on its surface
+    for (const RenderItem& item : scene.items) {
+        if (item.shape != MeshShape::Plane) continue;
+        const Vec4 s = item.instance.surface;
+        EXPECT_EQ(s.x, 7.0f);
+        EXPECT_NEAR(item.center.z, s.w, 1e-3f) << "the tile lies where its stripes say";
+        spans.emplace_back(s.w - s.y * 0.5f, s.w + s.y * 0.5f);
+    }
+    std::sort(spans.begin(), spans.end());
+    EXPECT_NEAR(spans.front().first, -100.0f, 1e-3f);
+    EXPECT_NEAR(spans.back().second, 100.0f, 1e-3f);
+    for (size_t i = 1; i < spans.size(); ++i) EXPECT_NEAR(spans[i].first, spans[i - 1].second, 1e-3f);
+}
+
+}  // namespace
+}  // namespace hh::test
