@@ -9,6 +9,7 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_registry.h"
 #include "program/game_setup.h"
+#include "program/play_session.h"
 #include "progress/prefs_manager.h"
 
 #include <nlohmann/json.hpp>
@@ -19,52 +20,21 @@
 namespace hh {
 
 namespace {
+
 constexpr int kUsageError = 2;
-}
 
-int runAutoplay(const ProgramOptions& options) {
-    auto content = std::make_shared<GameContent>(loadContent(contentDirFor(options)));
-    const int levelCount = static_cast<int>(content->levels.size());
-    const int level = options.level.value_or(0);
-    if (level >= levelCount) {
-        std::cerr << "heavyhaul: --level: there is no level " << level << " (levels 0 to " << levelCount - 1 << ")\n";
-        return kUsageError;
+/// One JSON line a second of what the player's vehicle does, for looking into how a level went.
+class Trace {
+public:
+    explicit Trace(const std::string& path) {
+        if (!path.empty()) m_out.open(path);
     }
-    const int vehicle = options.vehicle.value_or(0);
-    if (vehicle >= static_cast<int>(content->vehicles.size())) {
-        std::cerr << "heavyhaul: --vehicle: there is no vehicle " << vehicle << " (vehicles 0 to "
-                  << content->vehicles.size() - 1 << ")\n";
-        return kUsageError;
-    }
-    auto engine = createGameEngine(options);
-
-    // Only what the menu would store for this choice.
-    PrefsManager::SetSelectedLevel(level);
-    PrefsManager::SetSelectedVehicle(vehicle);
-    PrefsManager::SetFreeRoam(options.freeRoam);
-    PrefsManager::SetMultiplayer(false);
-    PrefsManager::SetInfiniteDrive(false);
-    engine->runFrame(0.0f); // commit the choice like the menu's frame would
-
-    engine->scenes().loadScene(1);
-    if (options.autoplay) {
-        SceneObject& botObj = engine->scenes().persistentScene().createObject("BotDriver");
-        auto& bot = botObj.addComponent<BotDriver>();
-        bot.content = content;
-        bot.roads = std::make_shared<RoadGraph>(content->world);
-    }
-
-    const auto controller = [&]() { return engine->findObjectOfType<GameControllerScript>(); };
-    std::ofstream trace;
-    if (!options.trace.empty()) trace.open(options.trace);
-    std::uint64_t frame = 0;
-    const auto writeTrace = [&] {
-        if (!trace || ++frame % 60 != 0) return;
-        VehicleController* v = VehicleRegistry::of(*engine).playerVehicle();
-        GameControllerScript* gc = controller();
+    void frame(Engine& engine) {
+        if (!m_out || ++m_frames % 60 != 0) return;
+        GameControllerScript* gc = engine.findObjectOfType<GameControllerScript>();
+        VehicleController* v = VehicleRegistry::of(engine).playerVehicle();
         const Checkpoint* chain = gc && gc->level ? gc->level->checkpointManager.get() : nullptr;
-        BotDriver* bot = engine->findObjectOfType<BotDriver>();
-        nlohmann::json line{{"t", std::round(engine->time().time() * 10.0) / 10.0},
+        nlohmann::json line{{"t", std::round(engine.time().time() * 10.0) / 10.0},
                             {"state", gc ? toString(gc->currentState) : "none"},
                             {"passed", chain ? chain->passed() : 0}};
         if (v) {
@@ -75,24 +45,42 @@ int runAutoplay(const ProgramOptions& options) {
             line["gear"] = v->gearLabel();
             line["in"] = {v->throttleInput(), v->brakeInput(), std::round(v->steerInput() * 100) / 100};
         }
-        if (bot) line["bot"] = bot->describeState();
-        trace << line.dump() << "\n";
-    };
+        if (BotDriver* bot = engine.findObjectOfType<BotDriver>()) line["bot"] = bot->describeState();
+        m_out << line.dump() << "\n";
+    }
+
+private:
+    std::ofstream m_out;
+    std::uint64_t m_frames = 0;
+};
+
+} // namespace
+
+int runAutoplay(const ProgramOptions& options) {
+    auto content = std::make_shared<const GameContent>(loadContent(contentDirFor(options)));
+    if (const std::string problem = checkChoice(options, *content); !problem.empty()) {
+        std::cerr << "heavyhaul: " << problem << "\n";
+        return kUsageError;
+    }
+    auto engine = createGameEngine(options);
+    startSession(*engine, options, content);
+
     std::string result = "timeout";
+    Trace trace(options.trace);
     HeadlessHost host(*engine);
     const HeadlessRun run = host.run(options.maxSeconds, options.maxSeconds * 3.0 + 60.0, [&] {
-        writeTrace();
-        GameControllerScript* gc = controller();
+        trace.frame(*engine);
+        GameControllerScript* gc = engine->findObjectOfType<GameControllerScript>();
         if (!gc) return false;
         if (gc->currentState == GameState::isLevelClear) result = "cleared";
         if (gc->currentState == GameState::isGameOver) result = "failed";
         return result != "timeout";
     });
 
-    GameControllerScript* gc = controller();
+    GameControllerScript* gc = engine->findObjectOfType<GameControllerScript>();
     const Level* played = gc ? gc->level.get() : nullptr;
     const Checkpoint* chain = played ? played->checkpointManager.get() : nullptr;
-    nlohmann::json out{{"level", level},
+    nlohmann::json out{{"level", options.level.value_or(0)},
                        {"mode", std::string(toString(played ? played->currentModeType : ModeType::Career))},
                        {"result", result},
                        {"game_seconds", std::round(run.gameSeconds * 100.0) / 100.0},

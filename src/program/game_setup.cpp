@@ -4,6 +4,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/cameras/camera_system.h"
 #include "platform/core/engine.h"
+#include "platform/device/device.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/tween/tween_system.h"
@@ -30,16 +31,19 @@ LogLevel parseLevel(const std::string& s) {
 }
 } // namespace
 
-void addGameSystems(Engine& engine, const std::filesystem::path& dataDir, const std::filesystem::path& contentDir) {
+void addGameSystems(Engine& engine, const std::filesystem::path& dataDir, const std::filesystem::path& contentDir,
+                    bool withSound) {
+    engine.addSystem<Device>(engine.log());
     engine.addSystem<LocalAnalytics>(engine.log(), dataDir, contentDir / "remote-config.json");
     engine.addSystem<PhysicsWorld>(engine);
     engine.addSystem<TweenSystem>(engine);
     engine.addSystem<CameraSystem>(engine);
     engine.addSystem<UiSystem>(engine);
-    engine.addSystem<AudioSystem>(engine);
+    if (withSound) engine.addSystem<AudioSystem>(engine, AudioSystem::openDevice(engine.log()));
+    else engine.addSystem<AudioSystem>(engine);
 }
 
-std::unique_ptr<Engine> createGameEngine(const ProgramOptions& options) {
+std::unique_ptr<Engine> createGameEngine(const ProgramOptions& options, bool withSound) {
     // Content first: a broken file stops the program before anything is opened or written.
     GameContent content = loadContent(contentDirFor(options));
 
@@ -51,7 +55,8 @@ std::unique_ptr<Engine> createGameEngine(const ProgramOptions& options) {
     engine->log().openFile((dir / "heavyhaul.log").string());
 
     engine->addSystem<PreferenceStore>(engine->log()).open(dir / "prefs.db");
-    addGameSystems(*engine, dir, contentDirFor(options));
+    addGameSystems(*engine, dir, contentDirFor(options), withSound);
+    if (options.memoryMb) engine->system<Device>().overrideSystemMemorySize(*options.memoryMb);
 
     registerGameScenes(*engine, std::move(content));
     return engine;

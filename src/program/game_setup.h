@@ -14,9 +14,11 @@ class Engine;
 std::filesystem::path dataDirFor(const ProgramOptions& options);
 /// The content folder the options point at.
 std::filesystem::path contentDirFor(const ProgramOptions& options);
-std::unique_ptr<Engine> createGameEngine(const ProgramOptions& options);
+/// With `withSound` the audio device is opened (the window); otherwise the game runs silent.
+std::unique_ptr<Engine> createGameEngine(const ProgramOptions& options, bool withSound = false);
 /// Adds every engine system the game uses but the preference store (which the caller opens): analytics
 /// kept in `dataDir`, physics, tweens, cameras, interface and silent audio.
-void addGameSystems(Engine& engine, const std::filesystem::path& dataDir, const std::filesystem::path& contentDir);
+void addGameSystems(Engine& engine, const std::filesystem::path& dataDir, const std::filesystem::path& contentDir,
+                    bool withSound = false);
 
 } // namespace hh

@@ -6,6 +6,7 @@
 #include "program/options.h"
 #include "program/prefs_command.h"
 #include "program/autoplay_run.h"
+#include "program/window_run.h"
 #include "scenes/content.h"
 #include "scenes/content_reader.h"
 
@@ -96,6 +97,10 @@ int runProgram(int argc, char** argv) {
     app.add_flag("--free-roam", o.freeRoam, "Roam the world freely instead of playing a level");
     app.add_flag("--autoplay", o.autoplay, "The bot driver plays the level");
     app.add_option("--max-seconds", o.maxSeconds, "Give up an autoplay after this much game time (default 600)")->check(kPositive);
+    app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with --seconds)");
+    app.add_flag("--fullscreen", o.fullscreen, "Play in full screen");
+    app.add_option("--memory-mb", o.memoryMb, "Pretend the device has this much memory (tests the device tier)")
+        ->check(kNonNegativeInt);
     app.add_option("--trace", o.trace, "Autoplay: write the vehicle's state every second to this file (JSON lines)");
     app.add_option("--log-level", o.logLevel, "Engine log lines shown on standard error")
         ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
@@ -137,7 +142,8 @@ int runProgram(int argc, char** argv) {
         if (levels->parsed()) return printLevels(o);
         if (o.headless && (o.autoplay || o.level || o.freeRoam)) return runAutoplay(o);
         if (o.headless) return runHeadless(o);
-        return usageError("the window host is not built yet; run with --headless --seconds S");
+        if (!o.screenshot.empty() && !o.seconds) return usageError("--screenshot needs --seconds S");
+        return runWindowed(o);
     } catch (const ContentError& e) {
         std::cerr << "heavyhaul: " << e.what() << "\n";
         return kContentError;

@@ -2,10 +2,12 @@
 
 #include "events/event_trigg_button.h"
 #include "gameplay/game_controller_script.h"
+#include "gameplay/heads_up_display.h"
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/key_binding.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_input_panel.h"
 #include "scenes/ui_kit.h"
@@ -31,6 +33,21 @@ SceneObject& dialogue(Scene& s, SceneObject& canvas, const std::string& name, co
     return box.sceneObject();
 }
 
+/// Keys and pad buttons that work a control as a finger would.
+void bind(Component& control, std::vector<std::string> keys, bool hold = false) {
+    control.sceneObject().addComponent<KeyBinding>(std::move(keys), hold);
+}
+
+/// The keys, as the help panel lists them.
+constexpr const char* kKeyHelp =
+    "W / Up  accelerate        S / Down  brake, reverse when stopped\n"
+    "A D / Left Right  steer    Space  handbrake    E / Q  shift (manual)\n"
+    "H  horn     L  head lights     Z / C  indicators     X  hazard lights\n"
+    "V  reverse beeper     I  engine     P / Esc  pause     F1  this help\n"
+    "Dialogues: Enter  resume / next / retry    R  restart    M  menu\n"
+    "           D  double reward    K  skip level\n"
+    "Gamepad: stick steers, triggers drive, Start pauses, B horn, X lights";
+
 } // namespace
 
 GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPanel& controls) {
@@ -51,8 +68,9 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
     // Heads-up display.
     SceneObject& hudCanvas = uiCanvas(s, "HUD", 0);
     hud.root = &hudCanvas;
-    uiButton(s, hudCanvas, "PauseButton", "", {ui::kTopLeft, ui::kTopLeft, {30, -30}, {120, 120}},
-             call(&GameControllerScript::pauseGame), "pause", kRoundButton);
+    bind(uiButton(s, hudCanvas, "PauseButton", "", {ui::kTopLeft, ui::kTopLeft, {30, -30}, {120, 120}},
+                  call(&GameControllerScript::pauseGame), "pause", kRoundButton),
+         {"P", "Escape", "PadStart"});
     Text& level = uiLabel(s, hudCanvas, "LevelNumber", "Level 1", 54, {ui::kTopLeft, ui::kTopLeft, {175, -50}, {420, 80}});
     level.alignment = TextAnchor::MiddleLeft;
     gc.levelNumber = &level;
@@ -114,21 +132,41 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
 
     // Vehicle buttons.
     const float row = 290;
-    uiButton(s, hudCanvas, "LeftIndicatorButton", "", {ui::kBottomLeft, ui::kBottomLeft, {40, row}, {130, 130}},
-             call(&GameControllerScript::leftInd), "arrow_left", kRoundButton);
-    uiButton(s, hudCanvas, "HazardButton", "", {ui::kBottomLeft, ui::kBottomLeft, {190, row}, {130, 130}},
-             call(&GameControllerScript::doubleInd), "hazard", kRoundButton);
-    uiButton(s, hudCanvas, "RightIndicatorButton", "", {ui::kBottomLeft, ui::kBottomLeft, {340, row}, {130, 130}},
-             call(&GameControllerScript::rightInd), "arrow_right", kRoundButton);
-    uiButton(s, hudCanvas, "LightsButton", "", {ui::kBottomRight, ui::kBottomRight, {-40, 390}, {130, 130}},
-             call(&GameControllerScript::frontLights), "headlight", kRoundButton);
+    bind(uiButton(s, hudCanvas, "LeftIndicatorButton", "", {ui::kBottomLeft, ui::kBottomLeft, {40, row}, {130, 130}},
+                  call(&GameControllerScript::leftInd), "arrow_left", kRoundButton),
+         {"Z", "PadLeftshoulder"});
+    bind(uiButton(s, hudCanvas, "HazardButton", "", {ui::kBottomLeft, ui::kBottomLeft, {190, row}, {130, 130}},
+                  call(&GameControllerScript::doubleInd), "hazard", kRoundButton),
+         {"X", "PadDpup"});
+    bind(uiButton(s, hudCanvas, "RightIndicatorButton", "", {ui::kBottomLeft, ui::kBottomLeft, {340, row}, {130, 130}},
+                  call(&GameControllerScript::rightInd), "arrow_right", kRoundButton),
+         {"C", "PadRightshoulder"});
+    bind(uiButton(s, hudCanvas, "LightsButton", "", {ui::kBottomRight, ui::kBottomRight, {-40, 390}, {130, 130}},
+                  call(&GameControllerScript::frontLights), "headlight", kRoundButton),
+         {"L", "PadX"});
     EventTriggButton& horn = uiHoldButton(s, hudCanvas, "HornButton", "", {ui::kBottomRight, ui::kBottomRight, {-190, 390}, {130, 130}},
                                           "horn", kRoundButton);
     horn.mOnDown.add(callWith(&GameControllerScript::playSound, 3));
-    uiButton(s, hudCanvas, "ReverseButton", "R", {ui::kBottomRight, ui::kBottomRight, {-480, 40}, {130, 130}},
-             callWith(&GameControllerScript::playSound, 0), "", kRoundButton);
-    uiButton(s, hudCanvas, "EngineButton", "ENGINE", {ui::kBottomRight, ui::kBottomRight, {-340, 390}, {130, 130}},
-             call(&GameControllerScript::toggleEngine), "engine", kRoundButton);
+    bind(horn, {"H", "PadB"}, true);
+    bind(uiButton(s, hudCanvas, "ReverseButton", "R", {ui::kBottomRight, ui::kBottomRight, {-480, 40}, {130, 130}},
+                  callWith(&GameControllerScript::playSound, 0), "", kRoundButton),
+         {"V"});
+    bind(uiButton(s, hudCanvas, "EngineButton", "ENGINE", {ui::kBottomRight, ui::kBottomRight, {-340, 390}, {130, 130}},
+                  call(&GameControllerScript::toggleEngine), "engine", kRoundButton),
+         {"I", "PadY"});
+
+    // The key map, shown and hidden with F1 or its button.
+    Image& help = uiPanel(s, hudCanvas, "HelpPanel", {ui::kCenter, ui::kCenter, {0, 60}, {1500, 520}}, ui::kPanelColor, "panel");
+    Text& helpText = uiLabel(s, help.sceneObject(), "Keys", kKeyHelp, 34, {ui::kCenter, ui::kCenter, {0, 0}, {1440, 480}});
+    helpText.alignment = TextAnchor::MiddleLeft;
+    help.sceneObject().setActive(false);
+    Ref<SceneObject> helpRef(&help.sceneObject());
+    bind(uiButton(s, hudCanvas, "HelpButton", "?", {ui::kTopRight, ui::kTopRight, {-30, -170}, {90, 90}},
+                  [helpRef] {
+                      if (helpRef) helpRef->setActive(!helpRef->activeSelf());
+                  },
+                  "", kRoundButton),
+         {"F1"});
 
     // The parking canvas: chances, the precision hint and the frame of the top-down view.
     SceneObject& parkingCanvas = uiCanvas(s, "ParkingCanvas", 1);
@@ -157,12 +195,15 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
     // Dialogues.
     SceneObject& panels = uiCanvas(s, "Dialogues", 10);
     SceneObject& pause = dialogue(s, panels, "PauseDialogue", "PAUSED", gc.pauseDialogue);
-    uiButton(s, pause, "ResumeButton", "Resume", {ui::kCenter, ui::kCenter, {0, 110}, {520, 110}},
-             callWith(&GameControllerScript::pauseElements, 2));
-    uiButton(s, pause, "RestartButton", "Restart", {ui::kCenter, ui::kCenter, {0, -20}, {520, 110}},
-             callWith(&GameControllerScript::pauseElements, 1));
-    uiButton(s, pause, "MenuButton", "Menu", {ui::kCenter, ui::kCenter, {0, -150}, {520, 110}},
-             callWith(&GameControllerScript::pauseElements, 0));
+    bind(uiButton(s, pause, "ResumeButton", "Resume", {ui::kCenter, ui::kCenter, {0, 110}, {520, 110}},
+                  callWith(&GameControllerScript::pauseElements, 2)),
+         {"Return", "P", "Escape", "PadStart", "PadA"});
+    bind(uiButton(s, pause, "RestartButton", "Restart", {ui::kCenter, ui::kCenter, {0, -20}, {520, 110}},
+                  callWith(&GameControllerScript::pauseElements, 1)),
+         {"R"});
+    bind(uiButton(s, pause, "MenuButton", "Menu", {ui::kCenter, ui::kCenter, {0, -150}, {520, 110}},
+                  callWith(&GameControllerScript::pauseElements, 0)),
+         {"M", "PadBack"});
     Button& sound = uiButton(s, pause, "SoundButton", "", {ui::kBottomLeft, ui::kBottomLeft, {40, 30}, {120, 120}},
                              call(&GameControllerScript::switchSoundStatus), "", kRoundButton);
     gc.soundOn = &uiPanel(s, sound.sceneObject(), "SoundOn", {ui::kCenter, ui::kCenter, {0, 0}, {80, 80}}, ui::kLightText, "sound_on").sceneObject();
@@ -179,23 +220,30 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
     uiLabel(s, clear, "CashCaption", "Cash", 40, {ui::kCenter, ui::kCenter, {0, 170}, {600, 50}});
     gc.levelClearScore = &uiLabel(s, clear, "Cash", "0", 72, {ui::kCenter, ui::kCenter, {0, 100}, {600, 90}},
                                   {0.55f, 1.0f, 0.5f, 1.0f});
-    gc.doubleRewardButton = &uiButton(s, clear, "DoubleRewardButton", "Double reward", {ui::kCenter, ui::kCenter, {0, -30}, {620, 110}},
-                                      call(&GameControllerScript::DoubleReward), "video", {0.3f, 0.7f, 0.35f, 1.0f})
-                                 .sceneObject();
-    uiButton(s, clear, "MenuButton", "Menu", {ui::kBottom, ui::kBottom, {-310, 50}, {280, 110}},
-             callWith(&GameControllerScript::levelClearMenu, 0));
-    uiButton(s, clear, "ReplayButton", "Replay", {ui::kBottom, ui::kBottom, {0, 50}, {280, 110}},
-             callWith(&GameControllerScript::levelClearMenu, 1));
-    uiButton(s, clear, "NextButton", "Next", {ui::kBottom, ui::kBottom, {310, 50}, {280, 110}},
-             callWith(&GameControllerScript::levelClearMenu, 2));
+    Button& doubleReward = uiButton(s, clear, "DoubleRewardButton", "Double reward", {ui::kCenter, ui::kCenter, {0, -30}, {620, 110}},
+                                    call(&GameControllerScript::DoubleReward), "video", {0.3f, 0.7f, 0.35f, 1.0f});
+    bind(doubleReward, {"D"});
+    gc.doubleRewardButton = &doubleReward.sceneObject();
+    bind(uiButton(s, clear, "MenuButton", "Menu", {ui::kBottom, ui::kBottom, {-310, 50}, {280, 110}},
+                  callWith(&GameControllerScript::levelClearMenu, 0)),
+         {"M", "PadBack"});
+    bind(uiButton(s, clear, "ReplayButton", "Replay", {ui::kBottom, ui::kBottom, {0, 50}, {280, 110}},
+                  callWith(&GameControllerScript::levelClearMenu, 1)),
+         {"R"});
+    bind(uiButton(s, clear, "NextButton", "Next", {ui::kBottom, ui::kBottom, {310, 50}, {280, 110}},
+                  callWith(&GameControllerScript::levelClearMenu, 2)),
+         {"Return", "PadA"});
 
     SceneObject& over = dialogue(s, panels, "GameOverDialogue", "LEVEL FAILED", gc.gameOverDialogue);
-    uiButton(s, over, "RetryButton", "Retry", {ui::kCenter, ui::kCenter, {0, 80}, {520, 110}},
-             callWith(&GameControllerScript::gameOverMenu, 1));
-    uiButton(s, over, "SkipLevelButton", "Skip level", {ui::kCenter, ui::kCenter, {0, -50}, {520, 110}},
-             call(&GameControllerScript::CallSkipLevelAd), "video", {0.3f, 0.7f, 0.35f, 1.0f});
-    uiButton(s, over, "MenuButton", "Menu", {ui::kCenter, ui::kCenter, {0, -180}, {520, 110}},
-             callWith(&GameControllerScript::gameOverMenu, 0));
+    bind(uiButton(s, over, "RetryButton", "Retry", {ui::kCenter, ui::kCenter, {0, 80}, {520, 110}},
+                  callWith(&GameControllerScript::gameOverMenu, 1)),
+         {"Return", "R", "PadA"});
+    bind(uiButton(s, over, "SkipLevelButton", "Skip level", {ui::kCenter, ui::kCenter, {0, -50}, {520, 110}},
+                  call(&GameControllerScript::CallSkipLevelAd), "video", {0.3f, 0.7f, 0.35f, 1.0f}),
+         {"K"});
+    bind(uiButton(s, over, "MenuButton", "Menu", {ui::kCenter, ui::kCenter, {0, -180}, {520, 110}},
+                  callWith(&GameControllerScript::gameOverMenu, 0)),
+         {"M", "PadBack"});
 
     SceneObject& loadingCanvas = uiCanvas(s, "LoadingCanvas", 20);
     Image& loading = uiFullPanel(s, loadingCanvas, "LoadingScreen", {0.06f, 0.08f, 0.12f, 1.0f});
@@ -203,6 +251,10 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
             {1.0f, 0.78f, 0.15f, 1.0f});
     uiLabel(s, loading.sceneObject(), "Loading", "Loading...", 56, {ui::kCenter, ui::kCenter, {0, -60}, {800, 80}});
     gc.loadingScreen = &loading.sceneObject();
+
+    auto& visibility = hudCanvas.addComponent<HeadsUpDisplay>();
+    visibility.gameController = &gc;
+    visibility.hud = hudCanvas.getComponent<Canvas>();
     return hud;
 }
 

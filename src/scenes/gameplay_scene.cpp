@@ -32,6 +32,7 @@
 #include "scenes/scene_kit.h"
 #include "scenes/world_builder.h"
 #include "utilities/fixed_position.h"
+#include "vehicle/chase_camera_settings.h"
 
 namespace hh {
 
@@ -388,7 +389,6 @@ void buildGameplayScene(Scene& s, const GameContent& content) {
     camObj.addComponent<CameraBrain>().blendTime = 0.6f;
     camObj.addComponent<AudioListener>();
     auto& chase = camObj.addComponent<VehicleCamera>();
-    (void)chase;
     gc.cameraObj = &camObj;
     gc.mainCamera = &mainCam;
 
@@ -470,6 +470,12 @@ void buildGameplayScene(Scene& s, const GameContent& content) {
             if (!followRef || !spawned || !spawned->toAssign) return;
             SceneObject* anchor = spawned->toAssign->findChild("ArrowAnchor");
             followRef->toFollowObject = anchor ? anchor : spawned->toAssign.get();
+        });
+        // The chase camera frames the vehicle as the vehicle asks.
+        Ref<VehicleCamera> chaseRef(chase);
+        hook.toInvokeOnRaise.add([chaseRef, spawned] {
+            if (!chaseRef || !spawned || !spawned->toAssign) return;
+            if (auto* settings = spawned->toAssign->getComponent<ChaseCameraSettings>()) chaseRef->applyConfig(settings->config);
         });
     }
 

@@ -9,6 +9,7 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/scene_kit.h"
+#include "vehicle/chase_camera_settings.h"
 #include "vehicle/light_controller.h"
 
 namespace hh {
@@ -61,6 +62,50 @@ SceneObject& lamp(Scene& s, SceneObject& root, const std::string& name, const Ve
     return o;
 }
 
+/// Windows, livery and bumpers over the plain body, and a load box on trucks.
+void addBodywork(Scene& s, SceneObject& root, const VehicleEntry& v, const VehicleSpec& spec) {
+    Engine& e = s.engine();
+    Material& glass = material(e, "VehicleGlass", {0.12f, 0.16f, 0.2f}, {0.01f, 0.015f, 0.02f});
+    Material& trim = material(e, "VehicleTrim", {0.16f, 0.16f, 0.17f});
+    Material& stripe = material(e, "LiveryWhite", {0.95f, 0.95f, 0.95f});
+    Material& sign = material(e, "DestinationSign", {1.0f, 0.6f, 0.1f}, {0.9f, 0.45f, 0.05f});
+    const float top = spec.groundClearance + spec.chassisHeight;
+    const float upper = v.height - top;
+    const auto part = [&](const std::string& name, const Vec3& at, const Vec3& size, Material& m) {
+        ShapeSpec p;
+        p.size = size;
+        p.position = at;
+        shapeObject(s, name, &root, p, m);
+    };
+    part("FrontBumper", {0.0f, spec.groundClearance + 0.25f, v.length * 0.5f + 0.08f}, {v.width, 0.4f, 0.2f}, trim);
+    part("RearBumper", {0.0f, spec.groundClearance + 0.25f, -v.length * 0.5f - 0.08f}, {v.width, 0.4f, 0.2f}, trim);
+    if (v.kind == "bus") {
+        const float windowY = top + upper * 0.58f;
+        part("WindowsSide", {0.0f, windowY, -0.3f}, {v.width + 0.04f, upper * 0.42f, v.length - 2.4f}, glass);
+        part("Windscreen", {0.0f, windowY - upper * 0.05f, v.length * 0.5f + 0.02f}, {v.width - 0.3f, upper * 0.55f, 0.06f}, glass);
+        part("RearWindow", {0.0f, windowY, -v.length * 0.5f - 0.02f}, {v.width - 0.5f, upper * 0.3f, 0.06f}, glass);
+        part("Livery", {0.0f, top + upper * 0.18f, 0.0f}, {v.width + 0.05f, 0.18f, v.length - 0.2f}, stripe);
+        part("DestinationSign", {0.0f, v.height - 0.25f, v.length * 0.5f + 0.03f}, {v.width * 0.6f, 0.28f, 0.05f}, sign);
+        part("RoofUnit", {0.0f, v.height + 0.15f, -v.length * 0.15f}, {v.width * 0.6f, 0.3f, v.length * 0.25f}, trim);
+        return;
+    }
+    // A truck: windows in the cab, and a load box (with its collider) behind it.
+    const float cab = spec.cabLength;
+    const float cabZ = v.length * 0.5f - cab * 0.5f;
+    part("Windscreen", {0.0f, top + upper * 0.62f, v.length * 0.5f + 0.02f}, {v.width - 0.3f, upper * 0.4f, 0.06f}, glass);
+    part("CabWindows", {0.0f, top + upper * 0.62f, cabZ + cab * 0.15f}, {v.width + 0.04f, upper * 0.38f, cab * 0.5f}, glass);
+    const float boxLength = v.length - cab - 0.4f;
+    const float boxZ = -v.length * 0.5f + boxLength * 0.5f;
+    ShapeSpec load;
+    const bool tipper = v.id.find("tipper") != std::string::npos;
+    load.size = tipper ? Vec3(v.width, upper * 0.55f, boxLength) : Vec3(v.width, upper + 0.2f, boxLength);
+    load.position = {0.0f, top + load.size.y * 0.5f, boxZ};
+    SceneObject& box = shapeObject(s, tipper ? "TipperBed" : "LoadBox", &root, load,
+                                   tipper ? material(e, "TipperSteel", {0.55f, 0.55f, 0.55f}) : stripe);
+    box.addComponent<BoxCollider>(load.size);
+    if (!tipper) part("LoadBoxStripe", {0.0f, top + 0.4f, boxZ}, {v.width + 0.04f, 0.3f, boxLength - 0.2f}, sign);
+}
+
 SceneObject& dressVehicle(Scene& s, const VehicleEntry& v, bool forParking) {
     Engine& e = s.engine();
     const VehicleSpec spec = vehicleSpecFor(v, forParking);
@@ -101,6 +146,12 @@ SceneObject& dressVehicle(Scene& s, const VehicleEntry& v, bool forParking) {
 
     root.addComponent<hitDetect>();
     marker(s, "ArrowAnchor", &root, {0.0f, v.height + 2.2f, 0.0f});
+    addBodywork(s, root, v, spec);
+    VehicleCameraConfig& cam = root.addComponent<ChaseCameraSettings>().config;
+    cam.distance = 0.55f * v.length + 8.0f;
+    cam.height = v.height + 2.8f;
+    cam.aimHeight = v.height * 0.55f;
+    cam.pitchAngle = 3.0f;
     return root;
 }
 

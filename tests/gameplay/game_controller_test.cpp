@@ -7,6 +7,8 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_registry.h"
 #include "progress/ppm_ad_caller.h"
+#include "platform/ui/canvas.h"
+#include "vehicle/light_controller.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/game_clips.h"
 #include "platform/device/device.h"
@@ -286,6 +288,35 @@ TEST_F(GameControllerTest, ADialogueButtonLeavesForTheMenuOrRestarts) {
     again.gameOverMenu(0);
     runFrames(1);
     EXPECT_EQ(engine->scenes().activeScene()->buildIndex(), 0);
+}
+
+} // namespace
+} // namespace hh::test
+
+namespace hh::test {
+namespace {
+
+TEST_F(GameControllerTest, KeysWorkTheHeadsUpButtonsAndDialogues) {
+    GameControllerScript& gc = playLevel(kCareer);
+    runUntilPlaying();
+    engine->input().setKey("P", true);
+    runFrames(1);
+    engine->input().setKey("P", false);
+    EXPECT_EQ(gc.currentState, GameState::isPause);
+    runFrames(1);
+    EXPECT_FALSE(gc.levelNumber->sceneObject().getComponentInParent<Canvas>()->enabled()) << "no HUD under a dialogue";
+    engine->input().setKey("Return", true);
+    runFrames(1);
+    engine->input().setKey("Return", false);
+    EXPECT_EQ(gc.currentState, GameState::isGamePlay) << "Enter resumes";
+    runFrames(1);
+    engine->input().setKey("H", true);
+    runFrames(3);
+    EXPECT_EQ(playedCount(GameClips::kHorn), prefs->getInt("Sound") == 1 ? 1 : 0);
+    engine->input().setKey("H", false);
+    engine->input().setKey("L", true);
+    runFrames(1);
+    EXPECT_TRUE(gc.lights()->isLightOn);
 }
 
 } // namespace

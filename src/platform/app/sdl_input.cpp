@@ -1,5 +1,7 @@
 #include "platform/app/sdl_input.h"
 
+#include <cctype>
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -119,6 +121,16 @@ void SdlInput::handle(const SDL_Event& e, Input& input) {
         }
         m_steer = m_throttle = m_brake = 0.0f; // a pulled cable must not leave the throttle open
         updatePad(input);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        // Pad buttons read as keys ("PadA", "PadStart", "PadDpLeft"), so bindings can name them.
+        if (const char* b = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button))) {
+            std::string name = "Pad";
+            name += static_cast<char>(std::toupper(static_cast<unsigned char>(b[0])));
+            name += b + 1;
+            input.setKey(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+        }
         break;
     case SDL_CONTROLLERAXISMOTION:
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) m_steer = stickAxis(e.caxis.value);

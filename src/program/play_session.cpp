@@ -1,0 +1,41 @@
+#include "program/play_session.h"
+
+#include "autoplay/bot_driver.h"
+#include "platform/core/engine.h"
+#include "progress/prefs_manager.h"
+
+namespace hh {
+
+std::string checkChoice(const ProgramOptions& options, const GameContent& content) {
+    const int levels = static_cast<int>(content.levels.size());
+    const int vehicles = static_cast<int>(content.vehicles.size());
+    if (options.level && *options.level >= levels)
+        return "--level: there is no level " + std::to_string(*options.level) + " (levels 0 to " + std::to_string(levels - 1) + ")";
+    if (options.vehicle && *options.vehicle >= vehicles)
+        return "--vehicle: there is no vehicle " + std::to_string(*options.vehicle) + " (vehicles 0 to " +
+               std::to_string(vehicles - 1) + ")";
+    return {};
+}
+
+void startSession(Engine& engine, const ProgramOptions& options, const std::shared_ptr<const GameContent>& content) {
+    const bool playLevel = options.level || options.freeRoam || options.autoplay;
+    if (!playLevel) {
+        engine.scenes().loadScene(options.scene);
+        return;
+    }
+    // Only what the menu would store for this choice.
+    PrefsManager::SetSelectedLevel(options.level.value_or(0));
+    PrefsManager::SetSelectedVehicle(options.vehicle.value_or(0));
+    PrefsManager::SetFreeRoam(options.freeRoam);
+    PrefsManager::SetMultiplayer(false);
+    PrefsManager::SetInfiniteDrive(false);
+    engine.runFrame(0.0f); // commits the choice, as the menu's frame would
+    engine.scenes().loadScene(1);
+    if (options.autoplay) {
+        auto& bot = engine.scenes().persistentScene().createObject("BotDriver").addComponent<BotDriver>();
+        bot.content = content;
+        bot.roads = std::make_shared<RoadGraph>(content->world);
+    }
+}
+
+} // namespace hh
