@@ -77,6 +77,22 @@ std::optional<std::vector<PathPoint>> BotDriver::roadRoute(const Vec3& from, con
     return all;
 }
 
+void BotDriver::trackGuide(const Vec3& position) {
+    if (!m_guide || m_guide->empty()) return;
+    // The nearest guide point a little way on from the last one reached.
+    const size_t from = m_guideIndex < 0 ? 0 : static_cast<size_t>(m_guideIndex);
+    float best = 1e9f;
+    int bestIndex = m_guideIndex;
+    for (size_t i = from; i < std::min(m_guide->size(), from + 8); ++i) {
+        const float d = glm::length(Vec2((*m_guide)[i].position.x - position.x, (*m_guide)[i].position.z - position.z));
+        if (d < best && d < 4.0f) {
+            best = d;
+            bestIndex = static_cast<int>(i);
+        }
+    }
+    m_guideIndex = bestIndex;
+}
+
 bool BotDriver::plan(VehicleController& vehicle) {
     GameControllerScript* gc = controller();
     Level* level = gc ? gc->level.get() : nullptr;
@@ -125,17 +141,27 @@ bool BotDriver::plan(VehicleController& vehicle) {
         }
         pts.push_back({from});
         if (content && index >= 0) {
-            for (const GuidePoint& g : content->levels[static_cast<size_t>(index)].guide) pts.push_back({g.position, g.reverse});
+            // From the guide point after the one reached so far (the start, on a first plan).
+            const auto& guide = content->levels[static_cast<size_t>(index)].guide;
+            const size_t first = m_guideIndex < 0 ? 0 : static_cast<size_t>(m_guideIndex) + 1;
+            for (size_t i = first; i < guide.size(); ++i) pts.push_back({guide[i].position, guide[i].reverse});
+            m_guide = &guide;
         }
         if (Transform* dest = level->destinationPoint.get()) {
             if (pts.size() == 1) pts.push_back({dest->position()});
+            // A hard-parking bay is reached at its far end: drive on through it.
+            if (level->currentModeType == ModeType::HardParking)
+                pts.push_back({dest->position() + flatForward(*dest) * 7.0f, pts.back().reverse});
         }
     }
+    const bool parking = level->currentModeType == ModeType::EasyParking || level->currentModeType == ModeType::HardParking;
+    // Between cones the bot creeps, as a careful player would.
+    const float speed = parking ? parkingSpeed : cruiseSpeed;
     pts = densify(pts, 2.0f);
-    limitSpeedsForBends(pts, bendAcceleration, cruiseSpeed);
+    limitSpeedsForBends(pts, bendAcceleration, speed);
     DrivingPath path(pts);
     path.planSpeeds(brakeDeceleration);
-    m_pilot.maxSpeed = cruiseSpeed;
+    m_pilot.maxSpeed = speed;
     m_pilot.setPath(std::move(path));
     ++m_replans;
     m_needPlan = false;
@@ -163,6 +189,7 @@ void BotDriver::fixedUpdate() {
         return;
     }
     const Vec3 position = vehicle->transform().position();
+    trackGuide(position);
     // Put back on a checkpoint, or the plan was made for another target: plan again.
     if (glm::length(position - m_lastPosition) > 6.0f) m_needPlan = true;
     m_lastPosition = position;
@@ -186,18 +213,24 @@ void BotDriver::fixedUpdate() {
             m_needPlan = true; // on to the next place
     }
 
-    // A vehicle that will not move although the bot drives it: back off a little and plan again.
+    // A vehicle that will not move although the bot drives it: back off a little the other way, then
+    // plan again from where it stands.
     const bool trying = cmd.throttle > 0.3f && !cmd.arrived;
     m_stuckSeconds = trying && std::abs(state.speed) < 0.4f ? m_stuckSeconds + dt : 0.0f;
     if (m_stuckSeconds > kStuckSeconds) {
-        std::vector<PathPoint> out{{position, true}, {position - state.forward * 6.0f, true}};
-        DrivingPath backOff(densify(out, 1.0f));
+        const bool back = !cmd.reverse;
+        const Vec3 away = position + state.forward * (back ? -6.0f : 6.0f);
+        DrivingPath backOff(densify({{position, back}, {away, back}}, 1.0f));
         backOff.planSpeeds(brakeDeceleration);
         m_pilot.setPath(std::move(backOff));
         m_stuckSeconds = 0.0f;
         m_needPlan = false;
+        m_backingOff = true;
     }
-    if (cmd.arrived && !m_pilot.path().empty() && m_pilot.path().points().front().reverse) m_needPlan = true;
+    if (cmd.arrived && m_backingOff) {
+        m_backingOff = false;
+        m_needPlan = true;
+    }
 
     // The pedals as the player would work them: with the automatic gearbox, holding the brake at a
     // standstill selects reverse, and in reverse the brake drives backwards and the throttle brakes.

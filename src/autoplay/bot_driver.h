@@ -23,6 +23,7 @@ public:
     std::shared_ptr<const GameContent> content;
     std::shared_ptr<const RoadGraph> roads;
     float cruiseSpeed = 13.0f; // m/s on open road
+    float parkingSpeed = 3.5f; // m/s on a parking course
     float bendAcceleration = 1.8f; // m/s² sideways allowed in bends
     float brakeDeceleration = 1.6f;
 
@@ -42,6 +43,7 @@ private:
     std::optional<std::vector<PathPoint>> roadRoute(const Vec3& from, const Vec3& heading, const std::vector<Vec3>& stops) const;
 
     VehicleInputPanel* controls();
+    void trackGuide(const Vec3& position);
 
     PurePursuit m_pilot;
     // Found once: searching the scene every physics step would cost more than the driving.
@@ -54,6 +56,9 @@ private:
     int m_replans = 0;
     bool m_pressedEngine = false;
     bool m_needPlan = true;
+    bool m_backingOff = false;
+    const std::vector<GuidePoint>* m_guide = nullptr; // the parking level's guide line
+    int m_guideIndex = -1;                            // the last guide point reached
 };
 
 } // namespace hh

@@ -4,6 +4,7 @@
 #include "gameplay/checkpoint.h"
 #include "gameplay/game_controller_script.h"
 #include "gameplay/level.h"
+#include "parking/parking_level_manager.h"
 #include "platform/app/headless_host.h"
 #include "platform/core/engine.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -86,6 +87,7 @@ int runAutoplay(const ProgramOptions& options) {
                        {"game_seconds", std::round(run.gameSeconds * 100.0) / 100.0},
                        {"checkpoints_passed", chain ? chain->passed() : 0},
                        {"resets", gc ? gc->resets() : 0},
+                       {"hits", gc && gc->parkingLevelManager ? gc->parkingLevelManager->hits() : 0},
                        {"cash", PrefsManager::GetCash()},
                        {"score", PrefsManager::store().getInt("Score")}};
     if (options.freeRoam) out["level"] = "freeRoam";
