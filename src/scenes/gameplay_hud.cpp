@@ -3,6 +3,7 @@
 #include "events/event_trigg_button.h"
 #include "gameplay/game_controller_script.h"
 #include "gameplay/heads_up_display.h"
+#include "progress/settings_button_ppf.h"
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -43,7 +44,7 @@ constexpr const char* kKeyHelp =
     "W / Up  accelerate        S / Down  brake, reverse when stopped\n"
     "A D / Left Right  steer    Space  handbrake    E / Q  shift (manual)\n"
     "H  horn     L  head lights     Z / C  indicators     X  hazard lights\n"
-    "V  reverse beeper     I  engine     P / Esc  pause     F1  this help\n"
+    "V  reverse beeper     I  engine     P / Esc  pause     F1  this help     F3  frame time\n"
     "Dialogues: Enter  resume / next / retry    R  restart    M  menu\n"
     "           D  double reward    K  skip level\n"
     "Gamepad: stick steers, triggers drive, Start pauses, B horn, X lights";
@@ -161,6 +162,16 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
     helpText.alignment = TextAnchor::MiddleLeft;
     help.sceneObject().setActive(false);
     Ref<SceneObject> helpRef(&help.sceneObject());
+    // F3 shows the frame-time readout.
+    auto& frameTime = hudCanvas.addComponent<FPSDisplay>();
+    frameTime.setEnabled(false);
+    Ref<FPSDisplay> frameTimeRef(frameTime);
+    Button& frameTimeButton = uiButton(s, hudCanvas, "FrameTimeButton", "", {ui::kTopLeft, ui::kTopLeft, {0, 0}, {1, 1}},
+                                       [frameTimeRef] {
+                                           if (frameTimeRef) frameTimeRef->setEnabled(!frameTimeRef->enabled());
+                                       },
+                                       "", {0, 0, 0, 0});
+    bind(frameTimeButton, {"F3"});
     bind(uiButton(s, hudCanvas, "HelpButton", "?", {ui::kTopRight, ui::kTopRight, {-30, -170}, {90, 90}},
                   [helpRef] {
                       if (helpRef) helpRef->setActive(!helpRef->activeSelf());

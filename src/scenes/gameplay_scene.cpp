@@ -430,7 +430,8 @@ void buildGameplayScene(Scene& s, const GameContent& content) {
     topView.detectCamera = &topCam;
     topView.positionOfCamera = {0.0f, 22.0f, 0.0f};
     SceneObject& proximity = s.createObject("ParkingProximity");
-    auto& proximityBox = proximity.addComponent<BoxCollider>(Vec3(5.0f, 3.0f, 16.0f), Vec3(0.0f, 1.5f, 0.0f));
+    // Clear of the ground it rides over, low enough for a cone.
+    auto& proximityBox = proximity.addComponent<BoxCollider>(Vec3(5.0f, 2.6f, 16.0f), Vec3(0.0f, 1.6f, 0.0f));
     proximityBox.isTrigger = true;
     auto& proximityEvents = proximity.addComponent<OnTriggerEvent>();
     proximityEvents.thisCollider = &proximityBox;
@@ -470,6 +471,15 @@ void buildGameplayScene(Scene& s, const GameContent& content) {
             if (!followRef || !spawned || !spawned->toAssign) return;
             SceneObject* anchor = spawned->toAssign->findChild("ArrowAnchor");
             followRef->toFollowObject = anchor ? anchor : spawned->toAssign.get();
+        });
+        // The parking camera's proximity volume rides on the vehicle and must not see the vehicle itself.
+        Ref<OnTriggerEvent> proximityRef(proximityEvents);
+        hook.toInvokeOnRaise.add([proximityRef, spawned] {
+            if (!proximityRef || !spawned || !spawned->toAssign) return;
+            proximityRef->ignoreColliders.clear();
+            for (Collider* c : spawned->toAssign->getComponentsInChildren<Collider>(true)) proximityRef->ignoreColliders.emplace_back(c);
+            proximityRef->setEnabled(false);
+            proximityRef->setEnabled(true);
         });
         // The chase camera frames the vehicle as the vehicle asks.
         Ref<VehicleCamera> chaseRef(chase);

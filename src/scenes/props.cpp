@@ -29,6 +29,8 @@ void registerPropTemplates(Engine& engine) {
         body.position = {0.0f, 0.375f, 0.0f};
         body.solid = Solid::Static;
         SceneObject& cone = shapeObject(s, "Cone", nullptr, body, material(e, "ConeOrange", {1.0f, 0.42f, 0.05f}));
+        // Light enough to be knocked aside, as a real cone is; a hit still costs a chance.
+        cone.addComponent<RigidBody>(4.0f);
         ShapeSpec band;
         band.shape = MeshShape::Cylinder;
         band.size = {0.12f, 0.32f, 0.32f};
@@ -44,6 +46,7 @@ void registerPropTemplates(Engine& engine) {
         body.position = {0.0f, 0.45f, 0.0f};
         body.solid = Solid::Static;
         SceneObject& b = shapeObject(s, "Barrier", nullptr, body, material(e, "BarrierRed", {0.85f, 0.12f, 0.1f}));
+        b.addComponent<RigidBody>(60.0f);
         ShapeSpec stripe;
         stripe.size = {2.42f, 0.2f, 0.52f};
         stripe.position = {0.0f, 0.1f, 0.0f};
