@@ -1,6 +1,7 @@
 // Parking levels: chances and hit markers, the hard-parking bay, the precision bay's checks, and the
 // top-down and showcase cameras. The real gameplay scene, with the player's vehicle driven or carried.
 #include "autoplay/pure_pursuit.h"
+#include "events/game_event_listener_mb.h"
 #include "events/trigger_events.h"
 #include "fixtures/game_fixture.h"
 #include "gameplay/level.h"
@@ -78,12 +79,23 @@ TEST_F(ParkingTest, ThreeDifferentObstaclesUseUpTheChancesAndFailTheLevelASecond
     const std::pair<float, float> spots[] = {{12.0f, 0.9f}, {26.0f, -0.9f}, {40.0f, 0.9f}};
     for (const auto& [along, side] : spots) cone(p + f * along + r * side);
     EXPECT_EQ(parking->chancesText->text, "3/3");
+    // Note when each hit is counted and when the level fails.
+    std::vector<double> hitTimes;
+    double failedAt = -1.0;
+    {
+        Engine::ConstructionScope wiring(*engine);
+        auto& onHit = gc->sceneObject().addComponent<GameEventListenerCallbackList>();
+        onHit.listener.Event = parking->onHitObjectEvent;
+        onHit.toInvokeOnRaise.add([&] { hitTimes.push_back(engine->time().time()); });
+        auto& onFail = gc->sceneObject().addComponent<GameEventListenerCallbackList>();
+        onFail.listener.Event = gc->onLevelFailEvent;
+        onFail.toInvokeOnRaise.add([&] { failedAt = engine->time().time(); });
+    }
     driveAlong({{p}, {p + f * 60.0f}}, 30.0f, 5.0f);
-    EXPECT_EQ(parking->hits(), 3);
+    ASSERT_EQ(hitTimes.size(), 3u);
     EXPECT_EQ(parking->chancesText->text, "0/3");
-    // The failure follows a second after the third hit: find that moment by running on.
-    for (int i = 0; i < 120 && gc->currentState != GameState::isGameOver; ++i) runFrames(1);
     EXPECT_EQ(gc->currentState, GameState::isGameOver);
+    EXPECT_NEAR(failedAt - hitTimes.back(), 1.0, 1.0 / 60.0 + 1e-6) << "a second after the third hit";
     EXPECT_EQ(analyticsEvents().back(), "F_L_14");
 }
 
