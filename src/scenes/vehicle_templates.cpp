@@ -10,6 +10,7 @@
 #include "scenes/gameplay_scene.h"
 #include "scenes/scene_kit.h"
 #include "vehicle/chase_camera_settings.h"
+#include "vehicle/engine_sound.h"
 #include "vehicle/light_controller.h"
 
 namespace hh {
@@ -145,6 +146,11 @@ SceneObject& dressVehicle(Scene& s, const VehicleEntry& v, bool forParking) {
     lights.reverseClip = gameClip(a, GameClips::kReverseBeeper);
 
     root.addComponent<hitDetect>();
+    auto& running = root.addComponent<EngineSound>();
+    running.engineClip = gameClip(a, GameClips::kEngineHum);
+    running.beeperClip = gameClip(a, GameClips::kReverseBeeper);
+    running.idleRpm = spec.drivetrain.idleRpm;
+    running.maxRpm = spec.drivetrain.maxRpm;
     marker(s, "ArrowAnchor", &root, {0.0f, v.height + 2.2f, 0.0f});
     addBodywork(s, root, v, spec);
     VehicleCameraConfig& cam = root.addComponent<ChaseCameraSettings>().config;

@@ -4,6 +4,7 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_input_panel.h"
 #include "platform/vehicle/vehicle_registry.h"
+#include "vehicle/engine_sound.h"
 #include "vehicle/light_controller.h"
 
 namespace hh::test {
@@ -152,6 +153,31 @@ TEST_F(LooseLightsTest, BeforeTheHeadsUpImagesAreGivenTheIndicatorsDoNothing) {
     EXPECT_FALSE(lights->leftInd.front()->activeSelf());
     runSeconds(0.1);
     EXPECT_TRUE(lights->leftInd.front()->activeSelf());
+}
+
+} // namespace
+} // namespace hh::test
+
+namespace hh::test {
+namespace {
+
+TEST_F(LightsTest, TheEngineHumsOnceStartedHigherWithTheRevsAndTheBeeperSoundsInReverse) {
+    auto* sound = lights->getComponent<EngineSound>();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->volume(), 0.0f) << "silent until the engine is started";
+    gc->toggleEngine();
+    runSeconds(1.5);
+    EXPECT_GT(playedCount(GameClips::kEngineHum), 0);
+    const float idle = sound->pitch();
+    auto& pedals = *engine->findObjectOfType<VehicleInputPanel>();
+    pedals.gasHeld = true;
+    runSeconds(3.0);
+    EXPECT_GT(sound->pitch(), idle + 0.1f);
+    pedals.gasHeld = false;
+    EXPECT_EQ(playedCount(GameClips::kReverseBeeper), 0);
+    VehicleRegistry::of(*engine).playerVehicle()->setDirectionGear(2);
+    runFrames(2);
+    EXPECT_EQ(playedCount(GameClips::kReverseBeeper), 1);
 }
 
 } // namespace
