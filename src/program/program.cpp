@@ -7,6 +7,7 @@
 #include "program/prefs_command.h"
 #include "program/autoplay_run.h"
 #include "program/window_run.h"
+#include "program/script_run.h"
 #include "scenes/content.h"
 #include "scenes/content_reader.h"
 
@@ -68,7 +69,7 @@ int printLevels(const ProgramOptions& options) {
 }
 
 int runHeadless(const ProgramOptions& options) {
-    if (!options.seconds) return usageError("--headless needs --seconds S");
+    if (!options.seconds) return usageError("--headless needs --seconds S, --autoplay or --script FILE");
     auto engine = createGameEngine(options);
     if (!engine->scenes().hasScene(options.scene)) return usageError("--scene: no scene has build index " + std::to_string(options.scene));
     engine->scenes().loadScene(options.scene);
@@ -86,6 +87,7 @@ int runHeadless(const ProgramOptions& options) {
 int runProgram(int argc, char** argv) {
     CLI::App app{"heavyhaul: drive buses and trucks through career routes, parking courses and free roam."};
     app.set_version_flag("--version", "heavyhaul 0.1");
+    app.fallthrough(); // the common options may follow a subcommand: `heavyhaul ui-tree --scene 1`
     ProgramOptions o;
     app.add_flag("--headless", o.headless, "Run with no window, GPU or sound, at fixed steps, as fast as possible");
     app.add_option("--seconds", o.seconds, "Run this many seconds of game time, then exit")->check(kPositive);
@@ -106,6 +108,8 @@ int runProgram(int argc, char** argv) {
         ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
     app.add_option("--content", o.contentDir, "Read the levels, vehicles and world from this folder")->check(CLI::ExistingDirectory);
     auto* levels = app.add_subcommand("levels", "Print the level list as JSON");
+    auto* uiTree = app.add_subcommand("ui-tree", "Print the interface of a scene as JSON (--scene N, default 0)");
+    app.add_option("--script", o.script, "Headless: play a script of interface steps (click, back, wait, autoplay, expect-...)");
 
     PrefsCommand prefsCmd;
     auto* prefs = app.add_subcommand("prefs", "Inspect or repair the save data");
@@ -140,6 +144,8 @@ int runProgram(int argc, char** argv) {
     try {
         if (prefs->parsed()) return runPrefsCommand(prefsCmd, dataDirFor(o));
         if (levels->parsed()) return printLevels(o);
+        if (uiTree->parsed()) return printUiTree(o);
+        if (o.headless && !o.script.empty()) return runScript(o);
         if (o.headless && (o.autoplay || o.level || o.freeRoam)) return runAutoplay(o);
         if (o.headless) return runHeadless(o);
         if (!o.screenshot.empty() && !o.seconds) return usageError("--screenshot needs --seconds S");

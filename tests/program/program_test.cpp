@@ -3,6 +3,7 @@
 #include "fixtures/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace hh::test {
@@ -83,6 +84,61 @@ TEST(ProgramTest, SaveDataFollowsXdgDataHome) {
     EXPECT_EQ(runProgram({"prefs", "set", "Cash", "--int", "12"}, env).status, 0);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "heavyhaul" / "prefs.db"));
     EXPECT_EQ(runProgram({"prefs", "get", "Cash"}, env).out, "12\n");
+}
+
+TEST(ProgramTest, UiTreeListsTheHeadsUpControls) {
+    TempDir dir;
+    const auto r = runProgram({"ui-tree", "--scene", "1", "--data-dir", dir.path().string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto tree = nlohmann::json::parse(r.out);
+    bool pauseShown = false;
+    for (const auto& w : tree)
+        if (w["path"] == "HUD/PauseButton") pauseShown = w["shown"].get<bool>() && w["pressable"].get<bool>();
+    EXPECT_TRUE(pauseShown) << r.out;
+}
+
+struct ScriptCase {
+    const char* name;
+    const char* script;
+    int status;
+    const char* failedAt; // what stderr names when the script fails
+};
+
+class ProgramScriptTest : public ::testing::TestWithParam<ScriptCase> {};
+
+TEST_P(ProgramScriptTest, PlaysTheStepsAndReportsTheFirstFailure) {
+    const ScriptCase& c = GetParam();
+    TempDir dir;
+    const std::string file = (dir.path() / "steps.txt").string();
+    std::ofstream(file) << c.script;
+    const auto r = runProgram({"--headless", "--level", "6", "--script", file, "--data-dir", dir.path().string()});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    const auto summary = nlohmann::json::parse(r.out);
+    EXPECT_EQ(summary["result"], c.status == 0 ? "passed" : "failed");
+    if (c.failedAt) {
+        EXPECT_NE(r.err.find(c.failedAt), std::string::npos) << r.err;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ProgramScriptTest,
+    ::testing::Values(
+        // Pausing stops game time; the dialogue still answers, and the bot then clears the route.
+        ScriptCase{"PauseResumeAndClear",
+                   "# a career route\nclick HUD/PauseButton\n"
+                   "expect-text Dialogues/PauseDialogue/Box/Title PAUSED\nclick Resume\nautoplay\n"
+                   "expect-pref Cash 2000\nexpect-pref Level_7_Unlocked 1\nclick Next\nwait 1\n"
+                   "expect-pref SelectedLevel 7\nexpect-scene 1\n",
+                   0, nullptr},
+        ScriptCase{"MissingControl", "click HUD/PauseButton\nclick Nowhere\n", 1, "steps.txt:2: click Nowhere"},
+        ScriptCase{"WrongText", "expect-text Dialogues/PauseDialogue/Box/Title RUNNING\n", 1, "it shows 'PAUSED'"},
+        ScriptCase{"UnknownStep", "\n# nothing yet\njump\n", 1, "steps.txt:3: jump: unknown step"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgramTest, AMissingScriptIsAUsageError) {
+    const auto r = runProgram({"--headless", "--script", "/nonexistent/steps.txt"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("/nonexistent/steps.txt"), std::string::npos);
 }
 
 } // namespace

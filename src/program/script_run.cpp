@@ -1,0 +1,187 @@
+#include "program/script_run.h"
+
+#include "autoplay/bot_driver.h"
+#include "gameplay/game_controller_script.h"
+#include "platform/app/headless_host.h"
+#include "platform/core/engine.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_system.h"
+#include "program/game_setup.h"
+#include "program/play_session.h"
+#include "progress/prefs_manager.h"
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iostream>
+#include <limits>
+#include <sstream>
+
+namespace hh {
+
+namespace {
+
+constexpr double kAutoplayLimit = 900.0; // game seconds the bot may take for a level
+constexpr int kClickPatienceFrames = 180; // how long a click waits for its control to show
+constexpr double kNoGameLimit = std::numeric_limits<double>::infinity();
+
+/// Runs whole frames of real time: a paused game (time scale 0) still draws and takes taps.
+void runFrames(HeadlessHost& host, int frames) { host.run(kNoGameLimit, frames * double(HeadlessHost::kFrameSeconds)); }
+
+nlohmann::json widgetTree(UiSystem& ui) {
+    nlohmann::json out = nlohmann::json::array();
+    for (const UiWidgetInfo& w : ui.widgets()) {
+        out.push_back({{"path", w.path()},
+                       {"kind", uiWidgetKindName(w.kind)},
+                       {"label", w.label()},
+                       {"shown", w.shown},
+                       {"pressable", w.pressable}});
+    }
+    return out;
+}
+
+std::string trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+}
+
+/// The rest of a line after its first word, trimmed.
+std::string argumentOf(const std::string& line, const std::string& word) { return trim(line.substr(word.size())); }
+
+std::string storedValue(const std::string& key) {
+    auto v = PrefsManager::store().get(key);
+    if (!v) return "<missing>";
+    switch (v->type) {
+    case PreferenceStore::Type::Int: return std::to_string(v->i);
+    case PreferenceStore::Type::Float: return fmt::format("{}", v->f);
+    case PreferenceStore::Type::String: return v->s;
+    }
+    return {};
+}
+
+Text* findText(Engine& engine, const std::string& path) {
+    for (Scene* s : engine.scenes().allScenes()) {
+        if (SceneObject* o = s->find(path)) {
+            if (Text* t = o->getComponent<Text>()) return t;
+            if (Text* t = o->getComponentInChildren<Text>(true)) return t;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+int printUiTree(const ProgramOptions& options) {
+    auto engine = createGameEngine(options);
+    if (!engine->scenes().hasScene(options.scene)) {
+        std::cerr << "heavyhaul: --scene: no scene has build index " << options.scene << "\n";
+        return 2;
+    }
+    engine->scenes().loadScene(options.scene);
+    HeadlessHost(*engine).run(kNoGameLimit, 1.0); // one second, so start-up screens have come and gone
+    std::cout << widgetTree(engine->system<UiSystem>()).dump() << std::endl;
+    return 0;
+}
+
+int runScript(const ProgramOptions& options) {
+    std::ifstream in(options.script);
+    if (!in) {
+        std::cerr << "heavyhaul: --script: cannot read " << options.script << "\n";
+        return 2;
+    }
+    auto content = std::make_shared<const GameContent>(loadContent(contentDirFor(options)));
+    auto engine = createGameEngine(options);
+    startSession(*engine, options, content);
+    UiSystem& ui = engine->system<UiSystem>();
+    HeadlessHost host(*engine);
+    runFrames(host, 30);
+
+    int lineNo = 0, steps = 0;
+    std::string failure;
+    for (std::string raw; std::getline(in, raw);) {
+        ++lineNo;
+        const std::string line = trim(raw);
+        if (line.empty() || line[0] == '#') continue;
+        ++steps;
+        std::istringstream words(line);
+        std::string verb;
+        words >> verb;
+        const auto fail = [&](const std::string& why) {
+            failure = fmt::format("{}:{}: {}: {}", options.script, lineNo, line, why);
+        };
+        if (verb == "click") {
+            // As a tester would: wait a moment for the control to appear (a screen fading in).
+            const std::string target = argumentOf(line, verb);
+            bool tapped = ui.tap(target);
+            for (int i = 0; i < kClickPatienceFrames && !tapped; ++i) {
+                runFrames(host, 1);
+                tapped = ui.tap(target);
+            }
+            if (!tapped) fail("no pressable control is called or labelled so");
+            else runFrames(host, 2);
+        } else if (verb == "back") {
+            engine->input().pressOnce("Escape");
+            runFrames(host, 2);
+        } else if (verb == "wait") {
+            double seconds = 0.0;
+            if (!(words >> seconds) || seconds < 0.0) fail("wait needs a number of seconds");
+            else host.run(kNoGameLimit, seconds); // real seconds, as a tester waits
+        } else if (verb == "autoplay") {
+            auto& bot = engine->scenes().persistentScene().createObject("BotDriver").addComponent<BotDriver>();
+            bot.content = content;
+            bot.roads = std::make_shared<RoadGraph>(content->world);
+            GameState ended = GameState::isLoading;
+            host.run(kAutoplayLimit, kAutoplayLimit * 3.0, [&] {
+                GameControllerScript* gc = engine->findObjectOfType<GameControllerScript>();
+                if (gc && (gc->currentState == GameState::isLevelClear || gc->currentState == GameState::isGameOver)) {
+                    ended = gc->currentState;
+                    return true;
+                }
+                return false;
+            });
+            engine->destroy(bot.sceneObject());
+            runFrames(host, 1);
+            if (ended != GameState::isLevelClear)
+                fail(ended == GameState::isGameOver ? "the bot failed the level" : "the bot did not finish a level in time");
+        } else if (verb == "expect-scene") {
+            int index = -1;
+            words >> index;
+            Scene* active = engine->scenes().activeScene();
+            const int shown = active ? active->buildIndex() : -1;
+            if (shown != index) fail(fmt::format("the scene shown is {}", shown));
+        } else if (verb == "expect-text") {
+            std::string path;
+            words >> path;
+            const std::string wanted = trim(line.substr(line.find(path) + path.size()));
+            Text* t = findText(*engine, path);
+            if (!t) fail("no text there");
+            else if (t->text != wanted) fail(fmt::format("it shows '{}'", t->text));
+        } else if (verb == "expect-pref") {
+            std::string key, wanted;
+            words >> key >> wanted;
+            const std::string stored = storedValue(key);
+            if (stored != wanted) fail(fmt::format("the save holds {}", stored));
+        } else {
+            fail("unknown step (click, back, wait, autoplay, expect-scene, expect-text, expect-pref)");
+        }
+        if (!failure.empty()) break;
+        if (engine->quitRequested()) break;
+    }
+    Scene* active = engine->scenes().activeScene();
+    nlohmann::json summary{{"script", options.script},
+                           {"steps", steps},
+                           {"result", failure.empty() ? "passed" : "failed"},
+                           {"scene", active ? active->buildIndex() : -1},
+                           {"game_seconds", std::round(engine->time().time() * 100.0) / 100.0},
+                           {"cash", PrefsManager::GetCash()}};
+    if (!failure.empty()) {
+        std::cerr << "heavyhaul: script failed at " << failure << "\n";
+        summary["failed_step"] = failure;
+    }
+    std::cout << summary.dump() << std::endl;
+    return failure.empty() ? 0 : 1;
+}
+
+} // namespace hh
