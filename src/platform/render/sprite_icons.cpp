@@ -39,10 +39,10 @@ public:
     ImVec2 at(ImVec2 u) const { return {m_origin.x + (m_mirrored ? 1.0f - u.x : u.x) * m_side, m_origin.y + u.y * m_side}; }
     float px(float units) const { return units * m_side; }
 
-    /// Enough segments for an arc of this radius to stay within a quarter pixel of a true circle.
+    /// Enough segments for an arc of this radius to stay within a third of a pixel of a true circle.
     int segments(float radius, float sweep) const {
         const float r = std::max(px(radius), 1.0f);
-        const float step = std::acos(std::clamp(1.0f - 0.25f / r, -1.0f, 1.0f));
+        const float step = std::acos(std::clamp(1.0f - 0.33f / r, -1.0f, 1.0f));
         return std::clamp(static_cast<int>(std::ceil(std::fabs(sweep) / std::max(step, 1e-3f))), 3, 64);
     }
 
@@ -104,10 +104,11 @@ public:
         for (const ImVec2& q : outline) m_list.PathLineTo(at(q));
         m_list.PathStroke(m_color, ImDrawFlags_Closed, 1.0f);
     }
-    void disc(ImVec2 c, float r, ImU32 color) { m_list.AddCircleFilled(at(c), px(r), color, segments(r, 2.0f * kPi)); }
+    // Whole circles take ImGui's own tessellation, which reads its cached table instead of sines.
+    void disc(ImVec2 c, float r, ImU32 color) { m_list.AddCircleFilled(at(c), px(r), color); }
     void disc(ImVec2 c, float r) { disc(c, r, m_color); }
     void ring(ImVec2 c, float r, float width, ImU32 color) {
-        m_list.AddCircle(at(c), px(r), color, segments(r, 2.0f * kPi), px(width));
+        m_list.AddCircle(at(c), px(r), color, 0, px(width));
     }
     void ring(ImVec2 c, float r, float width) { ring(c, r, width, m_color); }
     void arc(ImVec2 c, float r, float a0, float a1, float width, bool roundEnds = true) {
