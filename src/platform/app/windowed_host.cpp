@@ -4,6 +4,8 @@
 #include "platform/device/device.h"
 #include "platform/render/display.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/ui_painter.h"
+#include "platform/ui/ui_system.h"
 
 #include <epoxy/gl.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -46,6 +48,7 @@ void keepGlDriversLoaded() {
 }
 
 constexpr const char* kInterfaceFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr float kLargeFontPixels = 72.0f;
 constexpr Uint32 kSubsystems = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
 
 template <class S, class... Args>
@@ -62,7 +65,7 @@ double secondsSince(std::uint64_t counter) {
 
 WindowedHost::WindowedHost(Engine& engine, WindowOptions options)
     : m_engine(engine), m_options(std::move(options)), m_device(ensureSystem<Device>(engine, engine.log())),
-      m_display(ensureSystem<Display>(engine)) {}
+      m_display(ensureSystem<Display>(engine)), m_painter(ensureSystem<UiPainter>(engine, engine)) {}
 
 WindowedHost::~WindowedHost() {
     if (m_imguiStarted) {
@@ -123,6 +126,11 @@ bool WindowedHost::open() {
     std::error_code ec;
     if (std::filesystem::exists(kInterfaceFont, ec)) {
         io.Fonts->AddFontFromFileTTF(kInterfaceFont, Display::kFontPixels);
+        // A second, larger cut keeps titles sharp: the interface painter draws each label from the
+        // nearest cut at or above its size. Big letters need no sideways oversampling.
+        ImFontConfig large;
+        large.OversampleH = 1;
+        io.Fonts->AddFontFromFileTTF(kInterfaceFont, kLargeFontPixels, &large);
     } else {
         log.warnf("{} is missing (package fonts-dejavu-core); the interface uses ImGui's own font", kInterfaceFont);
         io.Fonts->AddFontDefault();
@@ -167,6 +175,8 @@ bool WindowedHost::frame() {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
+    // The widgets go under everything else ImGui draws: debug windows and overlays stay readable.
+    m_painter.paint(*ImGui::GetBackgroundDrawList());
     m_display.drawInterface();
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
@@ -233,6 +243,8 @@ void WindowedHost::updateSize() {
     SDL_GL_GetDrawableSize(m_window, &m_pixelWidth, &m_pixelHeight);
     m_input.setWindowSize(w, h, m_pixelWidth, m_pixelHeight);
     m_device.setScreenSize(m_pixelWidth, m_pixelHeight);
+    // The interface lays itself out, and takes the pointer, in the window's pixels.
+    if (UiSystem* ui = m_engine.findSystem<UiSystem>()) ui->setScreenSize(m_pixelWidth, m_pixelHeight);
 }
 
 } // namespace hh

@@ -18,6 +18,7 @@ class Engine;
 class Device;
 class Display;
 class GlRenderer;
+class UiPainter;
 
 struct WindowOptions {
     int width = 1280;
@@ -46,7 +47,7 @@ struct WindowRun {
 
 class WindowedHost {
 public:
-    /// The engine should carry a Device and a Display; the host adds whichever is missing.
+    /// The engine should carry a Device, a Display and a UiPainter; the host adds whichever is missing.
     WindowedHost(Engine& engine, WindowOptions options = {});
     ~WindowedHost();
     WindowedHost(const WindowedHost&) = delete;
@@ -74,6 +75,7 @@ private:
     WindowOptions m_options;
     Device& m_device;
     Display& m_display;
+    UiPainter& m_painter;
     SdlInput m_input;
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
