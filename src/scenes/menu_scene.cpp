@@ -265,29 +265,18 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
     uiButton(s, c, "BackButton", "Back", {ui::kBottomLeft, ui::kBottomLeft, {40, 40}, {300, 110}},
              callWith(m, &MainMenuScript::levelScreenOption, 1), "", kRoundButton);
 
-    // The level panel, over the mode buttons.
-    Image& panelDim = uiFullPanel(s, c, "LevelPanel", {0.0f, 0.0f, 0.0f, 0.6f});
-    SceneObject& panel = panelDim.sceneObject();
-    modes.CampaignModePanel = &panel;
-    SceneObject& box = uiPanel(s, panel, "Box", {ui::kCenter, ui::kCenter, {0, 0}, {1640, 900}}, ui::kPanelColor, "panel").sceneObject();
-    modes.ModeSelectionHeader = &uiLabel(s, box, "Header", "", 72, {ui::kTop, ui::kTop, {0, -24}, {1200, 100}}, kGold);
-    uiButton(s, box, "BackButton", "Back", {ui::kBottom, ui::kBottom, {-420, 40}, {420, 110}},
-             call(sel, &ModeSelection::BackButtonFunction), "", kRoundButton);
-    uiButton(s, box, "PlayButton", "Choose vehicle", {ui::kBottom, ui::kBottom, {420, 40}, {520, 110}},
-             call(sel, &ModeSelection::PlayButtonFunction), "", kGreen);
-
     const int levelCount = static_cast<int>(content.levels.size());
+    const int career = firstLevelOfMode(content, ModeType::Career);
+    const int hardParking = firstLevelOfMode(content, ModeType::HardParking);
     const ModeLayout layout[] = {
         {ModeType::EasyParking, "Easy Parking", 0, 0, false},
-        {ModeType::Career, "Career", firstLevelOfMode(content, ModeType::Career), firstLevelOfMode(content, ModeType::Career), false},
-        {ModeType::HardParking, "Hard Parking", firstLevelOfMode(content, ModeType::HardParking),
-         firstLevelOfMode(content, ModeType::HardParking), false},
+        {ModeType::Career, "Career", career, career, false},
+        {ModeType::HardParking, "Hard Parking", hardParking, hardParking, false},
         {ModeType::InfiniteDrive, "Infinite Drive", kNeverUnlocked, kNeverUnlocked, false},
         {ModeType::FreeRoam, "Free Roam", kFreeRoamGateLevel, levelCount, true},
         {ModeType::Multiplayer, "Multiplayer", kNeverUnlocked, kNeverUnlocked, false},
     };
-    modes.levelButtons.resize(static_cast<size_t>(levelCount) + 1);
-    const Vec2 buttonSize{330, 200};
+    const Vec2 modeSize{520, 280};
     for (size_t mi = 0; mi < std::size(layout); ++mi) {
         const ModeLayout& l = layout[mi];
         ModeSelection::ModeOpt opt;
@@ -295,35 +284,47 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
         opt.levelUnlockValue = l.gateLevel;
         opt.firstLevelOfMode = l.firstLevel;
         opt.unlockAllAtOnce = l.unlockAllAtOnce;
-        const bool playable = l.gateLevel != kNeverUnlocked;
-        const Vec2 modeSize{520, 280};
         const Vec2 at{(static_cast<float>(mi % 3) - 1.0f) * 570.0f, mi < 3 ? 150.0f : -190.0f};
         Button& mb = uiButton(s, c, std::string(toString(l.type)) + "Button", l.title, {ui::kCenter, ui::kCenter, at, modeSize},
                               callWith(sel, &ModeSelection::ModeButtonClick, static_cast<int>(mi)));
         mb.interactable = mi == 0;
         opt.ModeButton = &mb;
-        opt.modeLockObject = &lockOverlay(s, mb.sceneObject(), modeSize, playable ? "" : "Coming soon");
+        opt.modeLockObject = &lockOverlay(s, mb.sceneObject(), modeSize, l.gateLevel == kNeverUnlocked ? "Coming soon" : "");
         opt.modeLockObject->setActive(mi != 0);
-        if (playable) {
-            SceneObject& group = s.createObject("Levels_" + std::string(toString(l.type)), &box);
-            group.addComponent<RectTransform>().stretch();
-            group.setActive(false);
-            opt.modeLevelsObjects = &group;
-            std::vector<int> members;
-            for (int i = 0; i < levelCount; ++i)
-                if (content.levels[static_cast<size_t>(i)].mode == l.type) members.push_back(i);
-            for (size_t k = 0; k < members.size(); ++k) {
-                const int i = members[k];
-                const Vec2 pos{(static_cast<float>(k % 4) - 1.5f) * 380.0f, 150.0f - static_cast<float>(k / 4) * 250.0f};
-                modes.levelButtons[static_cast<size_t>(i)] =
-                    &levelButton(s, group, menu, i, static_cast<int>(k) + 1, content.levels[static_cast<size_t>(i)].name, l.type, pos, buttonSize);
-            }
-            if (l.type == ModeType::FreeRoam) {
-                modes.levelButtons.back() =
-                    &levelButton(s, group, menu, levelCount, 1, content.freeRoam.name, l.type, {0, 30}, buttonSize);
-            }
-        }
         modes.ModesButtons.push_back(opt);
+    }
+
+    // The level panel, over the mode buttons and clear of the cash bar above it.
+    Image& panelDim = uiFullPanel(s, c, "LevelPanel", {0.0f, 0.0f, 0.0f, 0.6f});
+    SceneObject& panel = panelDim.sceneObject();
+    modes.CampaignModePanel = &panel;
+    SceneObject& box =
+        uiPanel(s, panel, "Box", {ui::kBottom, ui::kBottom, {0, 30}, {1500, 780}}, ui::kPanelColor, "panel").sceneObject();
+    modes.ModeSelectionHeader = &uiLabel(s, box, "Header", "", 72, {ui::kTop, ui::kTop, {0, -20}, {1200, 100}}, kGold);
+    uiButton(s, box, "BackButton", "Back", {ui::kBottom, ui::kBottom, {-380, 40}, {420, 110}},
+             call(sel, &ModeSelection::BackButtonFunction), "", kRoundButton);
+    uiButton(s, box, "PlayButton", "Choose vehicle", {ui::kBottom, ui::kBottom, {380, 40}, {520, 110}},
+             call(sel, &ModeSelection::PlayButtonFunction), "", kGreen);
+    // One group of level buttons per playable mode, four to a row.
+    modes.levelButtons.resize(static_cast<size_t>(levelCount) + 1);
+    const Vec2 buttonSize{330, 200};
+    for (size_t mi = 0; mi < std::size(layout); ++mi) {
+        const ModeLayout& l = layout[mi];
+        if (l.gateLevel == kNeverUnlocked) continue;
+        SceneObject& group = s.createObject("Levels_" + std::string(toString(l.type)), &box);
+        group.addComponent<RectTransform>().stretch();
+        group.setActive(false);
+        modes.ModesButtons[mi].modeLevelsObjects = &group;
+        int k = 0; // the button's place in its group
+        const auto add = [&](int index, const std::string& name) {
+            const Vec2 at{(static_cast<float>(k % 4) - 1.5f) * 360.0f, 150.0f - static_cast<float>(k / 4) * 230.0f};
+            modes.levelButtons[static_cast<size_t>(index)] = &levelButton(s, group, menu, index, k + 1, name, l.type, at, buttonSize);
+            ++k;
+        };
+        for (int i = 0; i < levelCount; ++i) {
+            if (content.levels[static_cast<size_t>(i)].mode == l.type) add(i, content.levels[static_cast<size_t>(i)].name);
+        }
+        if (l.type == ModeType::FreeRoam) add(levelCount, content.freeRoam.name);
     }
     panel.setActive(false);
 }
@@ -357,11 +358,11 @@ void buildVehicleScreen(Scene& s, MainMenuScript& menu) {
     // Tapping the message puts it away.
     Button& message = uiButton(s, c, "Message", "", {ui::kBottom, ui::kBottom, {0, 210}, {1200, 130}},
                                call(m, &MainMenuScript::disappearMessage), "", kRed);
-    uiLabel(s, message.sceneObject(), "Text", "", 44, {ui::kCenter, ui::kCenter, {0, 0}, {1160, 120}});
+    uiLabel(s, message.sceneObject(), "Text", "", 40, {ui::kCenter, ui::kCenter, {0, 0}, {1160, 120}});
     message.sceneObject().setActive(false);
     menu.displayMessageText = &message.sceneObject();
-    menu.lessCashMessage = "Not enough cash! Clear levels or watch a video to earn more.";
-    menu.selectVehicleMessage = "This vehicle is locked. Buy it before you drive it.";
+    menu.lessCashMessage = "Not enough cash! Clear levels to earn more.";
+    menu.selectVehicleMessage = "Buy this vehicle before you drive it.";
 }
 
 /// The player's cash over every screen, with the rewarded video that pays more.

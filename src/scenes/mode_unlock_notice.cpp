@@ -46,14 +46,14 @@ UnlockedMode& buildModeUnlockNotice(Scene& s, GameControllerScript& gc, const Ga
     }
 
     Image& dim = uiFullPanel(s, canvasObj, "Dim", {0.0f, 0.0f, 0.0f, 0.6f});
-    Image& box = uiPanel(s, dim.sceneObject(), "Box", {ui::kCenter, ui::kCenter, {0, 0}, {1200, 700}}, ui::kPanelColor, "panel");
+    Image& box = uiPanel(s, dim.sceneObject(), "Box", {ui::kCenter, ui::kCenter, {0, 0}, {1500, 700}}, ui::kPanelColor, "panel");
     SceneObject& b = box.sceneObject();
-    uiLabel(s, b, "Title", "NEW MODE UNLOCKED!", 72, {ui::kTop, ui::kTop, {0, -30}, {1200, 100}}, {1.0f, 0.82f, 0.2f, 1.0f});
+    uiLabel(s, b, "Title", "NEW MODE UNLOCKED!", 72, {ui::kTop, ui::kTop, {0, -30}, {1500, 100}}, {1.0f, 0.82f, 0.2f, 1.0f});
     Image& picture = uiPanel(s, b, "ModeImage", {ui::kTop, ui::kTop, {0, -150}, {180, 180}}, {1.0f, 0.82f, 0.2f, 1.0f}, "star");
     picture.raycastTarget = false;
     notice.modeImage = &picture;
     notice.modeUnlockText =
-        &uiLabel(s, b, "Message", "", 40, {ui::kCenter, ui::kCenter, {0, -70}, {1120, 150}});
+        &uiLabel(s, b, "Message", "", 32, {ui::kCenter, ui::kCenter, {0, -70}, {1440, 150}});
 
     Ref<Canvas> canvasRef(canvasObj.getComponent<Canvas>());
     uiButton(s, b, "KeepPlayingButton", "Keep playing", {ui::kBottom, ui::kBottom, {-290, 50}, {520, 120}}, [canvasRef] {
@@ -64,7 +64,7 @@ UnlockedMode& buildModeUnlockNotice(Scene& s, GameControllerScript& gc, const Ga
              [noticeRef] {
                  if (UnlockedMode* n = noticeRef.get()) n->GoToLevel();
              },
-             "play", {0.3f, 0.7f, 0.35f, 1.0f});
+             "", {0.3f, 0.7f, 0.35f, 1.0f});
     return notice;
 }
 
