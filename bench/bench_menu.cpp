@@ -76,6 +76,6 @@ BENCHMARK(BM_GameplaySceneLoad)->Unit(benchmark::kMillisecond)->Iterations(20);
 } // namespace
 } // namespace hh
 
-HH_BENCH_RATIO(BM_MenuFrame/iterations:600, BM_GameplayFrame/iterations:600, 0.5);
-HH_BENCH_RATIO(BM_MenuSceneLoad/iterations:20, BM_GameplaySceneLoad/iterations:20, 1.0);
+HH_BENCH_RATIO(BM_MenuFrame / iterations : 600, BM_GameplayFrame / iterations : 600, 0.5);
+HH_BENCH_RATIO(BM_MenuSceneLoad / iterations : 20, BM_GameplaySceneLoad / iterations : 20, 1.0);
 HH_BENCH_MAIN();

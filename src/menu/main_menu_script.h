@@ -33,8 +33,7 @@ public:
     Ref<AudioSource> bgMusic;
     Ref<VehicleDatabase> database;
     MainMenuState currentState = MainMenuState::PlayScreen;
-    Ref<SceneObject> playScreenCanvas, settingsScreenCanvas, levelScreenCanvas, vehicleSelectionCanvas,
-        loadingScrenCanvas;
+    Ref<SceneObject> playScreenCanvas, settingsScreenCanvas, levelScreenCanvas, vehicleSelectionCanvas, loadingScrenCanvas;
     Ref<SceneObject> NoInternetCanvas;
     Ref<SceneObject> soundOn, soundOff, musicOn, musicOff;
     /// The level stored as the selected one when the vehicle screen opens.

@@ -89,7 +89,8 @@ void ModeSelection::ModeButtonClick(int ModeIndex) {
     if (ModeIndex == -1) {
         if (Text* h = ModeSelectionHeader.get()) h->text = "Portrait Parking";
     } else if (ModeIndex >= 0 && ModeIndex < static_cast<int>(ModesButtons.size())) {
-        for (size_t m = 0; m < ModesButtons.size(); ++m) show(ModesButtons[m].modeLevelsObjects, static_cast<int>(m) == ModeIndex);
+        for (size_t m = 0; m < ModesButtons.size(); ++m)
+            show(ModesButtons[m].modeLevelsObjects, static_cast<int>(m) == ModeIndex);
         if (Text* h = ModeSelectionHeader.get())
             h->text = std::string(toString(ModesButtons[static_cast<size_t>(ModeIndex)].modeType));
     }

@@ -90,9 +90,9 @@ SceneObject& lockOverlay(Scene& s, SceneObject& button, Vec2 size, const std::st
 /// lights and hit detection switched off.
 void freeze(SceneObject& vehicle) {
     if (auto* body = vehicle.getComponent<RigidBody>()) body->setKinematic(true);
-    for (Component* c : std::initializer_list<Component*>{vehicle.getComponent<VehicleController>(),
-                                                          vehicle.getComponent<LightController>(),
-                                                          vehicle.getComponent<hitDetect>()}) {
+    for (Component* c :
+         std::initializer_list<Component*>{vehicle.getComponent<VehicleController>(), vehicle.getComponent<LightController>(),
+                                           vehicle.getComponent<hitDetect>()}) {
         if (c) c->setEnabled(false);
     }
 }
@@ -173,8 +173,8 @@ void buildPlayScreen(Scene& s, MainMenuScript& menu) {
              callWith(m, &MainMenuScript::playScreenOptions, 4), "play", kGreen);
     uiButton(s, c, "SettingsButton", "", {ui::kBottomLeft, ui::kBottomLeft, {40, 40}, {140, 140}},
              callWith(m, &MainMenuScript::playScreenOptions, 2), "settings", kRoundButton);
-    const std::pair<const char*, const char*> links[] = {{"FollowButton", "Follow us"}, {"ShareButton", "Share"},
-                                                         {"MoreGamesButton", "More games"}};
+    const std::pair<const char*, const char*> links[] = {
+        {"FollowButton", "Follow us"}, {"ShareButton", "Share"}, {"MoreGamesButton", "More games"}};
     const int options[] = {0, 1, 3};
     for (int i = 0; i < 3; ++i) {
         uiButton(s, c, links[i].first, links[i].second,
@@ -188,8 +188,10 @@ void settingToggle(Scene& s, SceneObject& parent, const std::string& name, float
                    const char* onSprite, const char* offSprite, bool on, Ref<SceneObject>& onIcon, Ref<SceneObject>& offIcon) {
     Button& b = uiButton(s, parent, name + "Button", "", {ui::kCenter, ui::kCenter, {x, 40}, {240, 240}}, std::move(onClick), "",
                          kRoundButton);
-    Image& iconOn = uiPanel(s, b.sceneObject(), name + "On", {ui::kCenter, ui::kCenter, {0, 0}, {150, 150}}, ui::kLightText, onSprite);
-    Image& iconOff = uiPanel(s, b.sceneObject(), name + "Off", {ui::kCenter, ui::kCenter, {0, 0}, {150, 150}}, ui::kLightText, offSprite);
+    Image& iconOn =
+        uiPanel(s, b.sceneObject(), name + "On", {ui::kCenter, ui::kCenter, {0, 0}, {150, 150}}, ui::kLightText, onSprite);
+    Image& iconOff =
+        uiPanel(s, b.sceneObject(), name + "Off", {ui::kCenter, ui::kCenter, {0, 0}, {150, 150}}, ui::kLightText, offSprite);
     iconOn.raycastTarget = iconOff.raycastTarget = false;
     iconOn.sceneObject().setActive(on);
     iconOff.sceneObject().setActive(!on);
@@ -203,7 +205,9 @@ void buildSettingsScreen(Scene& s, MainMenuScript& menu) {
     SceneObject& c = screen(s, "SettingsScreen", 0, false);
     menu.settingsScreenCanvas = &c;
     Image& dim = uiFullPanel(s, c, "Dim", {0.0f, 0.0f, 0.0f, 0.5f});
-    SceneObject& box = uiPanel(s, dim.sceneObject(), "Box", {ui::kCenter, ui::kCenter, {0, 0}, {900, 680}}, ui::kPanelColor, "panel").sceneObject();
+    SceneObject& box =
+        uiPanel(s, dim.sceneObject(), "Box", {ui::kCenter, ui::kCenter, {0, 0}, {900, 680}}, ui::kPanelColor, "panel")
+            .sceneObject();
     uiLabel(s, box, "Title", "SETTINGS", 76, {ui::kTop, ui::kTop, {0, -30}, {900, 110}}, kGold);
     // The icons show the saved settings, which the controller does not apply by itself.
     const auto clickThen = [m](void (MainMenuScript::*fn)()) {
@@ -218,7 +222,8 @@ void buildSettingsScreen(Scene& s, MainMenuScript& menu) {
                   PrefsManager::GetBool("Sound", true), menu.soundOn, menu.soundOff);
     settingToggle(s, box, "Music", 200, clickThen(&MainMenuScript::switchMusicStatus), "music_on", "music_off",
                   PrefsManager::GetBool("Music", true), menu.musicOn, menu.musicOff);
-    uiButton(s, box, "BackButton", "Back", {ui::kBottom, ui::kBottom, {0, 40}, {320, 110}}, call(m, &MainMenuScript::setting_back));
+    uiButton(s, box, "BackButton", "Back", {ui::kBottom, ui::kBottom, {0, 40}, {320, 110}},
+             call(m, &MainMenuScript::setting_back));
 }
 
 struct ModeLayout {
@@ -230,8 +235,8 @@ struct ModeLayout {
 };
 
 /// One level's button: its number in its mode, its name, a tick once cleared and a lock until open.
-LevelButton& levelButton(Scene& s, SceneObject& group, MainMenuScript& menu, int index, int numberInMode,
-                         const std::string& name, ModeType mode, Vec2 at, Vec2 size) {
+LevelButton& levelButton(Scene& s, SceneObject& group, MainMenuScript& menu, int index, int numberInMode, const std::string& name,
+                         ModeType mode, Vec2 at, Vec2 size) {
     Button& b = uiButton(s, group, "Level_" + std::to_string(index), "", {ui::kCenter, ui::kCenter, at, size}, nullptr);
     SceneObject& o = b.sceneObject();
     uiLabel(s, o, "Number", std::to_string(numberInMode), 72, {ui::kTop, ui::kTop, {0, -12}, {size.x, 90}}, ui::kDarkText);
@@ -318,7 +323,8 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
         int k = 0; // the button's place in its group
         const auto add = [&](int index, const std::string& name) {
             const Vec2 at{(static_cast<float>(k % 4) - 1.5f) * 360.0f, 150.0f - static_cast<float>(k / 4) * 230.0f};
-            modes.levelButtons[static_cast<size_t>(index)] = &levelButton(s, group, menu, index, k + 1, name, l.type, at, buttonSize);
+            modes.levelButtons[static_cast<size_t>(index)] =
+                &levelButton(s, group, menu, index, k + 1, name, l.type, at, buttonSize);
             ++k;
         };
         for (int i = 0; i < levelCount; ++i) {
@@ -337,21 +343,20 @@ void buildVehicleScreen(Scene& s, MainMenuScript& menu) {
              callWith(m, &MainMenuScript::carSelectionOptions, 0), "", kRoundButton);
     menu.vehicleNameText = &uiLabel(s, c, "VehicleName", "", 84, {ui::kTop, ui::kTop, {0, -40}, {1000, 110}});
     Image& priceTag = uiPanel(s, c, "PriceTag", {ui::kTop, ui::kTop, {0, -165}, {460, 96}}, ui::kPanelColor, "panel");
-    uiPanel(s, priceTag.sceneObject(), "CashIcon", {ui::kLeft, ui::kLeft, {24, 0}, {70, 70}}, kGold, "cash").raycastTarget = false;
+    uiPanel(s, priceTag.sceneObject(), "CashIcon", {ui::kLeft, ui::kLeft, {24, 0}, {70, 70}}, kGold, "cash").raycastTarget =
+        false;
     menu.vehiclePricePlaceHolder =
         &uiLabel(s, priceTag.sceneObject(), "Price", "", 60, {ui::kCenter, ui::kCenter, {40, 0}, {340, 90}}, kGold);
     uiButton(s, c, "PreviousButton", "", {ui::kLeft, ui::kLeft, {40, 0}, {170, 170}},
              callWith(m, &MainMenuScript::carSelectionOptions, 2), "left", kRoundButton);
     uiButton(s, c, "NextButton", "", {ui::kRight, ui::kRight, {-40, 0}, {170, 170}},
              callWith(m, &MainMenuScript::carSelectionOptions, 3), "right", kRoundButton);
-    menu.buyButton = &uiButton(s, c, "BuyButton", "Buy", {ui::kBottomRight, ui::kBottomRight, {-40, 40}, {420, 140}},
-                               [m] {
-                                   if (MainMenuScript* script = m.get()) {
-                                       script->buttonClick();
-                                       script->buyVehicle();
-                                   }
-                               })
-                          .sceneObject();
+    menu.buyButton = &uiButton(s, c, "BuyButton", "Buy", {ui::kBottomRight, ui::kBottomRight, {-40, 40}, {420, 140}}, [m] {
+                          if (MainMenuScript* script = m.get()) {
+                              script->buttonClick();
+                              script->buyVehicle();
+                          }
+                      }).sceneObject();
     menu.playGarageButton = &uiButton(s, c, "PlayButton", "Play", {ui::kBottomRight, ui::kBottomRight, {-40, 40}, {420, 140}},
                                       callWith(m, &MainMenuScript::carSelectionOptions, 1), "", kGreen)
                                  .sceneObject();

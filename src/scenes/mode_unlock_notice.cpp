@@ -52,8 +52,7 @@ UnlockedMode& buildModeUnlockNotice(Scene& s, GameControllerScript& gc, const Ga
     Image& picture = uiPanel(s, b, "ModeImage", {ui::kTop, ui::kTop, {0, -150}, {180, 180}}, {1.0f, 0.82f, 0.2f, 1.0f}, "star");
     picture.raycastTarget = false;
     notice.modeImage = &picture;
-    notice.modeUnlockText =
-        &uiLabel(s, b, "Message", "", 32, {ui::kCenter, ui::kCenter, {0, -70}, {1440, 150}});
+    notice.modeUnlockText = &uiLabel(s, b, "Message", "", 32, {ui::kCenter, ui::kCenter, {0, -70}, {1440, 150}});
 
     Ref<Canvas> canvasRef(canvasObj.getComponent<Canvas>());
     uiButton(s, b, "KeepPlayingButton", "Keep playing", {ui::kBottom, ui::kBottom, {-290, 50}, {520, 120}}, [canvasRef] {

@@ -33,7 +33,9 @@ protected:
             else unsetenv(name.c_str());
         }
     }
-    void install(const std::string& id) { std::ofstream(dir.path() / "home/applications" / (id + ".desktop")) << "[Desktop Entry]\n"; }
+    void install(const std::string& id) {
+        std::ofstream(dir.path() / "home/applications" / (id + ".desktop")) << "[Desktop Entry]\n";
+    }
     PlayservicesChecker& check(const std::string& storeApplication = "") {
         PlayservicesChecker* checker = nullptr;
         loadScene(0, [&](Scene& s) {

@@ -34,9 +34,10 @@ TEST_F(GarageTest, EveryVehicleStandsStillInTheShowroomInGarageOrder) {
     }
     runSeconds(2.0);
     for (int i = 0; i < garage().count(); ++i)
-        EXPECT_LT(glm::length(garage().at(i)->VehicleObject->getComponentInChildren<VehicleController>(true)->transform().position() -
-                              before[static_cast<size_t>(i)]),
-                  1e-4f);
+        EXPECT_LT(
+            glm::length(garage().at(i)->VehicleObject->getComponentInChildren<VehicleController>(true)->transform().position() -
+                        before[static_cast<size_t>(i)]),
+            1e-4f);
     EXPECT_EQ(VehicleRegistry::of(*engine).playerVehicle(), nullptr) << "no showroom model is driven";
 }
 

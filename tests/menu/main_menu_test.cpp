@@ -113,15 +113,17 @@ TEST_F(MenuTest, TheBackKeyStepsBackAScreenQuitsFromThePlayScreenAndWaitsWhileLo
         const char* shownAfter;
         bool quits;
     };
+    using S = MainMenuState;
     const std::string easy0 = levelPath("EasyParking", 0);
+    const std::string easy = "LevelScreen/EasyParkingButton";
     const std::vector<Case> cases = {
-        {"play", {}, MainMenuState::PlayScreen, MainMenuState::PlayScreen, "PlayScreen", true},
-        {"settings", {"PlayScreen/SettingsButton"}, MainMenuState::SettingsScreen, MainMenuState::PlayScreen, "PlayScreen", false},
-        {"levels", {"PlayScreen/PlayButton"}, MainMenuState::LevelSelectionScreen, MainMenuState::PlayScreen, "PlayScreen", false},
-        {"vehicles", {"PlayScreen/PlayButton", "LevelScreen/EasyParkingButton", easy0}, MainMenuState::VehicleSelectionScreen,
-         MainMenuState::LevelSelectionScreen, "LevelScreen", false},
-        {"loading", {"PlayScreen/PlayButton", "LevelScreen/EasyParkingButton", easy0, "VehicleScreen/PlayButton"},
-         MainMenuState::LoadingScreen, MainMenuState::LoadingScreen, "LoadingScreen", false},
+        {"play", {}, S::PlayScreen, S::PlayScreen, "PlayScreen", true},
+        {"settings", {"PlayScreen/SettingsButton"}, S::SettingsScreen, S::PlayScreen, "PlayScreen", false},
+        {"levels", {"PlayScreen/PlayButton"}, S::LevelSelectionScreen, S::PlayScreen, "PlayScreen", false},
+        {"vehicles", {"PlayScreen/PlayButton", easy, easy0}, S::VehicleSelectionScreen, S::LevelSelectionScreen, "LevelScreen",
+         false},
+        {"loading", {"PlayScreen/PlayButton", easy, easy0, "VehicleScreen/PlayButton"}, S::LoadingScreen, S::LoadingScreen,
+         "LoadingScreen", false},
     };
     for (const Case& c : cases) {
         relaunch();
@@ -224,9 +226,12 @@ TEST_F(MenuTest, BannerSwitchesRaiseTheirThreeFlags) {
     const std::vector<std::string> all = {"MRECAdCallDBShow",   "MRECAdCallDBHide",        "BannerAdCallDBShow",
                                           "BannerAdCallDBHide", "SmartBannerAdCallDBShow", "SmartBannerAdCallDBHide"};
     MainMenuScript& m = openMenu();
-    for (const Case& c : {Case{&MainMenuScript::showSimpleBanner, {"MRECAdCallDBHide", "SmartBannerAdCallDBHide", "BannerAdCallDBShow"}},
-                          Case{&MainMenuScript::showRectBanner, {"SmartBannerAdCallDBHide", "BannerAdCallDBHide", "MRECAdCallDBShow"}},
-                          Case{&MainMenuScript::showSmartBanner, {"SmartBannerAdCallDBShow", "BannerAdCallDBHide", "MRECAdCallDBHide"}}}) {
+    const Case cases[] = {
+        {&MainMenuScript::showSimpleBanner, {"MRECAdCallDBHide", "SmartBannerAdCallDBHide", "BannerAdCallDBShow"}},
+        {&MainMenuScript::showRectBanner, {"SmartBannerAdCallDBHide", "BannerAdCallDBHide", "MRECAdCallDBShow"}},
+        {&MainMenuScript::showSmartBanner, {"SmartBannerAdCallDBShow", "BannerAdCallDBHide", "MRECAdCallDBHide"}},
+    };
+    for (const Case& c : cases) {
         for (const std::string& key : all) prefs->setInt(key, 0);
         (m.*c.op)();
         std::vector<std::string> raised;

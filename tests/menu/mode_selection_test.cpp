@@ -44,7 +44,8 @@ TEST_F(ModeSelectionTest, AFreshSaveOpensOnlyTheFirstModeAndItsFirstLevel) {
         EXPECT_FALSE(pressable(levelPath("EasyParking", level))) << level;
         EXPECT_TRUE(locked(level)) << level;
     }
-    for (int level = 0; level < 6; ++level) EXPECT_FALSE(shown(modes().levelButtons[static_cast<size_t>(level)]->tickImage->sceneObject()));
+    for (int level = 0; level < 6; ++level)
+        EXPECT_FALSE(shown(modes().levelButtons[static_cast<size_t>(level)]->tickImage->sceneObject()));
 }
 
 TEST_F(ModeSelectionTest, AModeOpensOnceItsGateLevelIsUnlockedAndUnlocksItsFirstLevel) {
@@ -72,7 +73,8 @@ TEST_F(ModeSelectionTest, AModeOpensOnceItsGateLevelIsUnlockedAndUnlocksItsFirst
         for (int m : c.open) EXPECT_EQ(prefs->getInt(PrefsManager::modeUnlockedKey(m)), 1) << c.name << " mode " << m;
         for (int level : c.levelsUnlocked) EXPECT_TRUE(PrefsManager::GetLevelUnlocked(level)) << c.name << " level " << level;
         // The last open mode's button pulses.
-        EXPECT_EQ(modes().selectedMode.get(), &modes().ModesButtons[static_cast<size_t>(c.open.back())].ModeButton->sceneObject()) << c.name;
+        EXPECT_EQ(modes().selectedMode.get(), &modes().ModesButtons[static_cast<size_t>(c.open.back())].ModeButton->sceneObject())
+            << c.name;
     }
     // The free-roam button, open since level 10 was unlocked, chooses free roam.
     tap("LevelScreen/FreeRoamButton");

@@ -34,7 +34,8 @@ TEST_F(UnlockedModeTest, ClearingTheLevelBeforeAModesFirstShowsItsNoticeAndUnloc
         int modeNumber;
         int firstLevel;
     };
-    for (const Case& c : {Case{5, "Career", 1, 6}, Case{13, "HardParking", 2, 14}, Case{4, nullptr, 0, 0}, Case{6, nullptr, 0, 0}}) {
+    for (const Case& c :
+         {Case{5, "Career", 1, 6}, Case{13, "HardParking", 2, 14}, Case{4, nullptr, 0, 0}, Case{6, nullptr, 0, 0}}) {
         relaunch(false);
         clear(c.cleared);
         EXPECT_EQ(noticeShown(), c.mode != nullptr) << c.cleared;
