@@ -99,24 +99,10 @@ void freeze(SceneObject& vehicle) {
 
 void buildShowroom(Scene& s, const GameContent& content, VehicleDatabase& db) {
     Engine& e = s.engine();
-    SceneObject& sun = s.createObject("Sun");
-    sun.transform().setEulerAngles({45.0f, -30.0f, 0.0f});
-    auto& key = sun.addComponent<Light>();
-    key.type = LightType::Directional;
-    key.color = {1.0f, 0.97f, 0.92f};
-    key.castShadows = true;
-    SceneObject& fill = s.createObject("FillLight");
-    fill.transform().setEulerAngles({25.0f, 150.0f, 0.0f});
-    auto& fillLight = fill.addComponent<Light>();
-    fillLight.type = LightType::Directional;
-    fillLight.color = {0.75f, 0.82f, 1.0f};
-    fillLight.intensity = 0.4f;
-
     const float rowLength = kStandSpacing * static_cast<float>(std::max<size_t>(content.vehicles.size(), 1));
     ShapeSpec floor;
-    floor.shape = MeshShape::Plane;
-    floor.size = {rowLength + 200.0f, 0.0f, 200.0f};
-    floor.position = {rowLength * 0.5f - kStandSpacing * 0.5f, 0.0f, 0.0f};
+    floor.size = {rowLength + 200.0f, 0.2f, 200.0f};
+    floor.position = {rowLength * 0.5f - kStandSpacing * 0.5f, -0.1f, 0.0f};
     floor.castShadows = false;
     shapeObject(s, "Floor", nullptr, floor, material(e, "ShowroomFloor", {0.3f, 0.31f, 0.34f}));
     Material& turntable = material(e, "Turntable", {0.78f, 0.78f, 0.8f}, {0.06f, 0.06f, 0.07f});
@@ -141,7 +127,8 @@ void buildShowroom(Scene& s, const GameContent& content, VehicleDatabase& db) {
     SceneObject& camObj = s.createObject("MainCamera");
     auto& cam = camObj.addComponent<Camera>();
     cam.fieldOfView = 50.0f;
-    cam.backgroundColor = {0.1f, 0.12f, 0.16f};
+    // A pale studio backdrop; the sky's light it gives keeps the far side of a vehicle readable.
+    cam.backgroundColor = {0.5f, 0.55f, 0.62f};
     camObj.addComponent<CameraBrain>();
     camObj.addComponent<AudioListener>();
 
@@ -153,6 +140,14 @@ void buildShowroom(Scene& s, const GameContent& content, VehicleDatabase& db) {
     orbit.orbit.height = 3.0f;
     orbit.orbit.autoRotateSpeed = 8.0f;
     orbit.damping = 0.35f;
+    // The key light rides with the camera, a little above and to the side of it, so that the side of
+    // the vehicle in view is always the lit one.
+    SceneObject& key = s.createObject("KeyLight", &orbitObj);
+    key.transform().setLocalRotation(eulerToQuat({30.0f, 25.0f, 0.0f}));
+    auto& light = key.addComponent<Light>();
+    light.type = LightType::Directional;
+    light.color = {1.0f, 0.97f, 0.92f};
+    light.castShadows = true;
     db.virtCam = &orbit;
     db.counter = 0;
     if (!db.allVehicles.empty()) {
