@@ -4,6 +4,7 @@
 #include "progress/game_types.h"
 #include "scenes/content.h"
 #include "scenes/gameplay_scene.h"
+#include "scenes/menu_scene.h"
 #include "scenes/props.h"
 #include "scenes/vehicle_templates.h"
 
@@ -16,6 +17,7 @@ void registerGameScenes(Engine& engine, GameContent content) {
     registerPropTemplates(engine);
     registerVehicleTemplates(engine, *shared);
     auto& scenes = engine.scenes();
+    scenes.registerScene(MTS::MAINMENU_INDEX, "MainMenu", [shared](Scene& s) { buildMenuScene(s, *shared); });
     scenes.registerScene(MTS::GAMESCENE_INDEX, "Gameplay", [shared](Scene& s) { buildGameplayScene(s, *shared); });
     scenes.registerScene(MTS::CITYTRAFFIC_INDEX, "Environment", [shared](Scene& s) { buildEnvironmentScene(s, *shared); });
     // Build indexes whose content comes later keep an empty scene, so loading them is harmless.

@@ -28,6 +28,7 @@
 #include "platform/vehicle/vehicle_registry.h"
 #include "progress/optimizations_anr.h"
 #include "scenes/gameplay_hud.h"
+#include "scenes/mode_unlock_notice.h"
 #include "scenes/props.h"
 #include "scenes/scene_kit.h"
 #include "scenes/world_builder.h"
@@ -502,6 +503,7 @@ void buildGameplayScene(Scene& s, const GameContent& content) {
     parking.chancesGO = hud.chancesGO;
     parking.precisionParking = hud.precisionParking;
     topView.CanvasEntry = hud.topViewFrame;
+    buildModeUnlockNotice(s, gc, content);
 
     auto& opt = s.createObject("Optimizations").addComponent<OptimizationsANR>();
     opt.audioSources = {&music};

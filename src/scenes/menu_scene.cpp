@@ -1,0 +1,441 @@
+#include "scenes/menu_scene.h"
+
+#include "ads/custom_analytics.h"
+#include "ads/playservices_checker.h"
+#include "ads/remote_config_controller.h"
+#include "gameplay/hit_detect.h"
+#include "menu/level_button.h"
+#include "menu/main_menu_script.h"
+#include "menu/mode_selection.h"
+#include "menu/vehicle_database.h"
+#include "platform/audio/audio_listener.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/game_clips.h"
+#include "platform/cameras/camera.h"
+#include "platform/cameras/camera_brain.h"
+#include "platform/cameras/virtual_camera.h"
+#include "platform/core/engine.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/light.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "progress/prefs_manager.h"
+#include "scenes/gameplay_scene.h"
+#include "scenes/mode_unlock_notice.h"
+#include "scenes/scene_kit.h"
+#include "scenes/ui_kit.h"
+#include "vehicle/light_controller.h"
+
+#include <functional>
+#include <initializer_list>
+
+namespace hh {
+
+namespace {
+
+const Vec4 kGold{1.0f, 0.82f, 0.2f, 1.0f};
+const Vec4 kGreen{0.3f, 0.7f, 0.35f, 1.0f};
+const Vec4 kRoundButton{0.12f, 0.14f, 0.18f, 0.85f};
+const Vec4 kLockShade{0.04f, 0.05f, 0.07f, 0.72f};
+const Vec4 kRed{0.8f, 0.2f, 0.15f, 0.95f};
+
+// The showroom: one turntable per vehicle along a row, far enough apart that the orbiting camera
+// never passes through a neighbour.
+constexpr float kStandSpacing = 40.0f;
+// The camera circles the middle of a vehicle's height rather than the ground under it.
+constexpr float kStandHeight = 1.6f;
+constexpr float kTurntableTop = 0.1f;
+
+// Free roam opens halfway through the career. It is no level of the list, so its one button sits
+// after the list's levels, with the number after theirs.
+constexpr int kFreeRoamGateLevel = 10;
+// No level ever has this number, so a mode gated on it stays locked: the infinite drive and the
+// multiplayer mode have no scene to play yet.
+constexpr int kNeverUnlocked = -1;
+
+template <class C>
+std::function<void()> call(Ref<C> target, void (C::*fn)()) {
+    return [target, fn] {
+        if (C* c = target.get()) (c->*fn)();
+    };
+}
+template <class C>
+std::function<void()> callWith(Ref<C> target, void (C::*fn)(int), int arg) {
+    return [target, fn, arg] {
+        if (C* c = target.get()) (c->*fn)(arg);
+    };
+}
+
+SceneObject& screen(Scene& s, const std::string& name, int sortOrder, bool shown) {
+    SceneObject& canvas = uiCanvas(s, name, sortOrder);
+    canvas.setActive(shown);
+    return canvas;
+}
+
+/// A shade over a locked button with a padlock in it; the button itself stays the one pressed.
+SceneObject& lockOverlay(Scene& s, SceneObject& button, Vec2 size, const std::string& caption = "") {
+    Image& shade = uiPanel(s, button, "Lock", {ui::kCenter, ui::kCenter, {0, 0}, size}, kLockShade, "panel");
+    const float icon = std::min(size.x, size.y) * 0.45f;
+    uiPanel(s, shade.sceneObject(), "Padlock", {ui::kCenter, ui::kCenter, {0, caption.empty() ? 0.0f : 20.0f}, {icon, icon}},
+            ui::kLightText, "lock")
+        .raycastTarget = false;
+    if (!caption.empty())
+        uiLabel(s, shade.sceneObject(), "Caption", caption, 32, {ui::kBottom, ui::kBottom, {0, 16}, {size.x, 44}});
+    return shade.sceneObject();
+}
+
+/// The player vehicle as a still model: its gameplay template with the body pinned and the driving,
+/// lights and hit detection switched off.
+void freeze(SceneObject& vehicle) {
+    if (auto* body = vehicle.getComponent<RigidBody>()) body->setKinematic(true);
+    for (Component* c :
+         std::initializer_list<Component*>{vehicle.getComponent<VehicleController>(), vehicle.getComponent<LightController>(),
+                                           vehicle.getComponent<hitDetect>()}) {
+        if (c) c->setEnabled(false);
+    }
+}
+
+void buildShowroom(Scene& s, const GameContent& content, VehicleDatabase& db) {
+    Engine& e = s.engine();
+    const float rowLength = kStandSpacing * static_cast<float>(std::max<size_t>(content.vehicles.size(), 1));
+    ShapeSpec floor;
+    floor.size = {rowLength + 200.0f, 0.2f, 200.0f};
+    floor.position = {rowLength * 0.5f - kStandSpacing * 0.5f, -0.1f, 0.0f};
+    floor.castShadows = false;
+    shapeObject(s, "Floor", nullptr, floor, material(e, "ShowroomFloor", {0.3f, 0.31f, 0.34f}));
+    Material& turntable = material(e, "Turntable", {0.78f, 0.78f, 0.8f}, {0.06f, 0.06f, 0.07f});
+
+    for (size_t i = 0; i < content.vehicles.size(); ++i) {
+        const VehicleEntry& v = content.vehicles[i];
+        const Vec3 spot{kStandSpacing * static_cast<float>(i), 0.0f, 0.0f};
+        SceneObject& stand = marker(s, "Stand_" + v.id, nullptr, spot + Vec3(0.0f, kStandHeight, 0.0f));
+        ShapeSpec disc;
+        disc.shape = MeshShape::Cylinder;
+        disc.size = {kTurntableTop, v.length + 3.0f, v.length + 3.0f};
+        disc.position = {0.0f, kTurntableTop * 0.5f - kStandHeight, 0.0f};
+        disc.castShadows = false;
+        // A cylinder's axis is its local X: stand it on end.
+        shapeObject(s, "Turntable", &stand, disc, turntable).transform().setLocalRotation(eulerToQuat({0.0f, 0.0f, 90.0f}));
+        if (SceneObject* model = e.templates().instantiate(playerVehicleTemplate(v), spot + Vec3(0.0f, kTurntableTop, 0.0f),
+                                                           eulerToQuat({0.0f, -30.0f, 0.0f}), &stand))
+            freeze(*model);
+        db.allVehicles.push_back({v.name, v.price, &stand});
+    }
+
+    SceneObject& camObj = s.createObject("MainCamera");
+    auto& cam = camObj.addComponent<Camera>();
+    cam.fieldOfView = 50.0f;
+    // A pale studio backdrop; the sky's light it gives keeps the far side of a vehicle readable.
+    cam.backgroundColor = {0.5f, 0.55f, 0.62f};
+    camObj.addComponent<CameraBrain>();
+    camObj.addComponent<AudioListener>();
+
+    SceneObject& orbitObj = s.createObject("ShowroomCamera");
+    auto& orbit = orbitObj.addComponent<VirtualCamera>();
+    orbit.orbit.enabled = true;
+    orbit.orbit.angle = 35.0f;
+    orbit.orbit.radius = 17.0f;
+    orbit.orbit.height = 3.0f;
+    orbit.orbit.autoRotateSpeed = 8.0f;
+    orbit.damping = 0.35f;
+    // The key light rides with the camera, a little above and to the side of it, so that the side of
+    // the vehicle in view is always the lit one.
+    SceneObject& key = s.createObject("KeyLight", &orbitObj);
+    key.transform().setLocalRotation(eulerToQuat({30.0f, 25.0f, 0.0f}));
+    auto& light = key.addComponent<Light>();
+    light.type = LightType::Directional;
+    light.color = {1.0f, 0.97f, 0.92f};
+    light.castShadows = true;
+    db.virtCam = &orbit;
+    db.counter = 0;
+    if (!db.allVehicles.empty()) {
+        orbit.follow = &db.allVehicles.front().VehicleObject->transform();
+        orbit.lookAt = orbit.follow;
+    }
+}
+
+void buildPlayScreen(Scene& s, MainMenuScript& menu) {
+    Ref<MainMenuScript> m(menu);
+    SceneObject& c = screen(s, "PlayScreen", 0, true);
+    menu.playScreenCanvas = &c;
+    uiLabel(s, c, "Title", "HEAVY HAUL", 130, {ui::kTopLeft, ui::kTopLeft, {80, -60}, {1000, 150}}, kGold).alignment =
+        TextAnchor::MiddleLeft;
+    uiLabel(s, c, "Tagline", "Buses and trucks", 48, {ui::kTopLeft, ui::kTopLeft, {86, -210}, {800, 70}}).alignment =
+        TextAnchor::MiddleLeft;
+    uiButton(s, c, "PlayButton", "PLAY", {ui::kCenter, ui::kCenter, {0, -40}, {560, 240}},
+             callWith(m, &MainMenuScript::playScreenOptions, 4), "play", kGreen);
+    uiButton(s, c, "SettingsButton", "", {ui::kBottomLeft, ui::kBottomLeft, {40, 40}, {140, 140}},
+             callWith(m, &MainMenuScript::playScreenOptions, 2), "settings", kRoundButton);
+    const std::pair<const char*, const char*> links[] = {
+        {"FollowButton", "Follow us"}, {"ShareButton", "Share"}, {"MoreGamesButton", "More games"}};
+    const int options[] = {0, 1, 3};
+    for (int i = 0; i < 3; ++i) {
+        uiButton(s, c, links[i].first, links[i].second,
+                 {ui::kBottom, ui::kBottom, {static_cast<float>(i - 1) * 360.0f, 50}, {320, 120}},
+                 callWith(m, &MainMenuScript::playScreenOptions, options[i]), "", kRoundButton);
+    }
+}
+
+/// A round toggle showing one of two icons, with its name under it.
+void settingToggle(Scene& s, SceneObject& parent, const std::string& name, float x, std::function<void()> onClick,
+                   const char* onSprite, const char* offSprite, bool on, Ref<SceneObject>& onIcon, Ref<SceneObject>& offIcon) {
+    Button& b = uiButton(s, parent, name + "Button", "", {ui::kCenter, ui::kCenter, {x, 40}, {240, 240}}, std::move(onClick), "",
+                         kRoundButton);
+    Image& iconOn =
+        uiPanel(s, b.sceneObject(), name + "On", {ui::kCenter, ui::kCenter, {0, 0}, {150, 150}}, ui::kLightText, onSprite);
+    Image& iconOff =
+        uiPanel(s, b.sceneObject(), name + "Off", {ui::kCenter, ui::kCenter, {0, 0}, {150, 150}}, ui::kLightText, offSprite);
+    iconOn.raycastTarget = iconOff.raycastTarget = false;
+    iconOn.sceneObject().setActive(on);
+    iconOff.sceneObject().setActive(!on);
+    onIcon = &iconOn.sceneObject();
+    offIcon = &iconOff.sceneObject();
+    uiLabel(s, parent, name + "Caption", name, 48, {ui::kCenter, ui::kCenter, {x, -130}, {300, 70}});
+}
+
+void buildSettingsScreen(Scene& s, MainMenuScript& menu) {
+    Ref<MainMenuScript> m(menu);
+    SceneObject& c = screen(s, "SettingsScreen", 0, false);
+    menu.settingsScreenCanvas = &c;
+    Image& dim = uiFullPanel(s, c, "Dim", {0.0f, 0.0f, 0.0f, 0.5f});
+    SceneObject& box =
+        uiPanel(s, dim.sceneObject(), "Box", {ui::kCenter, ui::kCenter, {0, 0}, {900, 680}}, ui::kPanelColor, "panel")
+            .sceneObject();
+    uiLabel(s, box, "Title", "SETTINGS", 76, {ui::kTop, ui::kTop, {0, -30}, {900, 110}}, kGold);
+    // The icons show the saved settings, which the controller does not apply by itself.
+    const auto clickThen = [m](void (MainMenuScript::*fn)()) {
+        return [m, fn] {
+            if (MainMenuScript* script = m.get()) {
+                script->buttonClick();
+                (script->*fn)();
+            }
+        };
+    };
+    settingToggle(s, box, "Sound", -200, clickThen(&MainMenuScript::switchSoundStatus), "sound_on", "sound_off",
+                  PrefsManager::GetBool("Sound", true), menu.soundOn, menu.soundOff);
+    settingToggle(s, box, "Music", 200, clickThen(&MainMenuScript::switchMusicStatus), "music_on", "music_off",
+                  PrefsManager::GetBool("Music", true), menu.musicOn, menu.musicOff);
+    uiButton(s, box, "BackButton", "Back", {ui::kBottom, ui::kBottom, {0, 40}, {320, 110}},
+             call(m, &MainMenuScript::setting_back));
+}
+
+struct ModeLayout {
+    ModeType type;
+    const char* title;
+    int gateLevel;
+    int firstLevel;
+    bool unlockAllAtOnce;
+};
+
+/// One level's button: its number in its mode, its name, a tick once cleared and a lock until open.
+LevelButton& levelButton(Scene& s, SceneObject& group, MainMenuScript& menu, int index, int numberInMode, const std::string& name,
+                         ModeType mode, Vec2 at, Vec2 size) {
+    Button& b = uiButton(s, group, "Level_" + std::to_string(index), "", {ui::kCenter, ui::kCenter, at, size}, nullptr);
+    SceneObject& o = b.sceneObject();
+    uiLabel(s, o, "Number", std::to_string(numberInMode), 72, {ui::kTop, ui::kTop, {0, -12}, {size.x, 90}}, ui::kDarkText);
+    uiLabel(s, o, "Name", name, 30, {ui::kBottom, ui::kBottom, {0, 14}, {size.x - 16, 44}}, ui::kDarkText);
+    Image& tick = uiPanel(s, o, "Tick", {ui::kTopRight, ui::kTopRight, {-8, -8}, {60, 60}}, {0.2f, 0.8f, 0.3f, 1.0f}, "tick");
+    tick.raycastTarget = false;
+    tick.sceneObject().setActive(false);
+    auto& lb = o.addComponent<LevelButton>();
+    lb.buildIndexOfLevel = index;
+    lb.theButton = &b;
+    lb.tickImage = &tick;
+    lb.lockImage = lockOverlay(s, o, size).getComponent<Image>();
+    lb._menuScript = &menu;
+    lb.modeType = mode;
+    b.onClick.add(call(Ref<LevelButton>(lb), &LevelButton::LevelClicked));
+    return lb;
+}
+
+void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu) {
+    Engine& e = s.engine();
+    Ref<MainMenuScript> m(menu);
+    SceneObject& c = screen(s, "LevelScreen", 0, false);
+    menu.levelScreenCanvas = &c;
+    auto& modes = c.addComponent<ModeSelection>();
+    Ref<ModeSelection> sel(modes);
+    modes._menuScript = &menu;
+    // Clearing a level is what opens modes.
+    modes.listener.Event = &e.assets().get<GameEvent>("onLevelClearEvent");
+    uiFullPanel(s, c, "Dim", {0.0f, 0.0f, 0.0f, 0.45f});
+    uiLabel(s, c, "Title", "SELECT MODE", 84, {ui::kTop, ui::kTop, {0, -40}, {1200, 110}}, kGold);
+    uiButton(s, c, "BackButton", "Back", {ui::kBottomLeft, ui::kBottomLeft, {40, 40}, {300, 110}},
+             callWith(m, &MainMenuScript::levelScreenOption, 1), "", kRoundButton);
+
+    const int levelCount = static_cast<int>(content.levels.size());
+    const int career = firstLevelOfMode(content, ModeType::Career);
+    const int hardParking = firstLevelOfMode(content, ModeType::HardParking);
+    const ModeLayout layout[] = {
+        {ModeType::EasyParking, "Easy Parking", 0, 0, false},
+        {ModeType::Career, "Career", career, career, false},
+        {ModeType::HardParking, "Hard Parking", hardParking, hardParking, false},
+        {ModeType::InfiniteDrive, "Infinite Drive", kNeverUnlocked, kNeverUnlocked, false},
+        {ModeType::FreeRoam, "Free Roam", kFreeRoamGateLevel, levelCount, true},
+        {ModeType::Multiplayer, "Multiplayer", kNeverUnlocked, kNeverUnlocked, false},
+    };
+    const Vec2 modeSize{520, 280};
+    for (size_t mi = 0; mi < std::size(layout); ++mi) {
+        const ModeLayout& l = layout[mi];
+        ModeSelection::ModeOpt opt;
+        opt.modeType = l.type;
+        opt.levelUnlockValue = l.gateLevel;
+        opt.firstLevelOfMode = l.firstLevel;
+        opt.unlockAllAtOnce = l.unlockAllAtOnce;
+        const Vec2 at{(static_cast<float>(mi % 3) - 1.0f) * 570.0f, mi < 3 ? 150.0f : -190.0f};
+        Button& mb = uiButton(s, c, std::string(toString(l.type)) + "Button", l.title, {ui::kCenter, ui::kCenter, at, modeSize},
+                              callWith(sel, &ModeSelection::ModeButtonClick, static_cast<int>(mi)));
+        mb.interactable = mi == 0;
+        opt.ModeButton = &mb;
+        opt.modeLockObject = &lockOverlay(s, mb.sceneObject(), modeSize, l.gateLevel == kNeverUnlocked ? "Coming soon" : "");
+        opt.modeLockObject->setActive(mi != 0);
+        modes.ModesButtons.push_back(opt);
+    }
+
+    // The level panel, over the mode buttons and clear of the cash bar above it.
+    Image& panelDim = uiFullPanel(s, c, "LevelPanel", {0.0f, 0.0f, 0.0f, 0.6f});
+    SceneObject& panel = panelDim.sceneObject();
+    modes.CampaignModePanel = &panel;
+    SceneObject& box =
+        uiPanel(s, panel, "Box", {ui::kBottom, ui::kBottom, {0, 30}, {1500, 780}}, ui::kPanelColor, "panel").sceneObject();
+    modes.ModeSelectionHeader = &uiLabel(s, box, "Header", "", 72, {ui::kTop, ui::kTop, {0, -20}, {1200, 100}}, kGold);
+    uiButton(s, box, "BackButton", "Back", {ui::kBottom, ui::kBottom, {-380, 40}, {420, 110}},
+             call(sel, &ModeSelection::BackButtonFunction), "", kRoundButton);
+    uiButton(s, box, "PlayButton", "Choose vehicle", {ui::kBottom, ui::kBottom, {380, 40}, {520, 110}},
+             call(sel, &ModeSelection::PlayButtonFunction), "", kGreen);
+    // One group of level buttons per playable mode, four to a row.
+    modes.levelButtons.resize(static_cast<size_t>(levelCount) + 1);
+    const Vec2 buttonSize{330, 200};
+    for (size_t mi = 0; mi < std::size(layout); ++mi) {
+        const ModeLayout& l = layout[mi];
+        if (l.gateLevel == kNeverUnlocked) continue;
+        SceneObject& group = s.createObject("Levels_" + std::string(toString(l.type)), &box);
+        group.addComponent<RectTransform>().stretch();
+        group.setActive(false);
+        modes.ModesButtons[mi].modeLevelsObjects = &group;
+        int k = 0; // the button's place in its group
+        const auto add = [&](int index, const std::string& name) {
+            const Vec2 at{(static_cast<float>(k % 4) - 1.5f) * 360.0f, 150.0f - static_cast<float>(k / 4) * 230.0f};
+            modes.levelButtons[static_cast<size_t>(index)] =
+                &levelButton(s, group, menu, index, k + 1, name, l.type, at, buttonSize);
+            ++k;
+        };
+        for (int i = 0; i < levelCount; ++i) {
+            if (content.levels[static_cast<size_t>(i)].mode == l.type) add(i, content.levels[static_cast<size_t>(i)].name);
+        }
+        if (l.type == ModeType::FreeRoam) add(levelCount, content.freeRoam.name);
+    }
+    panel.setActive(false);
+}
+
+void buildVehicleScreen(Scene& s, MainMenuScript& menu) {
+    Ref<MainMenuScript> m(menu);
+    SceneObject& c = screen(s, "VehicleScreen", 0, false);
+    menu.vehicleSelectionCanvas = &c;
+    uiButton(s, c, "BackButton", "Back", {ui::kTopLeft, ui::kTopLeft, {30, -30}, {260, 110}},
+             callWith(m, &MainMenuScript::carSelectionOptions, 0), "", kRoundButton);
+    menu.vehicleNameText = &uiLabel(s, c, "VehicleName", "", 84, {ui::kTop, ui::kTop, {0, -40}, {1000, 110}});
+    Image& priceTag = uiPanel(s, c, "PriceTag", {ui::kTop, ui::kTop, {0, -165}, {460, 96}}, ui::kPanelColor, "panel");
+    uiPanel(s, priceTag.sceneObject(), "CashIcon", {ui::kLeft, ui::kLeft, {24, 0}, {70, 70}}, kGold, "cash").raycastTarget =
+        false;
+    menu.vehiclePricePlaceHolder =
+        &uiLabel(s, priceTag.sceneObject(), "Price", "", 60, {ui::kCenter, ui::kCenter, {40, 0}, {340, 90}}, kGold);
+    uiButton(s, c, "PreviousButton", "", {ui::kLeft, ui::kLeft, {40, 0}, {170, 170}},
+             callWith(m, &MainMenuScript::carSelectionOptions, 2), "left", kRoundButton);
+    uiButton(s, c, "NextButton", "", {ui::kRight, ui::kRight, {-40, 0}, {170, 170}},
+             callWith(m, &MainMenuScript::carSelectionOptions, 3), "right", kRoundButton);
+    menu.buyButton = &uiButton(s, c, "BuyButton", "Buy", {ui::kBottomRight, ui::kBottomRight, {-40, 40}, {420, 140}}, [m] {
+                          if (MainMenuScript* script = m.get()) {
+                              script->buttonClick();
+                              script->buyVehicle();
+                          }
+                      }).sceneObject();
+    menu.playGarageButton = &uiButton(s, c, "PlayButton", "Play", {ui::kBottomRight, ui::kBottomRight, {-40, 40}, {420, 140}},
+                                      callWith(m, &MainMenuScript::carSelectionOptions, 1), "", kGreen)
+                                 .sceneObject();
+    // Tapping the message puts it away.
+    Button& message = uiButton(s, c, "Message", "", {ui::kBottom, ui::kBottom, {0, 210}, {1200, 130}},
+                               call(m, &MainMenuScript::disappearMessage), "", kRed);
+    uiLabel(s, message.sceneObject(), "Text", "", 40, {ui::kCenter, ui::kCenter, {0, 0}, {1160, 120}});
+    message.sceneObject().setActive(false);
+    menu.displayMessageText = &message.sceneObject();
+    menu.lessCashMessage = "Not enough cash! Clear levels to earn more.";
+    menu.selectVehicleMessage = "Buy this vehicle before you drive it.";
+}
+
+/// The player's cash over every screen, with the rewarded video that pays more.
+void buildCashBar(Scene& s, MainMenuScript& menu) {
+    Ref<MainMenuScript> m(menu);
+    SceneObject& c = uiCanvas(s, "CashBar", 5);
+    Image& bar = uiPanel(s, c, "Cash", {ui::kTopRight, ui::kTopRight, {-30, -30}, {440, 100}}, ui::kPanelColor, "panel");
+    uiPanel(s, bar.sceneObject(), "CashIcon", {ui::kLeft, ui::kLeft, {20, 0}, {70, 70}}, kGold, "cash").raycastTarget = false;
+    Text& cash = uiLabel(s, bar.sceneObject(), "Amount", "0", 60, {ui::kRight, ui::kRight, {-24, 0}, {320, 90}}, kGold);
+    cash.alignment = TextAnchor::MiddleRight;
+    menu.cashPlaceHolder = &cash;
+    uiButton(s, c, "FreeCashButton", "+ Free cash", {ui::kTopRight, ui::kTopRight, {-30, -150}, {360, 100}},
+             call(m, &MainMenuScript::CallVideoAds), "", kGreen);
+}
+
+void buildNotices(Scene& s, MainMenuScript& menu) {
+    SceneObject& offline = uiCanvas(s, "NoInternetCanvas", 30);
+    Image& box = uiPanel(s, offline, "Box", {ui::kCenter, ui::kCenter, {0, 0}, {900, 150}}, kRed, "panel");
+    uiLabel(s, box.sceneObject(), "Text", "No internet connection", 60, {ui::kCenter, ui::kCenter, {0, 0}, {880, 140}});
+    offline.setActive(false);
+    menu.NoInternetCanvas = &offline;
+
+    SceneObject& loading = screen(s, "LoadingScreen", 40, false);
+    Image& back = uiFullPanel(s, loading, "Background", {0.06f, 0.08f, 0.12f, 1.0f});
+    uiLabel(s, back.sceneObject(), "Title", "HEAVY HAUL", 120, {ui::kCenter, ui::kCenter, {0, 80}, {1400, 160}}, kGold);
+    uiLabel(s, back.sceneObject(), "Loading", "Loading...", 56, {ui::kCenter, ui::kCenter, {0, -60}, {800, 80}});
+    menu.loadingScrenCanvas = &loading;
+}
+
+} // namespace
+
+void buildMenuScene(Scene& s, const GameContent& content) {
+    Engine& e = s.engine();
+    Assets& a = e.assets();
+
+    // Analytics first, so the menu's own start already finds the service running.
+    SceneObject& telemetry = s.createObject("Telemetry");
+    telemetry.addComponent<InitTelemetry>();
+    telemetry.addComponent<PlayservicesChecker>();
+    auto& remote = s.createObject("RemoteConfig").addComponent<RemoteConfigController>();
+    remote.stringValuesRC = {&a.get<StringValue>("SocialPageUrl"), &a.get<StringValue>("SharePageUrl"),
+                             &a.get<StringValue>("StorePageUrl")};
+    remote.floatValuesRC = {&a.get<FloatValue>("PriceMultiple")};
+    if (!a.find<IntValue>("RewardedAdMultiple")) a.get<IntValue>("RewardedAdMultiple").SetValue(2000);
+    remote.intValuesRC = {&a.get<IntValue>("RewardedAdMultiple"), &modeUnlockLevel(e, content, ModeType::Career),
+                          &modeUnlockLevel(e, content, ModeType::HardParking)};
+    remote.onRemoteConfigDownload = &a.get<GameEvent>("onRemoteConfigDownload");
+
+    SceneObject& menuObj = s.createObject("MainMenu");
+    auto& menu = menuObj.addComponent<MainMenuScript>();
+    auto& clicks = menuObj.addComponent<AudioSource>();
+    clicks.playOnAwake = false;
+    menu.click = gameClip(a, GameClips::kButtonClick);
+    auto& music = s.createObject("Music", &menuObj).addComponent<AudioSource>();
+    music.clip = gameClip(a, GameClips::kBackgroundMusic);
+    music.loop = true;
+    music.volume = 0.45f;
+    music.playOnAwake = PrefsManager::GetBool("Music", true);
+    menu.bgMusic = &music;
+    menu.socialPageUrl = &a.get<StringValue>("SocialPageUrl");
+    menu.sharePageUrl = &a.get<StringValue>("SharePageUrl");
+    menu.storePageUrl = &a.get<StringValue>("StorePageUrl");
+
+    auto& db = s.createObject("Garage").addComponent<VehicleDatabase>();
+    menu.database = &db;
+    buildShowroom(s, content, db);
+
+    buildPlayScreen(s, menu);
+    buildSettingsScreen(s, menu);
+    buildLevelScreen(s, content, menu);
+    buildVehicleScreen(s, menu);
+    buildCashBar(s, menu);
+    buildNotices(s, menu);
+}
+
+} // namespace hh
