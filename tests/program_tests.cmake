@@ -18,3 +18,11 @@ foreach(level RANGE ${HH_LAST_LEVEL})
     set_tests_properties(${name} PROPERTIES LABELS autoplay TIMEOUT 600)
   endforeach()
 endforeach()
+
+# A new player's first minutes through the menu: play screen, level screen, the first level, the
+# vehicle screen, the level cleared by the bot and Next into the second level.
+add_test(NAME script_first_launch_flow
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:heavyhaul> -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/program/first_launch_flow.txt
+                 -DEVENTS=Menu_S,Menu_C_0,S_L_0,C_L_0,S_L_1 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/script_first_launch_flow
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/script_flow_check.cmake)
+set_tests_properties(script_first_launch_flow PROPERTIES LABELS autoplay TIMEOUT 600)
