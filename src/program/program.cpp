@@ -99,7 +99,7 @@ int runProgram(int argc, char** argv) {
     app.add_flag("--free-roam", o.freeRoam, "Roam the world freely instead of playing a level");
     app.add_flag("--autoplay", o.autoplay, "The bot driver plays the level");
     app.add_option("--max-seconds", o.maxSeconds, "Give up an autoplay after this much game time (default 600)")->check(kPositive);
-    app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with --seconds)");
+    app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with --seconds or --script)");
     app.add_flag("--fullscreen", o.fullscreen, "Play in full screen");
     app.add_option("--memory-mb", o.memoryMb, "Pretend the device has this much memory (tests the device tier)")
         ->check(kNonNegativeInt);
@@ -109,7 +109,7 @@ int runProgram(int argc, char** argv) {
     app.add_option("--content", o.contentDir, "Read the levels, vehicles and world from this folder")->check(CLI::ExistingDirectory);
     auto* levels = app.add_subcommand("levels", "Print the level list as JSON");
     auto* uiTree = app.add_subcommand("ui-tree", "Print the interface of a scene as JSON (--scene N, default 0)");
-    app.add_option("--script", o.script, "Headless: play a script of interface steps (click, back, wait, autoplay, expect-...)");
+    app.add_option("--script", o.script, "Play a script of interface steps (click, back, wait, autoplay, expect-...)");
 
     PrefsCommand prefsCmd;
     auto* prefs = app.add_subcommand("prefs", "Inspect or repair the save data");
@@ -148,7 +148,7 @@ int runProgram(int argc, char** argv) {
         if (o.headless && !o.script.empty()) return runScript(o);
         if (o.headless && (o.autoplay || o.level || o.freeRoam)) return runAutoplay(o);
         if (o.headless) return runHeadless(o);
-        if (!o.screenshot.empty() && !o.seconds) return usageError("--screenshot needs --seconds S");
+        if (!o.screenshot.empty() && !o.seconds && o.script.empty()) return usageError("--screenshot needs --seconds S or --script FILE");
         return runWindowed(o);
     } catch (const ContentError& e) {
         std::cerr << "heavyhaul: " << e.what() << "\n";

@@ -27,7 +27,18 @@ constexpr int kClickPatienceFrames = 180; // how long a click waits for its cont
 constexpr double kNoGameLimit = std::numeric_limits<double>::infinity();
 
 /// Runs whole frames of real time: a paused game (time scale 0) still draws and takes taps.
-void runFrames(HeadlessHost& host, int frames) { host.run(kNoGameLimit, frames * double(HeadlessHost::kFrameSeconds)); }
+void runFrames(ScriptFrames& frames, int count) { frames.run(kNoGameLimit, count * double(HeadlessHost::kFrameSeconds)); }
+
+class HeadlessFrames : public ScriptFrames {
+public:
+    explicit HeadlessFrames(Engine& engine) : m_host(engine) {}
+    void run(double gameSeconds, double realSeconds, const std::function<bool()>& stop) override {
+        m_host.run(gameSeconds, realSeconds, stop);
+    }
+
+private:
+    HeadlessHost m_host;
+};
 
 nlohmann::json widgetTree(UiSystem& ui) {
     nlohmann::json out = nlohmann::json::array();
@@ -86,16 +97,25 @@ int printUiTree(const ProgramOptions& options) {
 }
 
 int runScript(const ProgramOptions& options) {
-    std::ifstream in(options.script);
-    if (!in) {
+    if (!std::ifstream(options.script)) {
         std::cerr << "heavyhaul: --script: cannot read " << options.script << "\n";
         return 2;
     }
     auto content = std::make_shared<const GameContent>(loadContent(contentDirFor(options)));
     auto engine = createGameEngine(options);
     startSession(*engine, options, content);
-    UiSystem& ui = engine->system<UiSystem>();
-    HeadlessHost host(*engine);
+    HeadlessFrames frames(*engine);
+    return playScript(*engine, options, content, frames);
+}
+
+int playScript(Engine& engine, const ProgramOptions& options, const std::shared_ptr<const GameContent>& content,
+               ScriptFrames& host) {
+    std::ifstream in(options.script);
+    if (!in) {
+        std::cerr << "heavyhaul: --script: cannot read " << options.script << "\n";
+        return 2;
+    }
+    UiSystem& ui = engine.system<UiSystem>();
     runFrames(host, 30);
 
     int lineNo = 0, steps = 0;
@@ -122,40 +142,40 @@ int runScript(const ProgramOptions& options) {
             if (!tapped) fail("no pressable control is called or labelled so");
             else runFrames(host, 2);
         } else if (verb == "back") {
-            engine->input().pressOnce("Escape");
+            engine.input().pressOnce("Escape");
             runFrames(host, 2);
         } else if (verb == "wait") {
             double seconds = 0.0;
             if (!(words >> seconds) || seconds < 0.0) fail("wait needs a number of seconds");
             else host.run(kNoGameLimit, seconds); // real seconds, as a tester waits
         } else if (verb == "autoplay") {
-            auto& bot = engine->scenes().persistentScene().createObject("BotDriver").addComponent<BotDriver>();
+            auto& bot = engine.scenes().persistentScene().createObject("BotDriver").addComponent<BotDriver>();
             bot.content = content;
             bot.roads = std::make_shared<RoadGraph>(content->world);
             GameState ended = GameState::isLoading;
             host.run(kAutoplayLimit, kAutoplayLimit * 3.0, [&] {
-                GameControllerScript* gc = engine->findObjectOfType<GameControllerScript>();
+                GameControllerScript* gc = engine.findObjectOfType<GameControllerScript>();
                 if (gc && (gc->currentState == GameState::isLevelClear || gc->currentState == GameState::isGameOver)) {
                     ended = gc->currentState;
                     return true;
                 }
                 return false;
             });
-            engine->destroy(bot.sceneObject());
+            engine.destroy(bot.sceneObject());
             runFrames(host, 1);
             if (ended != GameState::isLevelClear)
                 fail(ended == GameState::isGameOver ? "the bot failed the level" : "the bot did not finish a level in time");
         } else if (verb == "expect-scene") {
             int index = -1;
             words >> index;
-            Scene* active = engine->scenes().activeScene();
+            Scene* active = engine.scenes().activeScene();
             const int shown = active ? active->buildIndex() : -1;
             if (shown != index) fail(fmt::format("the scene shown is {}", shown));
         } else if (verb == "expect-text") {
             std::string path;
             words >> path;
             const std::string wanted = trim(line.substr(line.find(path) + path.size()));
-            Text* t = findText(*engine, path);
+            Text* t = findText(engine, path);
             if (!t) fail("no text there");
             else if (t->text != wanted) fail(fmt::format("it shows '{}'", t->text));
         } else if (verb == "expect-pref") {
@@ -166,15 +186,16 @@ int runScript(const ProgramOptions& options) {
         } else {
             fail("unknown step (click, back, wait, autoplay, expect-scene, expect-text, expect-pref)");
         }
+        if (failure.empty() && host.closed()) fail("the window was closed");
         if (!failure.empty()) break;
-        if (engine->quitRequested()) break;
+        if (engine.quitRequested()) break;
     }
-    Scene* active = engine->scenes().activeScene();
+    Scene* active = engine.scenes().activeScene();
     nlohmann::json summary{{"script", options.script},
                            {"steps", steps},
                            {"result", failure.empty() ? "passed" : "failed"},
                            {"scene", active ? active->buildIndex() : -1},
-                           {"game_seconds", std::round(engine->time().time() * 100.0) / 100.0},
+                           {"game_seconds", std::round(engine.time().time() * 100.0) / 100.0},
                            {"cash", PrefsManager::GetCash()}};
     if (!failure.empty()) {
         std::cerr << "heavyhaul: script failed at " << failure << "\n";

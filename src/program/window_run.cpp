@@ -4,10 +4,36 @@
 #include "platform/core/engine.h"
 #include "program/game_setup.h"
 #include "program/play_session.h"
+#include "program/script_run.h"
 
 #include <iostream>
 
 namespace hh {
+
+namespace {
+
+/// A script's frames in the window: fixed frames of 1/60 s, drawn as they are played.
+class WindowFrames : public ScriptFrames {
+public:
+    WindowFrames(Engine& engine, WindowedHost& host) : m_engine(engine), m_host(host) {}
+    void run(double gameSeconds, double realSeconds, const std::function<bool()>& stop) override {
+        const double startGame = m_engine.time().time(), startReal = m_engine.time().unscaledTime();
+        const double halfFrame = 0.5 / 60.0;
+        while (!m_closed && m_engine.time().time() - startGame + halfFrame < gameSeconds &&
+               m_engine.time().unscaledTime() - startReal + halfFrame < realSeconds) {
+            m_closed = !m_host.frame();
+            if (stop && stop()) break;
+        }
+    }
+    bool closed() const override { return m_closed; }
+
+private:
+    Engine& m_engine;
+    WindowedHost& m_host;
+    bool m_closed = false;
+};
+
+} // namespace
 
 int runWindowed(const ProgramOptions& options) {
     auto content = std::make_shared<const GameContent>(loadContent(contentDirFor(options)));
@@ -19,10 +45,10 @@ int runWindowed(const ProgramOptions& options) {
     WindowOptions w;
     w.fullscreen = options.fullscreen;
     w.seconds = options.seconds;
-    if (options.seconds) {
+    if (options.seconds || !options.script.empty()) {
         // A timed run plays the same frames on a slow machine as on a fast one.
         w.frameSeconds = 1.0f / 60.0f;
-        w.realSecondsLimit = *options.seconds * 3.0 + 30.0;
+        if (options.seconds) w.realSecondsLimit = *options.seconds * 3.0 + 30.0;
     }
     w.screenshot = options.screenshot;
     WindowedHost host(*engine, w);
@@ -31,12 +57,22 @@ int runWindowed(const ProgramOptions& options) {
         return 1;
     }
     startSession(*engine, options, content);
-    const WindowRun run = host.run();
+    WindowRun run;
+    int status = 0;
+    if (!options.script.empty()) {
+        WindowFrames frames(*engine, host);
+        status = playScript(*engine, options, content, frames);
+        host.endAfterNextFrame(); // the end of the script is the screenshot
+        if (!frames.closed()) host.frame();
+        run = host.runSoFar();
+    } else {
+        run = host.run();
+    }
     if (!options.screenshot.empty() && !run.screenshotWritten) {
         std::cerr << "heavyhaul: the screenshot " << options.screenshot << " could not be written\n";
         return 1;
     }
-    return 0;
+    return status;
 }
 
 } // namespace hh

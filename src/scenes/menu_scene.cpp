@@ -164,7 +164,8 @@ void buildPlayScreen(Scene& s, MainMenuScript& menu) {
         TextAnchor::MiddleLeft;
     uiLabel(s, c, "Tagline", "Buses and trucks", 48, {ui::kTopLeft, ui::kTopLeft, {86, -210}, {800, 70}}).alignment =
         TextAnchor::MiddleLeft;
-    uiButton(s, c, "PlayButton", "PLAY", {ui::kCenter, ui::kCenter, {0, -40}, {560, 240}},
+    // Bottom right, under the thumb, leaving the showroom vehicle in view.
+    uiButton(s, c, "PlayButton", "PLAY", {ui::kBottomRight, ui::kBottomRight, {-50, 50}, {500, 220}},
              callWith(m, &MainMenuScript::playScreenOptions, 4), "play", kGreen);
     uiButton(s, c, "SettingsButton", "", {ui::kBottomLeft, ui::kBottomLeft, {40, 40}, {140, 140}},
              callWith(m, &MainMenuScript::playScreenOptions, 2), "settings", kRoundButton);
@@ -173,7 +174,7 @@ void buildPlayScreen(Scene& s, MainMenuScript& menu) {
     const int options[] = {0, 1, 3};
     for (int i = 0; i < 3; ++i) {
         uiButton(s, c, links[i].first, links[i].second,
-                 {ui::kBottom, ui::kBottom, {static_cast<float>(i - 1) * 360.0f, 50}, {320, 120}},
+                 {ui::kBottom, ui::kBottom, {static_cast<float>(i - 1) * 360.0f - 220.0f, 50}, {320, 120}},
                  callWith(m, &MainMenuScript::playScreenOptions, options[i]), "", kRoundButton);
     }
 }

@@ -181,7 +181,7 @@ bool WindowedHost::frame() {
     ImGui::Render();
     ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 
-    const bool last = m_quit || timeIsUp();
+    const bool last = m_quit || m_endAfterNextFrame || timeIsUp();
     if (last && !m_options.screenshot.empty())
         m_run.screenshotWritten = m_renderer->writeScreenshot(m_options.screenshot, m_pixelWidth, m_pixelHeight);
     SDL_GL_SwapWindow(m_window);

@@ -60,6 +60,10 @@ public:
     WindowRun run();
     /// One frame: events, the engine's frame, drawing, the screen. False once the run should end.
     bool frame();
+    /// Makes the next frame the last one (its picture becomes the screenshot, if one was asked for).
+    void endAfterNextFrame() { m_endAfterNextFrame = true; }
+    /// Frames, game time and the screenshot so far.
+    const WindowRun& runSoFar() const { return m_run; }
 
     const GlRenderer* renderer() const { return m_renderer.get(); }
     int pixelWidth() const { return m_pixelWidth; }
@@ -83,6 +87,7 @@ private:
     bool m_sdlStarted = false;
     bool m_imguiStarted = false;
     bool m_quit = false;
+    bool m_endAfterNextFrame = false;
     int m_pixelWidth = 0, m_pixelHeight = 0;
     int m_appliedVSync = -1;
     int m_appliedOrientation = -1;

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <alsa/error.h>
 
 namespace hh {
 
@@ -27,9 +28,13 @@ void SDLCALL renderEffect(int /*channel*/, void* stream, int len, void* udata) {
     auto* v = static_cast<MixerAudioBackend::Voice*>(udata);
     v->render.renderStereo(static_cast<std::int16_t*>(stream), static_cast<size_t>(len) / (2 * sizeof(std::int16_t)));
 }
+/// ALSA writes its own complaints to stderr while SDL probes the devices (on a machine with no sound
+/// card, a screenful); SDL's error says why the device did not open, and that goes to the game's log.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
 } // namespace
 
 std::unique_ptr<MixerAudioBackend> MixerAudioBackend::open(Log& log, std::string& whyNot) {
+    snd_lib_error_set_handler(&quietAlsa);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
         whyNot = SDL_GetError();
         return nullptr;

@@ -1,0 +1,64 @@
+// The screenshot a tester or CI takes of a level played in the window (offscreen): the right size, a
+// real picture, and the heads-up display drawn over it.
+#include "fixtures/render_scene.h"
+#include "fixtures/run_program.h"
+#include "fixtures/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+
+namespace hh::test {
+namespace {
+
+/// Close to a colour of the heads-up display; grass, brick and tarmac are further off.
+::testing::AssertionResult near(const Vec3& c, const Vec3& wanted) {
+    const Vec3 d = glm::abs(c - wanted);
+    if (d.x < 22.0f && d.y < 22.0f && d.z < 22.0f) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "pixel (" << c.x << ", " << c.y << ", " << c.z << ")";
+}
+
+const Vec3 kGasGreen{63, 147, 74};
+const Vec3 kBrakeRed{171, 50, 44};
+const Vec3 kButtonFace{28, 33, 43};
+
+TEST(ProgramScreenshotTest, ALevelInTheWindowShowsTheSceneUnderTheHeadsUpDisplay) {
+    TempDir dir;
+    const auto shot = dir.path() / "level.png";
+    const auto r = runProgram({"--level", "6", "--seconds", "5", "--screenshot", shot.string(), "--data-dir",
+                               (dir.path() / "save").string()},
+                              {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Image img = loadPng(shot);
+    ASSERT_EQ(img.width, 1280);
+    ASSERT_EQ(img.height, 720);
+    EXPECT_GT(img.distinctColours(), 500); // a scene, not a cleared screen
+    // The pedals at the bottom right: the green gas pedal and, left of it, the red brake.
+    EXPECT_TRUE(near(img.at(1140, 500), kGasGreen));
+    EXPECT_TRUE(near(img.at(1240, 680), kGasGreen));
+    EXPECT_TRUE(near(img.at(995, 550), kBrakeRed));
+    // The pause button at the top left, beside "Level 7".
+    EXPECT_TRUE(near(img.at(30, 30), kButtonFace));
+    // Sky above the street, behind the buttons.
+    const Vec3 sky = img.at(640, 20);
+    EXPECT_GT(sky.z, sky.x);
+}
+
+TEST(ProgramScreenshotTest, AScriptInTheWindowEndsOnItsLastScreen) {
+    TempDir dir;
+    const auto script = dir.path() / "steps.txt";
+    std::ofstream(script) << "click PlayScreen/PlayButton\nwait 0.5\n";
+    const auto shot = dir.path() / "levels.png";
+    const auto r = runProgram({"--script", script.string(), "--screenshot", shot.string(), "--data-dir",
+                               (dir.path() / "save").string()},
+                              {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["result"], "passed");
+    const Image img = loadPng(shot);
+    ASSERT_EQ(img.width, 1280);
+    EXPECT_GT(img.distinctColours(), 100);
+}
+
+} // namespace
+} // namespace hh::test
