@@ -117,7 +117,7 @@ BENCHMARK(BM_PlainRectanglesBaseline)->Unit(benchmark::kMicrosecond);
 } // namespace
 } // namespace hh
 
-// Most of the painter's frame is the listing of the widgets (see BM_ListGameplayWidgets), which walks
-// every object of the scene; the drawing itself is about a fifth of it.
-HH_BENCH_RATIO(BM_PaintGameplayHud, BM_PlainRectanglesBaseline, 500.0);
+// The painter's frame is the listing of the widgets (BM_ListGameplayWidgets: down the interface trees
+// of the known canvases) and the drawing of panels, icons and text, some 5,700 vertices against 180.
+HH_BENCH_RATIO(BM_PaintGameplayHud, BM_PlainRectanglesBaseline, 250.0);
 HH_BENCH_MAIN();

@@ -51,6 +51,10 @@ public:
     template <class T>
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
 
+    /// Once, as soon as the component is on its object, active or not, before any lifecycle hook: for
+    /// engine systems that keep a list of every component of a kind.
+    virtual void attached() {}
+
     // Lifecycle hooks, called by the engine only.
     virtual void awake() {}
     virtual void onEnable() {}

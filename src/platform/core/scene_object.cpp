@@ -45,6 +45,7 @@ void SceneObject::attach(std::unique_ptr<Component> c, std::uint8_t hooks) {
     ref.m_owner = this;
     ref.m_hooks = hooks;
     m_components.push_back(std::move(c));
+    ref.attached();
     engine().attachComponent(ref);
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/ui_layout.h"
+#include "platform/ui/ui_system.h"
 
 #include <cmath>
 
@@ -20,6 +21,10 @@ float Canvas::scaleFor(Vec2 screen) const {
 float Canvas::scale() const { return scaleFor(uiScreenSize(engine())); }
 
 Vec2 Canvas::size() const { return uiScreenSize(engine()) / scale(); }
+
+void Canvas::attached() {
+    if (UiSystem* ui = engine().findSystem<UiSystem>()) ui->canvasAdded(*this);
+}
 
 bool Canvas::isRootCanvas() const {
     for (const Transform* t = transform().parent(); t; t = t->parent()) {

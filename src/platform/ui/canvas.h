@@ -29,6 +29,8 @@ public:
     Vec2 size() const;
     /// True when no canvas above it: a root canvas sets the scale, a nested one only shows or hides.
     bool isRootCanvas() const;
+
+    void attached() override;
 };
 
 } // namespace hh

@@ -44,14 +44,25 @@ void UiSystem::setScreenSize(int width, int height) {
     m_screen = Vec2{static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};
 }
 
+void UiSystem::canvasAdded(Canvas& canvas) {
+    if (m_canvasesComplete) m_canvases.emplace_back(canvas);
+}
+
 template <class Visit>
 void UiSystem::walk(Visit&& visit) const {
-    std::vector<const Canvas*> roots;
-    for (const Scene* scene : m_engine.scenes().allScenes()) {
-        for (const auto& o : scene->objects()) {
-            if (o->isDestroyed()) continue;
-            if (const Canvas* c = o->getComponent<Canvas>(); c && c->isRootCanvas()) roots.push_back(c);
+    if (!m_canvasesComplete) {
+        // Once: the canvases made before this system was added; later ones announce themselves.
+        for (const Scene* scene : m_engine.scenes().allScenes()) {
+            for (const auto& o : scene->objects()) {
+                for (Canvas* c : o->getComponents<Canvas>()) m_canvases.emplace_back(*c);
+            }
         }
+        m_canvasesComplete = true;
+    }
+    std::erase_if(m_canvases, [](const Ref<Canvas>& c) { return !c || c->sceneObject().isDestroyed(); });
+    std::vector<const Canvas*> roots;
+    for (const Ref<Canvas>& c : m_canvases) {
+        if (c->isRootCanvas()) roots.push_back(c.get());
     }
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });

@@ -15,6 +15,7 @@
 namespace hh {
 
 class Button;
+class Canvas;
 class Selectable;
 
 /// One widget as the player sees it this frame.
@@ -73,6 +74,9 @@ public:
     /// and click when lifted over the control that was pressed.
     void frameUpdate() override;
 
+    /// Every canvas tells the system it exists, so that listing the interface never searches the scenes.
+    void canvasAdded(Canvas& canvas);
+
 private:
     template <class Visit>
     void walk(Visit&& visit) const;
@@ -81,6 +85,10 @@ private:
     Vec2 m_screen = kHeadlessScreen;
     bool m_pointerWasDown = false;
     Ref<Selectable> m_pressed;
+    /// Every canvas in the order they were made; destroyed ones drop out. Until the first listing, the
+    /// canvases made before the system existed are not in it yet.
+    mutable std::vector<Ref<Canvas>> m_canvases;
+    mutable bool m_canvasesComplete = false;
 };
 
 } // namespace hh
