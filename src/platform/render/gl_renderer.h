@@ -62,6 +62,10 @@ private:
 
     Log& m_log;
     FrameScene m_scene;
+    /// The last full-screen view drawn, held while no camera is on (a paused game switches its camera
+    /// off): the frozen scene stays behind the dialogue instead of a black screen.
+    Ref<const Camera> m_heldCamera;
+    CameraPass m_heldPass;
     DrawBatches m_batches;      // this pass's opaque (or transparent) instances
     DrawBatches m_nearBatches;  // the opaque ones the shadow map covers
     DrawBatches m_lampBatches;  // the ones one lamp reaches
