@@ -6,6 +6,9 @@
 #include "program/play_session.h"
 #include "program/script_run.h"
 
+#include <nlohmann/json.hpp>
+
+#include <cmath>
 #include <iostream>
 
 namespace hh {
@@ -67,6 +70,16 @@ int runWindowed(const ProgramOptions& options) {
         run = host.runSoFar();
     } else {
         run = host.run();
+        if (options.seconds && run.frames > 0) {
+            // A timed run reports how fast the machine drew it, as the frame-time readout would.
+            const double meanMs = run.workSeconds / static_cast<double>(run.frames) * 1000.0;
+            std::cout << nlohmann::json{{"frames", run.frames},
+                                        {"game_seconds", std::round(run.gameSeconds * 100.0) / 100.0},
+                                        {"mean_frame_ms", std::round(meanMs * 100.0) / 100.0},
+                                        {"fps", std::round(10000.0 / meanMs) / 10.0}}
+                             .dump()
+                      << std::endl;
+        }
     }
     if (!options.screenshot.empty() && !run.screenshotWritten) {
         std::cerr << "heavyhaul: the screenshot " << options.screenshot << " could not be written\n";

@@ -185,7 +185,9 @@ bool WindowedHost::frame() {
     if (last && !m_options.screenshot.empty())
         m_run.screenshotWritten = m_renderer->writeScreenshot(m_options.screenshot, m_pixelWidth, m_pixelHeight);
     SDL_GL_SwapWindow(m_window);
-    m_display.recordFrame(static_cast<float>(secondsSince(frameStart)));
+    const double work = secondsSince(frameStart);
+    m_display.recordFrame(static_cast<float>(work));
+    m_run.workSeconds += work;
 
     if (m_device.vSyncCount() == 0 && m_options.frameRateCap > 0 && !last) {
         const double left = 1.0 / m_options.frameRateCap - secondsSince(frameStart);

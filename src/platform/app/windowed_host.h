@@ -42,6 +42,8 @@ struct WindowOptions {
 struct WindowRun {
     std::uint64_t frames = 0;
     double gameSeconds = 0.0;
+    /// Time the frames took to make (everything but waiting for the frame cap).
+    double workSeconds = 0.0;
     bool screenshotWritten = false;
 };
 
