@@ -7,6 +7,7 @@ namespace hh {
 void GameEventListener::OnEventRaise::remove(const void* context) {
     auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) { return e.context == context; });
     if (it != m_entries.end()) m_entries.erase(it);
+    refreshSingle();
 }
 
 void GameEventListener::OnEventRaise::invokeAll() const {

@@ -21,27 +21,33 @@ public:
     class OnEventRaise {
     public:
         using Fn = void (*)(void* context);
-        void add(void* context, Fn fn) { m_entries.push_back({context, fn}); }
+        void add(void* context, Fn fn) {
+            m_entries.push_back({context, fn});
+            refreshSingle();
+        }
         /// Removes the first entry added with this context.
         void remove(const void* context);
         void invoke() const {
-            if (m_entries.size() == 1) {
-                // The common case, one listener component: a copy of the entry is all the safety it needs.
-                const Entry e = m_entries.front();
+            if (m_single.fn) {
+                // The common case, one listener component: a copy of the entry is all the safety it
+                // needs, and it sits in the record itself, one load from the walk.
+                const Entry e = m_single;
                 e.fn(e.context);
                 return;
             }
-            invokeAll();
+            if (!m_entries.empty()) invokeAll();
         }
         int count() const { return static_cast<int>(m_entries.size()); }
 
     private:
         void invokeAll() const;
         struct Entry {
-            void* context;
-            Fn fn;
+            void* context = nullptr;
+            Fn fn = nullptr;
         };
+        void refreshSingle() { m_single = m_entries.size() == 1 ? m_entries.front() : Entry{}; }
         std::vector<Entry> m_entries;
+        Entry m_single; // the only entry, when there is exactly one
     };
 
     ~GameEventListener();

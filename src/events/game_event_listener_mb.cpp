@@ -18,8 +18,7 @@ void GameEventListenerMB::onDisable() {
     listener.UnregisterSelf();
 }
 
-void GameEventListenerMB::OnEventRaised() {
-    if (!debug) return;
+void GameEventListenerMB::logRaised() const {
     const GameEvent* e = listener.Event.get();
     engine().log().infof("Event_{}_Raised_on_{}", e ? e->name : std::string(), sceneObject().name);
 }

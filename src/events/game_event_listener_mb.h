@@ -17,7 +17,12 @@ public:
     void onEnable() override;
     void onDisable() override;
     /// Base behaviour: the debug line. Overrides call it first, then do their own work.
-    virtual void OnEventRaised();
+    virtual void OnEventRaised() {
+        if (debug) logRaised(); // inline: a raise walks many listeners, nearly all quiet
+    }
+
+private:
+    void logRaised() const;
 };
 
 /// Invokes a callback list when its event is raised, at once or after a delay.
