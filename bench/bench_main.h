@@ -27,7 +27,12 @@ inline std::vector<Ratio>& ratios() {
 
 struct RatioRegistrar {
     RatioRegistrar(const char* measured, const char* baseline, double limit) {
-        ratios().push_back({measured, baseline, limit});
+        ratios().push_back({withoutBlanks(measured), withoutBlanks(baseline), limit});
+    }
+    /// A formatter may write `BM_Frame / iterations : 600`; the benchmark is called `BM_Frame/iterations:600`.
+    static std::string withoutBlanks(std::string name) {
+        std::erase(name, ' ');
+        return name;
     }
 };
 

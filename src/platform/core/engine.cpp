@@ -285,9 +285,10 @@ void Engine::destroyComponentNow(Component& c) {
 
 void Engine::destroyNow(SceneObject& object) {
     if (object.isDestroyed()) return;
-    // Children first, so that every component sees its parents still in place while it shuts down.
+    // Children first, so that every component sees its parents still in place while it shuts down;
+    // newest first, as a scene's roots go.
     std::vector<Transform*> children = object.transform().children();
-    for (Transform* ch : children) destroyNow(ch->sceneObject());
+    for (auto ch = children.rbegin(); ch != children.rend(); ++ch) destroyNow((*ch)->sceneObject());
 
     std::vector<Component*> comps;
     for (const auto& c : object.components()) comps.push_back(c.get());
@@ -312,11 +313,14 @@ void Engine::destroyNow(SceneObject& object) {
     object.transform().m_children.clear();
     object.markDead();
 
+    // From the back: a scene unloads newest first and children go before their parent, so the object
+    // is at or near the end and unloading a scene stays linear in its size.
+    if (object.scene().m_unloading) return;
     auto& objs = object.scene().m_objects;
-    auto it = std::find_if(objs.begin(), objs.end(), [&](const auto& p) { return p.get() == &object; });
-    if (it != objs.end()) {
+    auto it = std::find_if(objs.rbegin(), objs.rend(), [&](const auto& p) { return p.get() == &object; });
+    if (it != objs.rend()) {
         m_graveyard.push_back(std::move(*it));
-        objs.erase(it);
+        objs.erase(std::next(it).base());
     }
 }
 

@@ -46,6 +46,7 @@ private:
     int m_buildIndex;
     std::string m_name;
     bool m_loaded = true;
+    bool m_unloading = false; // its objects go to the graveyard all at once at the end
     std::vector<std::unique_ptr<SceneObject>> m_objects;
 };
 

@@ -31,7 +31,15 @@ void SceneManager::unload(Scene& scene) {
     for (auto& s : m_engine.m_systems) s->sceneUnloading(scene);
     // Roots in reverse creation order; every component is disabled, then destroyed.
     std::vector<SceneObject*> roots = scene.rootObjects();
+    scene.m_unloading = true;
     for (auto it = roots.rbegin(); it != roots.rend(); ++it) m_engine.destroyNow(**it);
+    // Objects made while it unloaded (by an onDestroy) go with it; by index, as the list may grow.
+    for (size_t i = 0; i < scene.m_objects.size(); ++i) {
+        if (!scene.m_objects[i]->isDestroyed()) m_engine.destroyNow(*scene.m_objects[i]);
+    }
+    for (auto& o : scene.m_objects) m_engine.m_graveyard.push_back(std::move(o));
+    scene.m_objects.clear();
+    scene.m_unloading = false;
     scene.m_loaded = false;
     auto it = std::find_if(m_scenes.begin(), m_scenes.end(), [&](const auto& p) { return p.get() == &scene; });
     if (it != m_scenes.end()) {

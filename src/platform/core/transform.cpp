@@ -97,8 +97,11 @@ void Transform::lookAt(const Vec3& worldPoint, const Vec3& up) {
 
 void Transform::detachFromParent() {
     if (!m_parent) return;
+    // A child is in its parent's list once; from the back, so that a parent losing its children newest
+    // first (a scene unloading) does it in linear time.
     auto& siblings = m_parent->m_children;
-    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    if (auto it = std::find(siblings.rbegin(), siblings.rend(), this); it != siblings.rend())
+        siblings.erase(std::next(it).base());
     m_parent = nullptr;
 }
 
