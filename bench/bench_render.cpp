@@ -1,6 +1,8 @@
 // Frame cost of the OpenGL renderer at 1280x720 on whatever OpenGL the machine has (in CI: Mesa
 // llvmpipe through SDL's offscreen driver): a town of about 3,000 buildings with streets, lane stripes,
 // street lamps and a bus driving through it, at each quality level, against an empty sky as baseline.
+#include "bench_main.h"
+
 #include "platform/app/windowed_host.h"
 #include "platform/cameras/camera.h"
 #include "platform/core/engine.h"
@@ -11,12 +13,9 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_renderer.h"
 
-#include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -173,38 +172,15 @@ BENCHMARK(BM_TownLowest)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TownHardShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TownBest)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-/// Prints every town frame as a multiple of the empty-sky frame measured in the same run.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.iterations == 0) continue;
-            m_seconds[r.run_name.function_name] = r.GetAdjustedRealTime();
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto base = m_seconds.find("BM_SkyOnly");
-        if (base == m_seconds.end() || base->second <= 0.0) return;
-        for (const auto& [name, t] : m_seconds) {
-            if (name == base->first) continue;
-            std::printf("%-22s %6.2f x the empty-sky frame\n", name.c_str(), t / base->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
-
 } // namespace
 } // namespace hh
 
+// Each town frame against the empty sky of the same run (llvmpipe in CI: the figures follow the cores).
+HH_BENCH_RATIO(BM_TownLowest/real_time, BM_SkyOnly/real_time, 10.0);
+HH_BENCH_RATIO(BM_TownHardShadows/real_time, BM_SkyOnly/real_time, 14.0);
+HH_BENCH_RATIO(BM_TownBest/real_time, BM_SkyOnly/real_time, 20.0);
+
 int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    hh::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0); // no window on the desktop
+    return hh::bench::runAndReport(argc, argv);
 }

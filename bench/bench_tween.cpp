@@ -1,15 +1,14 @@
 // What tweens cost per frame: many objects moved by tweens (and by looping sequences) against the
 // same motion written by hand in a component's update, measured in the same run.
+#include "bench_main.h"
+
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/tween/tween_system.h"
 
-#include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdio>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,39 +80,9 @@ BENCHMARK(BM_HandWrittenMotion)->Arg(1000);
 BENCHMARK(BM_MoveTweens)->Arg(1000);
 BENCHMARK(BM_LoopingSequences)->Arg(1000);
 
-/// Prints the usual table, then each benchmark's mean time as a multiple of the hand-written baseline.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred) continue;
-            auto& [sum, n] = m_times[r.run_name.function_name];
-            sum += r.GetAdjustedRealTime();
-            ++n;
-        }
-    }
-    void printRatios() const {
-        const auto base = m_times.find("BM_HandWrittenMotion");
-        if (base == m_times.end()) return;
-        const double baseline = base->second.first / base->second.second;
-        std::printf("\nper frame, against the same motion written by hand (1.00):\n");
-        for (const auto& [name, t] : m_times)
-            std::printf("  %-24s %6.2fx\n", name.c_str(), t.first / t.second / baseline);
-    }
-
-private:
-    std::map<std::string, std::pair<double, int>> m_times;
-};
-
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios();
-    benchmark::Shutdown();
-    return 0;
-}
+// Per frame, against the same motion written by hand.
+HH_BENCH_RATIO(BM_MoveTweens/1000, BM_HandWrittenMotion/1000, 2.0);
+HH_BENCH_RATIO(BM_LoopingSequences/1000, BM_HandWrittenMotion/1000, 4.0);
+HH_BENCH_MAIN();

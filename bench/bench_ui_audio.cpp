@@ -1,6 +1,8 @@
 // Costs of the interface and audio layers, each as a ratio against a baseline measured in the same
 // run: listing a menu's widgets and hit testing against one plain pass over the scene, rendering a
 // mixer voice against copying the same audio, and making the game's clips against naive synthesis.
+#include "bench_main.h"
+
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/game_clips.h"
 #include "platform/audio/voice_render.h"
@@ -13,13 +15,10 @@
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 
-#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -145,54 +144,12 @@ void BM_SynthesizeGameClips(benchmark::State& state) {
 }
 BENCHMARK(BM_SynthesizeGameClips)->Unit(benchmark::kMillisecond);
 
-/// Prints the console report, then each measurement as a ratio of its baseline (medians over the
-/// repetitions when there are several).
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) {
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred && r.iterations > 0)
-                m_seconds[r.run_name.function_name].push_back(r.real_accumulated_time /
-                                                              static_cast<double>(r.iterations));
-        }
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        const std::pair<const char*, const char*> pairs[] = {
-            {"BM_ListWidgets", "BM_SceneWalkBaseline"},
-            {"BM_HitTest", "BM_SceneWalkBaseline"},
-            {"BM_RenderVoice", "BM_CopyAudioBaseline"},
-            {"BM_SynthesizeGameClips", "BM_NaiveSynthBaseline"},
-        };
-        std::printf("\nRatios against baselines of this run (lower is cheaper):\n");
-        for (const auto& [what, base] : pairs) {
-            const double a = median(what), b = median(base);
-            if (a > 0.0 && b > 0.0) std::printf("  %-24s %8.2f x %s\n", what, a / b, base);
-        }
-        const double voice = median("BM_RenderVoice");
-        if (voice > 0.0)
-            std::printf("  one mixer voice renders %.0f times faster than real time\n",
-                        static_cast<double>(kBuffer) / 44100.0 / voice);
-    }
-
-private:
-    double median(const std::string& name) {
-        auto it = m_seconds.find(name);
-        if (it == m_seconds.end() || it->second.empty()) return 0.0;
-        std::vector<double> v = it->second;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-    std::map<std::string, std::vector<double>> m_seconds;
-};
-
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
-}
+// A menu's widgets listed and hit-tested against one plain pass over the scene's objects; a mixer voice
+// against copying its samples; the game's clips against naive synthesis of as much sound.
+HH_BENCH_RATIO(BM_ListWidgets, BM_SceneWalkBaseline, 50.0);
+HH_BENCH_RATIO(BM_HitTest, BM_SceneWalkBaseline, 50.0);
+HH_BENCH_RATIO(BM_RenderVoice, BM_CopyAudioBaseline, 120.0);
+HH_BENCH_RATIO(BM_SynthesizeGameClips, BM_NaiveSynthBaseline, 3.0);
+HH_BENCH_MAIN();
