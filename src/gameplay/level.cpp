@@ -114,7 +114,17 @@ void LevelController::awake() {
         break;
     default: break;
     }
-    if (FinalDestination* f = LevelCompleteObject.get()) destPoint = &f->transform();
+    // The destination's intro shot shows the destination this mode put in place, not the shared final
+    // object, which career and parking levels leave hidden where the scene made it.
+    Component* shown = nullptr;
+    switch (chosen->currentModeType) {
+    case ModeType::EasyParking: shown = LevelCompleteParkingPrecision.get(); break;
+    case ModeType::Career: shown = NewLevelCompleteObject.get(); break;
+    case ModeType::HardParking: shown = LevelCompleteParking.get(); break;
+    default: break;
+    }
+    if (!shown) shown = LevelCompleteObject.get();
+    if (shown) destPoint = &shown->transform();
     chosen->Open();
     if (GameControllerScript* gc = gameController.get()) gc->LevelStarted(*chosen);
 }

@@ -17,7 +17,7 @@ protected:
     static bool on(Component* c) { return c && c->sceneObject().activeSelf(); }
 };
 
-TEST_F(LevelsTest, EachModeShowsItsOwnDestinationAtTheLevelsDestinationPoint) {
+TEST_F(LevelsTest, EachModeShowsItsOwnDestinationAtTheLevelsDestinationPointAndTheIntroShowsIt) {
     struct Case {
         int level;
         bool career, parkingBar, hard, precise;
@@ -36,6 +36,10 @@ TEST_F(LevelsTest, EachModeShowsItsOwnDestinationAtTheLevelsDestinationPoint) {
         const Transform& dest = *lc.selected()->destinationPoint;
         EXPECT_LT(glm::length(shown->transform().position() - dest.position()), 1e-3f) << c.level;
         EXPECT_LT(angleBetween(shown->transform().rotation(), dest.rotation()), 0.01f) << c.level;
+        // The intro's destination shot (placed when the scene starts) is of that destination.
+        runFrames(1);
+        ASSERT_TRUE(lc.destCamera) << c.level;
+        EXPECT_EQ(lc.destCamera->lookAt.get(), &shown->transform()) << c.level;
     }
 }
 
