@@ -461,7 +461,12 @@ void buildGameplayScene(Scene& s, const GameContent& content) {
     arrowShape.size = {1.2f, 0.4f, 2.2f};
     arrowShape.position = {0.0f, 0.0f, 0.0f};
     arrowShape.castShadows = false;
-    shapeObject(s, "Shape", &arrowObj, arrowShape, material(e, "Arrow", {0.2f, 0.9f, 0.3f}, {0.1f, 0.55f, 0.15f}));
+    Material& arrowPaint = material(e, "Arrow", {0.2f, 0.9f, 0.3f}, {0.1f, 0.55f, 0.15f});
+    shapeObject(s, "Shape", &arrowObj, arrowShape, arrowPaint);
+    // A second, upright blade: when the arrow points across the view, a flat arrow seen from the chase
+    // camera is only its edge, the upright one shows its outline.
+    arrowShape.size = {0.9f, 0.3f, 2.2f};
+    shapeObject(s, "Blade", &arrowObj, arrowShape, arrowPaint).transform().setLocalRotation(eulerToQuat({0.0f, 0.0f, 90.0f}));
     // The arrow floats above whichever vehicle has just been spawned.
     {
         auto& hook = arrowObj.addComponent<GameEventListenerCallbackList>();
