@@ -211,5 +211,35 @@ TEST_F(DrawListTest, ALongRoadIsDrawnInTilesWhoseStripesLineUp) {
     for (size_t i = 1; i < spans.size(); ++i) EXPECT_NEAR(spans[i].first, spans[i - 1].second, 1e-3f);
 }
 
+TEST_F(DrawListTest, NormalsStayUprightOnFlatShapesAndTurnWithTheShape) {
+    struct Case {
+        const char* name;
+        Vec3 size;
+        Vec3 rotation; // degrees
+        Vec3 up;       // where the shape's top face should face
+    };
+    const Case cases[] = {
+        {"water of height 0", {40, 0, 20}, {0, 0, 0}, {0, 1, 0}},
+        {"a squashed box", {4, 0.01f, 4}, {0, 0, 0}, {0, 1, 0}},
+        {"a flat box on its side", {4, 0, 4}, {0, 0, 90}, {-1, 0, 0}},
+        {"a tilted slab", {10, 1, 2}, {30, 0, 0}, {0, 0.866f, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        loadScene(0, [&](Scene& s) {
+            SceneObject& o = addShape(s, "Shape", MeshShape::Box, {0, 0, 0}, c.size, paint());
+            o.transform().setRotation(eulerToQuat(c.rotation));
+        });
+        FrameScene scene;
+        scene.gather(*engine);
+        ASSERT_FALSE(scene.items.empty()) << c.name;
+        const DrawInstance& d = scene.items.front().instance;
+        const Vec3 n = glm::mat3(Vec3(d.normal0), Vec3(d.normal1), Vec3(d.normal2)) * Vec3(0, 1, 0);
+        ASSERT_GT(glm::length(n), 0.0f) << c.name;
+        EXPECT_TRUE(std::isfinite(n.x) && std::isfinite(n.y) && std::isfinite(n.z)) << c.name;
+        const Vec3 u = glm::normalize(n);
+        EXPECT_NEAR(glm::dot(u, glm::normalize(c.up)), 1.0f, 1e-3f) << c.name << ": " << u.x << ", " << u.y << ", " << u.z;
+    }
+}
+
 }  // namespace
 }  // namespace hh::test

@@ -12,6 +12,15 @@ namespace hh {
 
 namespace {
 
+/// The matrix that carries normals: the cofactor matrix (the inverse transpose up to a scale, which the
+/// shader normalises away). Unlike the inverse it exists for a shape squashed flat, a plane of height 0
+/// keeps its upward normal instead of turning black.
+glm::mat3 normalMatrix(const glm::mat3& m) {
+    const glm::mat3 cof(glm::cross(m[1], m[2]), glm::cross(m[2], m[0]), glm::cross(m[0], m[1]));
+    return glm::determinant(m) < 0.0f ? -cof : cof;
+}
+
+
 bool coversScreen(const Vec4& v) {
     constexpr float eps = 1e-4f;
     return v.x <= eps && v.y <= eps && v.x + v.z >= 1.0f - eps && v.y + v.w >= 1.0f - eps;
@@ -46,7 +55,7 @@ void addItems(const MeshRenderer& r, std::vector<RenderItem>& items) {
                           -0.5f + (static_cast<float>(iz) + 0.5f) * tileScale.z);
             d.model = glm::scale(glm::translate(model, at), tileScale);
             const glm::mat3 basis(d.model);
-            const glm::mat3 normal = glm::transpose(glm::inverse(basis));
+            const glm::mat3 normal = normalMatrix(basis);
             d.normal0 = Vec4(normal[0], 0.0f);
             d.normal1 = Vec4(normal[1], 0.0f);
             d.normal2 = Vec4(normal[2], 0.0f);
