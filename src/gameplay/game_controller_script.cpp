@@ -18,6 +18,7 @@
 #include "platform/vehicle/vehicle_settings.h"
 #include "progress/game_types.h"
 #include "progress/ppm_ad_caller.h"
+#include "progress/audio_settings.h"
 #include "progress/prefs_manager.h"
 #include "vehicle/light_controller.h"
 
@@ -366,22 +367,9 @@ void GameControllerScript::playSound(int soundToPlay) {
     }
 }
 
-void GameControllerScript::applyMusic(bool on) {
-    PrefsManager::SetMusic(on);
-    show(musicOn, on);
-    show(musicOff, !on);
-    if (AudioSource* music = bgMusic.get()) {
-        if (on) music->play();
-        else music->stop();
-    }
-}
+void GameControllerScript::applyMusic(bool on) { applyMusicSetting(on, {musicOn, musicOff}, bgMusic.get()); }
 
-void GameControllerScript::applySound(bool on) {
-    PrefsManager::SetSound(on);
-    show(soundOn, on);
-    show(soundOff, !on);
-    if (AudioSystem* audio = engine().findSystem<AudioSystem>()) audio->setListenerVolume(on ? 1.0f : 0.0f);
-}
+void GameControllerScript::applySound(bool on) { applySoundSetting(engine(), on, {soundOn, soundOff}); }
 
 void GameControllerScript::switchSoundStatus() { applySound(!PrefsManager::GetSound()); }
 void GameControllerScript::switchMusicStatus() { applyMusic(!PrefsManager::GetMusic()); }

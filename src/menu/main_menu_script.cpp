@@ -9,6 +9,7 @@
 #include "platform/ui/text.h"
 #include "progress/game_types.h"
 #include "progress/ppm_ad_caller.h"
+#include "progress/audio_settings.h"
 #include "progress/prefs_manager.h"
 
 #include <cmath>
@@ -186,24 +187,9 @@ void MainMenuScript::carSelectionOptions(int option) {
     }
 }
 
-void MainMenuScript::switchSoundStatus() {
-    const bool on = !PrefsManager::GetSound();
-    PrefsManager::SetSound(on);
-    show(soundOn, on);
-    show(soundOff, !on);
-    if (AudioSystem* audio = engine().findSystem<AudioSystem>()) audio->setListenerVolume(on ? 1.0f : 0.0f);
-}
+void MainMenuScript::switchSoundStatus() { applySoundSetting(engine(), !PrefsManager::GetSound(), {soundOn, soundOff}); }
 
-void MainMenuScript::switchMusicStatus() {
-    const bool on = !PrefsManager::GetMusic();
-    PrefsManager::SetMusic(on);
-    show(musicOn, on);
-    show(musicOff, !on);
-    if (AudioSource* music = bgMusic.get()) {
-        if (on) music->play();
-        else music->stop();
-    }
-}
+void MainMenuScript::switchMusicStatus() { applyMusicSetting(!PrefsManager::GetMusic(), {musicOn, musicOff}, bgMusic.get()); }
 
 void MainMenuScript::CallVideoAds() {
     const Device* d = engine().findSystem<Device>();

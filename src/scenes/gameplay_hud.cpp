@@ -19,8 +19,6 @@ namespace {
 
 const Vec4 kIndicatorGreen{0.2f, 0.95f, 0.3f, 1.0f};
 const Vec4 kLightBlue{0.35f, 0.7f, 1.0f, 1.0f};
-const Vec4 kRoundButton{0.12f, 0.14f, 0.18f, 0.78f};
-const Vec4 kRed{0.85f, 0.2f, 0.15f, 1.0f};
 
 /// A dimmed full-screen panel with a centred box and a title; returns the box.
 SceneObject& dialogue(Scene& s, SceneObject& canvas, const std::string& name, const std::string& title,
@@ -70,7 +68,7 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
     SceneObject& hudCanvas = uiCanvas(s, "HUD", 0);
     hud.root = &hudCanvas;
     bind(uiButton(s, hudCanvas, "PauseButton", "", {ui::kTopLeft, ui::kTopLeft, {30, -30}, {120, 120}},
-                  call(&GameControllerScript::pauseGame), "pause", kRoundButton),
+                  call(&GameControllerScript::pauseGame), "pause", ui::kRoundButton),
          {"P", "Escape", "PadStart"});
     Text& level = uiLabel(s, hudCanvas, "LevelNumber", "Level 1", 54, {ui::kTopLeft, ui::kTopLeft, {175, -50}, {420, 80}});
     level.alignment = TextAnchor::MiddleLeft;
@@ -104,7 +102,7 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
     reverse.sceneObject().setActive(false);
     gc.reverseIndication = &reverse.sceneObject();
 
-    Image& offline = uiPanel(s, hudCanvas, "NoInternet", {ui::kCenter, ui::kCenter, {0, 0}, {860, 140}}, kRed, "panel");
+    Image& offline = uiPanel(s, hudCanvas, "NoInternet", {ui::kCenter, ui::kCenter, {0, 0}, {860, 140}}, ui::kRed, "panel");
     uiLabel(s, offline.sceneObject(), "Text", "No internet connection", 60, {ui::kCenter, ui::kCenter, {0, 0}, {840, 130}});
     offline.sceneObject().setActive(false);
     gc.NoInternetCanvas = &offline.sceneObject();
@@ -122,9 +120,9 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
         return std::ref(b);
     };
     hold("SteerLeft", "", "steer_left", {ui::kBottomLeft, ui::kBottomLeft, {40, 40}, {210, 210}},
-         &VehicleInputPanel::steerLeftHeld, kRoundButton);
+         &VehicleInputPanel::steerLeftHeld, ui::kRoundButton);
     hold("SteerRight", "", "steer_right", {ui::kBottomLeft, ui::kBottomLeft, {280, 40}, {210, 210}},
-         &VehicleInputPanel::steerRightHeld, kRoundButton);
+         &VehicleInputPanel::steerRightHeld, ui::kRoundButton);
     hold("GasPedal", "GAS", "pedal", {ui::kBottomRight, ui::kBottomRight, {-40, 40}, {190, 320}},
          &VehicleInputPanel::gasHeld, {0.25f, 0.6f, 0.3f, 0.9f});
     EventTriggButton& brake = hold("BrakePedal", "BRAKE", "pedal", {ui::kBottomRight, ui::kBottomRight, {-260, 40}, {190, 240}},
@@ -134,26 +132,26 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
     // Vehicle buttons.
     const float row = 290;
     bind(uiButton(s, hudCanvas, "LeftIndicatorButton", "", {ui::kBottomLeft, ui::kBottomLeft, {40, row}, {130, 130}},
-                  call(&GameControllerScript::leftInd), "arrow_left", kRoundButton),
+                  call(&GameControllerScript::leftInd), "arrow_left", ui::kRoundButton),
          {"Z", "PadLeftshoulder"});
     bind(uiButton(s, hudCanvas, "HazardButton", "", {ui::kBottomLeft, ui::kBottomLeft, {190, row}, {130, 130}},
-                  call(&GameControllerScript::doubleInd), "hazard", kRoundButton),
+                  call(&GameControllerScript::doubleInd), "hazard", ui::kRoundButton),
          {"X", "PadDpup"});
     bind(uiButton(s, hudCanvas, "RightIndicatorButton", "", {ui::kBottomLeft, ui::kBottomLeft, {340, row}, {130, 130}},
-                  call(&GameControllerScript::rightInd), "arrow_right", kRoundButton),
+                  call(&GameControllerScript::rightInd), "arrow_right", ui::kRoundButton),
          {"C", "PadRightshoulder"});
     bind(uiButton(s, hudCanvas, "LightsButton", "", {ui::kBottomRight, ui::kBottomRight, {-40, 390}, {130, 130}},
-                  call(&GameControllerScript::frontLights), "headlight", kRoundButton),
+                  call(&GameControllerScript::frontLights), "headlight", ui::kRoundButton),
          {"L", "PadX"});
     EventTriggButton& horn = uiHoldButton(s, hudCanvas, "HornButton", "", {ui::kBottomRight, ui::kBottomRight, {-190, 390}, {130, 130}},
-                                          "horn", kRoundButton);
+                                          "horn", ui::kRoundButton);
     horn.mOnDown.add(callWith(&GameControllerScript::playSound, 3));
     bind(horn, {"H", "PadB"}, true);
     bind(uiButton(s, hudCanvas, "ReverseButton", "R", {ui::kBottomRight, ui::kBottomRight, {-480, 40}, {130, 130}},
-                  callWith(&GameControllerScript::playSound, 0), "", kRoundButton),
+                  callWith(&GameControllerScript::playSound, 0), "", ui::kRoundButton),
          {"V"});
     bind(uiButton(s, hudCanvas, "EngineButton", "ENGINE", {ui::kBottomRight, ui::kBottomRight, {-340, 390}, {130, 130}},
-                  call(&GameControllerScript::toggleEngine), "engine", kRoundButton),
+                  call(&GameControllerScript::toggleEngine), "engine", ui::kRoundButton),
          {"I", "PadY"});
 
     // The key map, shown and hidden with F1 or its button.
@@ -176,7 +174,7 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
                   [helpRef] {
                       if (helpRef) helpRef->setActive(!helpRef->activeSelf());
                   },
-                  "", kRoundButton),
+                  "", ui::kRoundButton),
          {"F1"});
 
     // The parking canvas: chances, the precision hint and the frame of the top-down view.
@@ -216,11 +214,11 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
                   callWith(&GameControllerScript::pauseElements, 0)),
          {"M", "PadBack"});
     Button& sound = uiButton(s, pause, "SoundButton", "", {ui::kBottomLeft, ui::kBottomLeft, {40, 30}, {120, 120}},
-                             call(&GameControllerScript::switchSoundStatus), "", kRoundButton);
+                             call(&GameControllerScript::switchSoundStatus), "", ui::kRoundButton);
     gc.soundOn = &uiPanel(s, sound.sceneObject(), "SoundOn", {ui::kCenter, ui::kCenter, {0, 0}, {80, 80}}, ui::kLightText, "sound_on").sceneObject();
     gc.soundOff = &uiPanel(s, sound.sceneObject(), "SoundOff", {ui::kCenter, ui::kCenter, {0, 0}, {80, 80}}, ui::kLightText, "sound_off").sceneObject();
     Button& music = uiButton(s, pause, "MusicButton", "", {ui::kBottomRight, ui::kBottomRight, {-40, 30}, {120, 120}},
-                             call(&GameControllerScript::switchMusicStatus), "", kRoundButton);
+                             call(&GameControllerScript::switchMusicStatus), "", ui::kRoundButton);
     gc.musicOn = &uiPanel(s, music.sceneObject(), "MusicOn", {ui::kCenter, ui::kCenter, {0, 0}, {80, 80}}, ui::kLightText, "music_on").sceneObject();
     gc.musicOff = &uiPanel(s, music.sceneObject(), "MusicOff", {ui::kCenter, ui::kCenter, {0, 0}, {80, 80}}, ui::kLightText, "music_off").sceneObject();
     for (Image* icon : {gc.soundOn->getComponent<Image>(), gc.soundOff->getComponent<Image>(), gc.musicOn->getComponent<Image>(),

@@ -37,9 +37,7 @@ namespace {
 
 const Vec4 kGold{1.0f, 0.82f, 0.2f, 1.0f};
 const Vec4 kGreen{0.3f, 0.7f, 0.35f, 1.0f};
-const Vec4 kRoundButton{0.12f, 0.14f, 0.18f, 0.85f};
 const Vec4 kLockShade{0.04f, 0.05f, 0.07f, 0.72f};
-const Vec4 kRed{0.8f, 0.2f, 0.15f, 0.95f};
 
 // The showroom: one turntable per vehicle along a row, far enough apart that the orbiting camera
 // never passes through a neighbour.
@@ -168,14 +166,14 @@ void buildPlayScreen(Scene& s, MainMenuScript& menu) {
     uiButton(s, c, "PlayButton", "PLAY", {ui::kBottomRight, ui::kBottomRight, {-50, 50}, {500, 220}},
              callWith(m, &MainMenuScript::playScreenOptions, 4), "play", kGreen);
     uiButton(s, c, "SettingsButton", "", {ui::kBottomLeft, ui::kBottomLeft, {40, 40}, {140, 140}},
-             callWith(m, &MainMenuScript::playScreenOptions, 2), "settings", kRoundButton);
+             callWith(m, &MainMenuScript::playScreenOptions, 2), "settings", ui::kRoundButton);
     const std::pair<const char*, const char*> links[] = {
         {"FollowButton", "Follow us"}, {"ShareButton", "Share"}, {"MoreGamesButton", "More games"}};
     const int options[] = {0, 1, 3};
     for (int i = 0; i < 3; ++i) {
         uiButton(s, c, links[i].first, links[i].second,
                  {ui::kBottom, ui::kBottom, {static_cast<float>(i - 1) * 360.0f - 220.0f, 50}, {320, 120}},
-                 callWith(m, &MainMenuScript::playScreenOptions, options[i]), "", kRoundButton);
+                 callWith(m, &MainMenuScript::playScreenOptions, options[i]), "", ui::kRoundButton);
     }
 }
 
@@ -183,7 +181,7 @@ void buildPlayScreen(Scene& s, MainMenuScript& menu) {
 void settingToggle(Scene& s, SceneObject& parent, const std::string& name, float x, std::function<void()> onClick,
                    const char* onSprite, const char* offSprite, bool on, Ref<SceneObject>& onIcon, Ref<SceneObject>& offIcon) {
     Button& b = uiButton(s, parent, name + "Button", "", {ui::kCenter, ui::kCenter, {x, 40}, {240, 240}}, std::move(onClick), "",
-                         kRoundButton);
+                         ui::kRoundButton);
     Image& iconOn =
         uiPanel(s, b.sceneObject(), name + "On", {ui::kCenter, ui::kCenter, {0, 0}, {150, 150}}, ui::kLightText, onSprite);
     Image& iconOff =
@@ -264,7 +262,7 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
     uiFullPanel(s, c, "Dim", {0.0f, 0.0f, 0.0f, 0.45f});
     uiLabel(s, c, "Title", "SELECT MODE", 84, {ui::kTop, ui::kTop, {0, -40}, {1200, 110}}, kGold);
     uiButton(s, c, "BackButton", "Back", {ui::kBottomLeft, ui::kBottomLeft, {40, 40}, {300, 110}},
-             callWith(m, &MainMenuScript::levelScreenOption, 1), "", kRoundButton);
+             callWith(m, &MainMenuScript::levelScreenOption, 1), "", ui::kRoundButton);
 
     const int levelCount = static_cast<int>(content.levels.size());
     const int career = firstLevelOfMode(content, ModeType::Career);
@@ -303,7 +301,7 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
         uiPanel(s, panel, "Box", {ui::kBottom, ui::kBottom, {0, 30}, {1500, 780}}, ui::kPanelColor, "panel").sceneObject();
     modes.ModeSelectionHeader = &uiLabel(s, box, "Header", "", 72, {ui::kTop, ui::kTop, {0, -20}, {1200, 100}}, kGold);
     uiButton(s, box, "BackButton", "Back", {ui::kBottom, ui::kBottom, {-380, 40}, {420, 110}},
-             call(sel, &ModeSelection::BackButtonFunction), "", kRoundButton);
+             call(sel, &ModeSelection::BackButtonFunction), "", ui::kRoundButton);
     uiButton(s, box, "PlayButton", "Choose vehicle", {ui::kBottom, ui::kBottom, {380, 40}, {520, 110}},
              call(sel, &ModeSelection::PlayButtonFunction), "", kGreen);
     // One group of level buttons per playable mode, four to a row.
@@ -336,7 +334,7 @@ void buildVehicleScreen(Scene& s, MainMenuScript& menu) {
     SceneObject& c = screen(s, "VehicleScreen", 0, false);
     menu.vehicleSelectionCanvas = &c;
     uiButton(s, c, "BackButton", "Back", {ui::kTopLeft, ui::kTopLeft, {30, -30}, {260, 110}},
-             callWith(m, &MainMenuScript::carSelectionOptions, 0), "", kRoundButton);
+             callWith(m, &MainMenuScript::carSelectionOptions, 0), "", ui::kRoundButton);
     menu.vehicleNameText = &uiLabel(s, c, "VehicleName", "", 84, {ui::kTop, ui::kTop, {0, -40}, {1000, 110}});
     Image& priceTag = uiPanel(s, c, "PriceTag", {ui::kTop, ui::kTop, {0, -165}, {460, 96}}, ui::kPanelColor, "panel");
     uiPanel(s, priceTag.sceneObject(), "CashIcon", {ui::kLeft, ui::kLeft, {24, 0}, {70, 70}}, kGold, "cash").raycastTarget =
@@ -344,9 +342,9 @@ void buildVehicleScreen(Scene& s, MainMenuScript& menu) {
     menu.vehiclePricePlaceHolder =
         &uiLabel(s, priceTag.sceneObject(), "Price", "", 60, {ui::kCenter, ui::kCenter, {40, 0}, {340, 90}}, kGold);
     uiButton(s, c, "PreviousButton", "", {ui::kLeft, ui::kLeft, {40, 0}, {170, 170}},
-             callWith(m, &MainMenuScript::carSelectionOptions, 2), "left", kRoundButton);
+             callWith(m, &MainMenuScript::carSelectionOptions, 2), "left", ui::kRoundButton);
     uiButton(s, c, "NextButton", "", {ui::kRight, ui::kRight, {-40, 0}, {170, 170}},
-             callWith(m, &MainMenuScript::carSelectionOptions, 3), "right", kRoundButton);
+             callWith(m, &MainMenuScript::carSelectionOptions, 3), "right", ui::kRoundButton);
     menu.buyButton = &uiButton(s, c, "BuyButton", "Buy", {ui::kBottomRight, ui::kBottomRight, {-40, 40}, {420, 140}}, [m] {
                           if (MainMenuScript* script = m.get()) {
                               script->buttonClick();
@@ -358,7 +356,7 @@ void buildVehicleScreen(Scene& s, MainMenuScript& menu) {
                                  .sceneObject();
     // Tapping the message puts it away.
     Button& message = uiButton(s, c, "Message", "", {ui::kBottom, ui::kBottom, {0, 210}, {1200, 130}},
-                               call(m, &MainMenuScript::disappearMessage), "", kRed);
+                               call(m, &MainMenuScript::disappearMessage), "", ui::kRed);
     uiLabel(s, message.sceneObject(), "Text", "", 40, {ui::kCenter, ui::kCenter, {0, 0}, {1160, 120}});
     message.sceneObject().setActive(false);
     menu.displayMessageText = &message.sceneObject();
@@ -381,7 +379,7 @@ void buildCashBar(Scene& s, MainMenuScript& menu) {
 
 void buildNotices(Scene& s, MainMenuScript& menu) {
     SceneObject& offline = uiCanvas(s, "NoInternetCanvas", 30);
-    Image& box = uiPanel(s, offline, "Box", {ui::kCenter, ui::kCenter, {0, 0}, {900, 150}}, kRed, "panel");
+    Image& box = uiPanel(s, offline, "Box", {ui::kCenter, ui::kCenter, {0, 0}, {900, 150}}, ui::kRed, "panel");
     uiLabel(s, box.sceneObject(), "Text", "No internet connection", 60, {ui::kCenter, ui::kCenter, {0, 0}, {880, 140}});
     offline.setActive(false);
     menu.NoInternetCanvas = &offline;

@@ -30,6 +30,9 @@ inline const Vec4 kPanelColor{0.08f, 0.1f, 0.14f, 0.88f};
 inline const Vec4 kButtonColor{0.96f, 0.72f, 0.12f, 1.0f};
 inline const Vec4 kDarkText{0.1f, 0.1f, 0.12f, 1.0f};
 inline const Vec4 kLightText{1.0f, 1.0f, 1.0f, 1.0f};
+/// Dark round buttons with a light icon, a little see-through; red for stop and danger.
+inline const Vec4 kRoundButton{0.12f, 0.14f, 0.18f, 0.78f};
+inline const Vec4 kRed{0.85f, 0.2f, 0.15f, 1.0f};
 } // namespace ui
 
 /// A screen canvas (1920 x 1080 reference, scaled with the screen).

@@ -1,0 +1,31 @@
+#include "progress/audio_settings.h"
+
+#include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/engine.h"
+#include "progress/prefs_manager.h"
+
+namespace hh {
+
+namespace {
+void showIcons(AudioToggleIcons icons, bool on) {
+    if (SceneObject* o = icons.on.get()) o->setActive(on);
+    if (SceneObject* o = icons.off.get()) o->setActive(!on);
+}
+} // namespace
+
+void applySoundSetting(Engine& engine, bool on, AudioToggleIcons icons) {
+    PrefsManager::SetSound(on);
+    showIcons(icons, on);
+    if (AudioSystem* audio = engine.findSystem<AudioSystem>()) audio->setListenerVolume(on ? 1.0f : 0.0f);
+}
+
+void applyMusicSetting(bool on, AudioToggleIcons icons, AudioSource* music) {
+    PrefsManager::SetMusic(on);
+    showIcons(icons, on);
+    if (!music) return;
+    if (on) music->play();
+    else music->stop();
+}
+
+} // namespace hh
