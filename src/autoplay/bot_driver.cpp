@@ -202,7 +202,11 @@ void BotDriver::fixedUpdate() {
     state.position = position;
     state.forward = flatForward(vehicle->transform());
     state.speed = vehicle->signedForwardSpeed();
-    state.wheelbase = 6.0f;
+    // Steer by the vehicle's own geometry: a long coach steered as a short truck runs wide.
+    if (vehicle->wheelbase() > 0.5f) {
+        state.wheelbase = vehicle->wheelbase();
+        state.rearAxleBehind = std::max(0.0f, -vehicle->fixedAxleZ());
+    }
     state.maxSteerDeg = vehicle->maxSteerAngle;
     const float dt = engine().time().fixedDeltaTime();
     const PilotCommand cmd = m_pilot.update(state, dt);

@@ -20,7 +20,7 @@ PilotCommand PurePursuit::update(const PilotState& st, float dt) {
         return cmd;
     }
     const Vec3 fwd = glm::normalize(Vec3(st.forward.x, 0.0f, st.forward.z));
-    const Vec3 rearAxle = st.position - fwd * (st.wheelbase * 0.5f);
+    const Vec3 rearAxle = st.position - fwd * (st.rearAxleBehind >= 0.0f ? st.rearAxleBehind : st.wheelbase * 0.5f);
 
     // Progress along the path, never backwards, looking only a little ahead of where we were.
     size_t seg = m_segment;

@@ -12,6 +12,8 @@ struct PilotState {
     float speed = 0.0f;    // signed along forward, m/s
     float wheelbase = 6.0f;
     float maxSteerDeg = 32.0f;
+    /// How far behind `position` the fixed (rear) axle is; below 0, half the wheelbase.
+    float rearAxleBehind = -1.0f;
 };
 
 struct PilotCommand {

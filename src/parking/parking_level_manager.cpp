@@ -48,6 +48,9 @@ void ParkingLevelManager::GotHit(const Collision& hit) {
     if (contains(toIgnore, hit.collider)) return;
     hitCols.emplace_back(hit.collider);
     ++hitsCount;
+    const Vec3 where = hit.collider->transform().position();
+    engine().log().debugf("Parking hit {} of {}: {} at ({:.1f}, {:.1f})", hitsCount, totalHits, hit.collider->sceneObject().name,
+                          where.x, where.z);
     refreshChances();
     if (hitsCount >= totalHits) invoke("LevelFailed", 1.0);
     SceneObject& object = hit.collider->sceneObject();

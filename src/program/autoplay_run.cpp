@@ -38,6 +38,7 @@ public:
         nlohmann::json line{{"t", std::round(engine.time().time() * 10.0) / 10.0},
                             {"state", gc ? toString(gc->currentState) : "none"},
                             {"passed", chain ? chain->passed() : 0}};
+        if (gc && gc->parkingLevelManager) line["hits"] = gc->parkingLevelManager->hits();
         if (v) {
             const Vec3 p = v->transform().position();
             line["pos"] = {std::round(p.x * 10) / 10, std::round(p.y * 10) / 10, std::round(p.z * 10) / 10};

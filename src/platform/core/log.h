@@ -36,6 +36,8 @@ public:
     void error(std::string_view text) { write(LogLevel::Error, text); }
 
     template <class... A>
+    void debugf(fmt::format_string<A...> f, A&&... args) { debug(fmt::format(f, std::forward<A>(args)...)); }
+    template <class... A>
     void infof(fmt::format_string<A...> f, A&&... args) { info(fmt::format(f, std::forward<A>(args)...)); }
     template <class... A>
     void warnf(fmt::format_string<A...> f, A&&... args) { warn(fmt::format(f, std::forward<A>(args)...)); }

@@ -73,6 +73,10 @@ public:
 
     /// km/h, whichever way it moves along the road.
     float speed() const;
+    /// Steered axle to the middle of the fixed axles, metres (0 until the wheels are built).
+    float wheelbase() const { return m_wheelbase; }
+    /// Where the middle of the fixed axles sits along the vehicle, local Z (negative: behind the root).
+    float fixedAxleZ() const { return m_fixedAxleZ; }
     /// m/s along the vehicle's forward axis (negative backwards).
     float signedForwardSpeed() const;
     /// +1, or -1 while in reverse gear.
