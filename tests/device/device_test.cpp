@@ -2,6 +2,7 @@
 // settings, opening store and social links in the browser, and asking whether an app is installed.
 #include "fixtures/engine_fixture.h"
 #include "fixtures/render_scene.h"
+#include "fixtures/temp_dir.h"
 
 #include "platform/device/device.h"
 
@@ -20,7 +21,7 @@ class DeviceTest : public EngineTest {
 protected:
     DeviceTest() : device(engine->addSystem<Device>(engine->log())) {}
     Device& device;
-    ScratchDir dir;
+    TempDir dir;
 };
 
 int memTotalMegabytes() {

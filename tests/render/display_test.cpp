@@ -2,6 +2,7 @@
 // needs no window.
 #include "fixtures/engine_fixture.h"
 #include "fixtures/render_scene.h"
+#include "fixtures/temp_dir.h"
 
 #include "platform/device/device.h"
 #include "platform/render/display.h"
@@ -66,7 +67,7 @@ TEST_F(DisplayTest, AHeadlessRunDrawsNothingAndNeedsNoWindow) {
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
     EXPECT_EQ(display.drawerCount(), 1) << "the interface hooks in as it would in a window";
     EXPECT_EQ(parts.overlay->framesDrawn, 0);
-    ScratchDir dir;
+    TempDir dir;
     EXPECT_FALSE(renderer.writeScreenshot(dir.path() / "none.png", 1280, 720));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "none.png"));
     EXPECT_EQ(display.frameSeconds(), 0.0f);

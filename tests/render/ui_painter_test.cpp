@@ -5,6 +5,7 @@
 #include "fixtures/engine_fixture.h"
 #include "fixtures/game_fixture.h"
 #include "fixtures/render_scene.h"
+#include "fixtures/temp_dir.h"
 #include "fixtures/ui_paint_frame.h"
 
 #include "platform/app/windowed_host.h"
@@ -548,7 +549,7 @@ protected:
         return static_cast<float>(sum / static_cast<double>(img.rgb.size()));
     }
 
-    ScratchDir dir;
+    TempDir dir;
 };
 
 TEST_F(UiPainterWindowTest, TheGameplayInterfaceIsDrawnOverTheRoad) {

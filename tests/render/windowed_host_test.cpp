@@ -2,6 +2,7 @@
 // EGL and llvmpipe), the interface drawn over it, a screenshot at the end of a timed run, and quitting.
 #include "fixtures/engine_fixture.h"
 #include "fixtures/render_scene.h"
+#include "fixtures/temp_dir.h"
 
 #include "platform/app/windowed_host.h"
 #include "platform/device/device.h"
@@ -41,7 +42,7 @@ protected:
     }
 
     Device* device = nullptr;
-    ScratchDir dir;
+    TempDir dir;
 
 private:
     int m_scenes = 0;
