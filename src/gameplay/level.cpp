@@ -15,10 +15,6 @@ namespace {
 void show(const Ref<SceneObject>& o, bool on) {
     if (SceneObject* s = o.get()) s->setActive(on);
 }
-template <class C>
-void showComponentObject(const Ref<C>& c, bool on) {
-    if (C* p = c.get()) p->sceneObject().setActive(on);
-}
 /// The camera sits at the target plus a world offset, follows it and looks at it.
 void aim(VirtualCamera& cam, Transform& target, const Vec3& offset) {
     cam.transform().setPosition(target.position() + offset);
@@ -26,10 +22,6 @@ void aim(VirtualCamera& cam, Transform& target, const Vec3& offset) {
     cam.followOffset = offset;
     cam.follow = &target;
     cam.lookAt = &target;
-}
-template <class C>
-void placeAt(const Ref<C>& c, const Transform& at) {
-    if (C* p = c.get()) p->transform().setPositionAndRotation(at.position(), at.rotation());
 }
 } // namespace
 
@@ -83,47 +75,28 @@ void LevelController::awake() {
     if (LevelManager* lm = levelController.get()) lm->instPoint = chosen->instantiationPoint;
     instPoint = chosen->instantiationPoint;
 
-    const Transform* dest = chosen->destinationPoint.get();
-    switch (chosen->currentModeType) {
-    case ModeType::EasyParking:
-        if (dest) placeAt(LevelCompleteParkingPrecision, *dest);
-        showComponentObject(LevelCompleteParkingPrecision, true);
-        showComponentObject(LevelCompleteParking, false);
-        showComponentObject(LevelCompleteObject, false);
-        showComponentObject(NewLevelCompleteObject, false);
-        break;
-    case ModeType::Career:
-        if (dest) placeAt(NewLevelCompleteObject, *dest);
-        showComponentObject(NewLevelCompleteObject, true);
-        showComponentObject(LevelCompleteParking, false);
-        showComponentObject(LevelCompleteParkingPrecision, false);
-        showComponentObject(LevelCompleteObject, false);
-        break;
-    case ModeType::HardParking:
-        if (dest) placeAt(LevelCompleteParking, *dest);
-        showComponentObject(LevelCompleteParking, true);
-        showComponentObject(LevelCompleteObject, false);
-        showComponentObject(LevelCompleteParkingPrecision, false);
-        showComponentObject(NewLevelCompleteObject, false);
-        break;
-    case ModeType::FreeRoam:
-    case ModeType::Multiplayer:
-        showComponentObject(LevelCompleteParking, false);
-        showComponentObject(LevelCompleteParkingPrecision, false);
-        showComponentObject(LevelCompleteObject, false);
-        break;
-    default: break;
+    // Each mode with a destination of its own puts it at the level's destination point and shows only
+    // it; free roam and multiplayer hide the parking ones and leave the career bay as the scene has it.
+    const ModeType mode = chosen->currentModeType;
+    const bool ownDestination = mode == ModeType::EasyParking || mode == ModeType::Career || mode == ModeType::HardParking;
+    Component* own = mode == ModeType::EasyParking ? static_cast<Component*>(LevelCompleteParkingPrecision.get())
+                     : mode == ModeType::Career    ? static_cast<Component*>(NewLevelCompleteObject.get())
+                     : mode == ModeType::HardParking ? static_cast<Component*>(LevelCompleteParking.get())
+                                                     : nullptr;
+    if (ownDestination || mode == ModeType::FreeRoam || mode == ModeType::Multiplayer) {
+        const Transform* dest = chosen->destinationPoint.get();
+        if (own && dest) own->transform().setPositionAndRotation(dest->position(), dest->rotation());
+        const auto showOnlyOwn = [own](Component* c) {
+            if (c) c->sceneObject().setActive(c == own);
+        };
+        showOnlyOwn(LevelCompleteParkingPrecision.get());
+        showOnlyOwn(LevelCompleteParking.get());
+        showOnlyOwn(LevelCompleteObject.get());
+        if (ownDestination) showOnlyOwn(NewLevelCompleteObject.get());
     }
     // The destination's intro shot shows the destination this mode put in place, not the shared final
     // object, which career and parking levels leave hidden where the scene made it.
-    Component* shown = nullptr;
-    switch (chosen->currentModeType) {
-    case ModeType::EasyParking: shown = LevelCompleteParkingPrecision.get(); break;
-    case ModeType::Career: shown = NewLevelCompleteObject.get(); break;
-    case ModeType::HardParking: shown = LevelCompleteParking.get(); break;
-    default: break;
-    }
-    if (!shown) shown = LevelCompleteObject.get();
+    Component* shown = own ? own : LevelCompleteObject.get();
     if (shown) destPoint = &shown->transform();
     chosen->Open();
     if (GameControllerScript* gc = gameController.get()) gc->LevelStarted(*chosen);
