@@ -97,10 +97,6 @@ int printUiTree(const ProgramOptions& options) {
 }
 
 int runScript(const ProgramOptions& options) {
-    if (!std::ifstream(options.script)) {
-        std::cerr << "heavyhaul: --script: cannot read " << options.script << "\n";
-        return 2;
-    }
     auto content = std::make_shared<const GameContent>(loadContent(contentDirFor(options)));
     auto engine = createGameEngine(options);
     startSession(*engine, options, content);
