@@ -7,6 +7,7 @@
 #include "platform/analytics/local_analytics.h"
 
 #include <fstream>
+#include <utility>
 #include <nlohmann/json.hpp>
 
 namespace hh::test {
@@ -14,12 +15,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> eventsIn(const fs::path& file) {
+std::vector<std::string> linesIn(const fs::path& file) {
     std::vector<std::string> out;
     std::ifstream in(file);
-    for (std::string line; std::getline(in, line);) out.push_back(nlohmann::json::parse(line)["event"]);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
 }
+
+std::vector<std::string> eventsIn(const fs::path& file) {
+    std::vector<std::string> out;
+    for (const std::string& line : linesIn(file)) out.push_back(nlohmann::json::parse(line)["event"]);
+    return out;
+}
+
+/// Sends an event from its first frame, as the gameplay controller does when a level starts.
+struct StartEventSender : Component {
+    std::string event;
+    bool sent = false;
+    void update() override {
+        if (!std::exchange(sent, true)) CustomAnalytics::eventMessage(event);
+    }
+};
 
 class AnalyticsTest : public EngineTest {
 protected:
@@ -33,29 +49,98 @@ protected:
     LocalAnalytics* sdk = nullptr;
 };
 
-TEST_F(AnalyticsTest, EventsAreOnDiskWhenTheCallReturnsWithBlanksReplaced) {
-    CustomAnalytics::eventMessage("Menu_S");
-    EXPECT_EQ(eventsIn(sdk->eventsFile()), (std::vector<std::string>{"Menu_S"}));
+TEST_F(AnalyticsTest, AnEventIsOnDiskWhenTheFrameAfterItEndsWithBlanksReplaced) {
+    loadScene(0, [](Scene& s) { s.createObject("level").addComponent<StartEventSender>().event = "S L 3"; });
+    runFrames(1); // the event is sent in this frame
+    runFrames(1);
+    EXPECT_EQ(eventsIn(sdk->eventsFile()), (std::vector<std::string>{"S_L_3"}));
+    EXPECT_TRUE(log.contains("Analytics: S_L_3"));
     CustomAnalytics::eventMessage("Menu C 3");
-    EXPECT_EQ(eventsIn(sdk->eventsFile()), (std::vector<std::string>{"Menu_S", "Menu_C_3"}));
-    EXPECT_TRUE(log.contains("Analytics: Menu_C_3"));
-    std::ifstream in(sdk->eventsFile());
-    std::string line;
-    std::getline(in, line);
-    EXPECT_TRUE(nlohmann::json::parse(line)["time"].is_number());
+    runFrames(2);
+    EXPECT_EQ(eventsIn(sdk->eventsFile()), (std::vector<std::string>{"S_L_3", "Menu_C_3"}));
+    const auto lines = linesIn(sdk->eventsFile());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(nlohmann::json::parse(lines[0])["time"].is_number());
+}
+
+TEST_F(AnalyticsTest, AnEventAfterAHalfWrittenLineStartsALineOfItsOwn) {
+    const std::string whole = R"({"event":"Menu_S","time":1.5})";
+    const std::string half = R"({"event":"Menu_)";
+    struct Case {
+        const char* name;
+        std::string before;              // the file as an earlier run left it
+        std::vector<std::string> lines;  // the file after one more event
+    };
+    const Case cases[] = {
+        {"no file yet", "", {}},
+        {"whole lines", whole + "\n", {whole}},
+        {"a crash mid-line", whole + "\n" + half, {whole, half}},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = dir.path() / c.name;
+        fs::create_directories(folder);
+        if (!c.before.empty()) std::ofstream(folder / "analytics.jsonl") << c.before;
+        LocalAnalytics& run = engine->addSystem<LocalAnalytics>(engine->log(), folder, dir.path() / "defaults.json");
+        CustomAnalytics::eventMessage("C_L_4");
+        run.flush();
+        auto lines = linesIn(run.eventsFile());
+        ASSERT_EQ(lines.size(), c.lines.size() + 1) << c.name;
+        EXPECT_EQ(nlohmann::json::parse(lines.back())["event"], "C_L_4") << c.name;
+        lines.pop_back();
+        EXPECT_EQ(lines, c.lines) << c.name;
+    }
 }
 
 TEST_F(AnalyticsTest, FailuresAreLoggedAndNeverReachTheCaller) {
     CustomAnalytics::eventMessage("");
     EXPECT_TRUE(log.contains("Analytics: Error in Analytics: "));
-    // A data folder that cannot hold the events file.
-    fs::create_directories(dir.path() / "blocked");
-    fs::create_directories(dir.path() / "blocked" / "analytics.jsonl"); // a folder where the file should be
-    auto& blocked = engine->addSystem<LocalAnalytics>(engine->log(), dir.path() / "blocked", dir.path() / "defaults.json");
-    (void)blocked;
-    log.clear();
-    EXPECT_NO_THROW(CustomAnalytics::eventMessage("C_L_4"));
-    EXPECT_TRUE(log.contains("Analytics: Error in Analytics: cannot open"));
+}
+
+TEST_F(AnalyticsTest, AnUnwritableEventsFileIsLoggedOnceNotOncePerEvent) {
+    struct Case {
+        const char* name;
+        void (*block)(const fs::path& file);
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a folder in its place", [](const fs::path& f) { fs::create_directories(f); }, "cannot open"},
+        {"a full disk", [](const fs::path& f) { fs::create_symlink("/dev/full", f); }, "cannot write"},
+    };
+    for (const Case& c : cases) {
+        const fs::path folder = dir.path() / c.name;
+        fs::create_directories(folder);
+        c.block(folder / "analytics.jsonl");
+        LocalAnalytics& blocked = engine->addSystem<LocalAnalytics>(engine->log(), folder, dir.path() / "defaults.json");
+        log.clear();
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_NO_THROW(CustomAnalytics::eventMessage("C_L_" + std::to_string(i)));
+            runFrames(1);
+        }
+        blocked.flush();
+        EXPECT_EQ(log.count("Analytics: Error in Analytics: "), 1) << c.name;
+        EXPECT_EQ(log.count(std::string("Analytics: Error in Analytics: ") + c.logged), 1) << c.name;
+    }
+}
+
+TEST_F(AnalyticsTest, ManyEventsLandInTheOrderSentAndClosingWritesThemAll) {
+    const fs::path folder = dir.path() / "burst";
+    std::vector<std::string> sent;
+    {
+        LocalAnalytics run(engine->log(), folder, dir.path() / "defaults.json");
+        // Bursts of 1 to 50 events between frame ends, the last burst left for the close.
+        for (int burst = 0; sent.size() < 3000; ++burst) {
+            for (int i = 0; i < 1 + burst % 50; ++i) {
+                sent.push_back("E_" + std::to_string(sent.size()));
+                run.designEvent(sent.back());
+            }
+            run.endOfFrame();
+        }
+        for (int i = 0; i < 40; ++i) {
+            sent.push_back("Last_" + std::to_string(i));
+            run.designEvent(sent.back());
+        }
+    }
+    EXPECT_EQ(eventsIn(folder / "analytics.jsonl"), sent);
 }
 
 TEST_F(AnalyticsTest, InitTelemetryStartsTheServiceOnce) {

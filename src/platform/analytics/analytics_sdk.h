@@ -16,7 +16,7 @@ public:
 
     virtual void initialize() = 0;
     virtual bool initialized() const = 0;
-    /// Records one design event; throws std::runtime_error when it cannot.
+    /// Records one design event; throws std::runtime_error when it cannot take it.
     virtual void designEvent(const std::string& eventId) = 0;
     /// The remote value of `key` as text, or `fallback` when the configuration has none.
     virtual std::string remoteValue(const std::string& key, const std::string& fallback) const = 0;

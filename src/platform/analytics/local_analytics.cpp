@@ -4,10 +4,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <fcntl.h>
 #include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 
 namespace hh {
 
@@ -15,10 +13,10 @@ namespace fs = std::filesystem;
 
 LocalAnalytics::LocalAnalytics(Log& log, fs::path dataDir, fs::path defaultsFile)
     : m_log(log), m_dataDir(std::move(dataDir)), m_defaultsFile(std::move(defaultsFile)),
-      m_eventsFile(m_dataDir / "analytics.jsonl"), m_overridesFile(m_dataDir / "remote-config.json") {}
+      m_overridesFile(m_dataDir / "remote-config.json"), m_events(m_dataDir / "analytics.jsonl") {}
 
 LocalAnalytics::~LocalAnalytics() {
-    if (m_fd >= 0) ::close(m_fd);
+    flush();
 }
 
 void LocalAnalytics::initialize() {
@@ -28,19 +26,20 @@ void LocalAnalytics::initialize() {
 }
 
 void LocalAnalytics::designEvent(const std::string& eventId) {
-    if (m_fd < 0) {
-        std::error_code ec;
-        fs::create_directories(m_dataDir, ec);
-        m_fd = ::open(m_eventsFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-        if (m_fd < 0) throw std::runtime_error("cannot open " + m_eventsFile.string());
-    }
     const double now =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    const std::string line =
-        nlohmann::json{{"time", std::round(now * 1000.0) / 1000.0}, {"event", eventId}}.dump() + "\n";
-    // One write of the whole line, then to the disk, so a crash never loses or halves an event.
-    if (::write(m_fd, line.data(), line.size()) != static_cast<ssize_t>(line.size()) || ::fdatasync(m_fd) != 0)
-        throw std::runtime_error("cannot write " + m_eventsFile.string());
+    m_lastEvent = m_events.append(
+        nlohmann::json{{"time", std::round(now * 1000.0) / 1000.0}, {"event", eventId}}.dump() + "\n");
+}
+
+void LocalAnalytics::flush() {
+    m_events.flush();
+    reportFailure();
+}
+
+void LocalAnalytics::reportFailure() {
+    if (auto failure = m_events.takeFailure())
+        m_log.error("Analytics: Error in Analytics: " + *failure + "; events are lost until it can be written");
 }
 
 void LocalAnalytics::load(const fs::path& file, bool required) {
@@ -81,6 +80,11 @@ std::string LocalAnalytics::remoteValue(const std::string& key, const std::strin
 }
 
 void LocalAnalytics::endOfFrame() {
+    // The events of the frames before this one are on disk when this frame ends. The writer has had a
+    // whole frame for them, so this seldom waits; this frame's events are synced while the next runs.
+    m_events.waitFor(m_eventsOfEarlierFrames);
+    m_eventsOfEarlierFrames = m_lastEvent;
+    reportFailure();
     if (!m_initialized) return;
     // Testers may edit remote-config.json while the game runs; look at it about once a second.
     if (++m_framesToCheck >= 60) {

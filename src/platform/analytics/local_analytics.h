@@ -1,10 +1,13 @@
 // Analytics kept on this machine: each design event is appended as a JSON line to analytics.jsonl in
-// the save-data folder and is on disk before the call returns; remote values come from
+// the save-data folder by a writer thread, so the frame that sends it never waits for the disk; the
+// event is on disk by the end of the next frame, and everything is written when the service closes. A
+// file that cannot be written is logged once per run of failures. Remote values come from
 // remote-config.json in the save-data folder, over the defaults shipped in content/remote-config.json.
 // The values are (re)announced after initialisation and whenever the file changes.
 #pragma once
 
 #include "platform/analytics/analytics_sdk.h"
+#include "platform/analytics/event_file_writer.h"
 
 #include <filesystem>
 #include <map>
@@ -24,24 +27,28 @@ public:
     /// Re-reads the configuration files and announces the values.
     void refresh();
     void endOfFrame() override;
+    /// Blocks until every event sent so far is on disk (or given up), and logs a new failure.
+    void flush();
 
-    const std::filesystem::path& eventsFile() const { return m_eventsFile; }
+    const std::filesystem::path& eventsFile() const { return m_events.file(); }
 
 private:
     void load(const std::filesystem::path& file, bool required);
     std::filesystem::file_time_type stamp() const;
+    void reportFailure();
 
     Log& m_log;
     std::filesystem::path m_dataDir;
     std::filesystem::path m_defaultsFile;
-    std::filesystem::path m_eventsFile;
     std::filesystem::path m_overridesFile;
     std::map<std::string, std::string> m_values;
     std::filesystem::file_time_type m_lastStamp{};
     bool m_initialized = false;
     bool m_announcePending = false;
-    int m_fd = -1;
     int m_framesToCheck = 0;
+    EventFileWriter m_events;
+    EventFileWriter::Ticket m_lastEvent = 0;
+    EventFileWriter::Ticket m_eventsOfEarlierFrames = 0;
 };
 
 } // namespace hh
