@@ -15,8 +15,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <system_error>
 
 namespace hh {
 
@@ -24,14 +28,72 @@ namespace {
 
 constexpr int kUsageError = 2;
 
+namespace fs = std::filesystem;
+
+/// The path with symbolic links, "." and ".." resolved as far as it exists, without a trailing "/".
+fs::path resolved(const fs::path& p) {
+    std::error_code ec;
+    fs::path r = fs::weakly_canonical(fs::absolute(p, ec), ec);
+    if (ec) r = fs::absolute(p, ec).lexically_normal();
+    if (r.filename().empty()) r = r.parent_path();
+    return r;
+}
+
+bool isInside(const fs::path& p, const fs::path& folder) {
+    const auto [f, _] = std::mismatch(folder.begin(), folder.end(), p.begin(), p.end());
+    return f == folder.end();
+}
+
+/// Why the trace may not be written to `path`, or empty when it may: the save-data and content folders
+/// belong to the game, and a trace written over one of their files (the save itself, through a link
+/// or not) would destroy it.
+std::string traceProblem(const fs::path& path, const ProgramOptions& options) {
+    const fs::path target = resolved(path);
+    const std::pair<const char*, fs::path> owned[] = {{"save-data", dataDirFor(options)},
+                                                      {"content", contentDirFor(options)}};
+    for (const auto& [what, folder] : owned) {
+        const fs::path dir = resolved(folder);
+        bool ownFile = isInside(target, dir);
+        std::error_code ec;
+        if (!ownFile && fs::is_regular_file(target, ec)) {
+            // Another name (a hard link) for one of the folder's files.
+            for (auto it = fs::recursive_directory_iterator(dir, ec); !ec && it != fs::recursive_directory_iterator();
+                 it.increment(ec)) {
+                std::error_code same;
+                if (fs::equivalent(it->path(), target, same)) {
+                    ownFile = true;
+                    break;
+                }
+            }
+        }
+        if (ownFile)
+            return "--trace: " + path.string() + " is in the game's " + what + " folder " + dir.string() +
+                   ", whose files it would overwrite; write the trace elsewhere";
+    }
+    return {};
+}
+
 /// One JSON line a second of what the player's vehicle does, for looking into how a level went.
 class Trace {
 public:
-    explicit Trace(const std::string& path) {
-        if (!path.empty()) m_out.open(path);
+    /// Opens (and empties) the file; the reason it cannot, or empty.
+    std::string open(const std::string& path) {
+        m_path = path;
+        errno = 0;
+        m_out.open(path, std::ios::out | std::ios::trunc);
+        if (m_out) return {};
+        const std::string why = errno ? std::generic_category().message(errno) : "it cannot be opened";
+        return "--trace: cannot write " + path + " (" + why + ")";
     }
+    /// The reason the trace was not written whole, or empty.
+    std::string close() {
+        if (m_path.empty()) return {};
+        m_out.close();
+        return m_out ? std::string() : "--trace: writing " + m_path + " failed; the trace is incomplete";
+    }
+
     void frame(Engine& engine) {
-        if (!m_out || ++m_frames % 60 != 0) return;
+        if (!m_out.is_open() || !m_out || ++m_frames % 60 != 0) return;
         GameControllerScript* gc = engine.findObjectOfType<GameControllerScript>();
         VehicleController* v = VehicleRegistry::of(engine).playerVehicle();
         const Checkpoint* chain = gc && gc->level ? gc->level->checkpointManager.get() : nullptr;
@@ -52,6 +114,7 @@ public:
     }
 
 private:
+    std::string m_path;
     std::ofstream m_out;
     std::uint64_t m_frames = 0;
 };
@@ -64,13 +127,24 @@ int runAutoplay(const ProgramOptions& options) {
         std::cerr << "heavyhaul: " << problem << "\n";
         return kUsageError;
     }
+    // The trace is checked and opened before anything is played or the save is opened.
+    Trace trace;
+    if (!options.trace.empty()) {
+        std::string problem = traceProblem(options.trace, options);
+        if (problem.empty()) problem = trace.open(options.trace);
+        if (!problem.empty()) {
+            std::cerr << "heavyhaul: " << problem << "\n";
+            return kUsageError;
+        }
+    }
     auto engine = createGameEngine(options);
     startSession(*engine, options, content);
 
     std::string result = "timeout";
-    Trace trace(options.trace);
+    // --seconds bounds any level run; without it an autoplay gives up after --max-seconds.
+    const double limit = options.seconds ? *options.seconds : options.maxSeconds;
     HeadlessHost host(*engine);
-    const HeadlessRun run = host.run(options.maxSeconds, options.maxSeconds * 3.0 + 60.0, [&] {
+    const HeadlessRun run = host.run(limit, limit * 3.0 + 60.0, [&] {
         trace.frame(*engine);
         GameControllerScript* gc = engine->findObjectOfType<GameControllerScript>();
         if (!gc) return false;
@@ -93,6 +167,10 @@ int runAutoplay(const ProgramOptions& options) {
                        {"score", PrefsManager::store().getInt("Score")}};
     if (options.freeRoam) out["level"] = "freeRoam";
     std::cout << out.dump() << std::endl;
+    if (const std::string problem = trace.close(); !problem.empty()) {
+        std::cerr << "heavyhaul: " << problem << "\n";
+        return 1;
+    }
     return 0;
 }
 

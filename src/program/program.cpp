@@ -98,12 +98,12 @@ int runProgram(int argc, char** argv) {
     app.add_option("--vehicle", o.vehicle, "Drive this vehicle of the garage (0 first)")->check(kNonNegativeInt);
     app.add_flag("--free-roam", o.freeRoam, "Roam the world freely instead of playing a level");
     app.add_flag("--autoplay", o.autoplay, "The bot driver plays the level");
-    app.add_option("--max-seconds", o.maxSeconds, "Give up an autoplay after this much game time (default 600)")->check(kPositive);
+    app.add_option("--max-seconds", o.maxSeconds, "Give up an autoplay after this much game time (default 600; --seconds overrides it)")->check(kPositive);
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with --seconds or --script)");
     app.add_flag("--fullscreen", o.fullscreen, "Play in full screen");
     app.add_option("--memory-mb", o.memoryMb, "Pretend the device has this much memory (tests the device tier)")
         ->check(kNonNegativeInt);
-    app.add_option("--trace", o.trace, "Autoplay: write the vehicle's state every second to this file (JSON lines)");
+    app.add_option("--trace", o.trace, "Headless level run: write the vehicle's state every second to this file (JSON lines)");
     app.add_option("--log-level", o.logLevel, "Engine log lines shown on standard error")
         ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
     app.add_option("--content", o.contentDir, "Read the levels, vehicles and world from this folder")->check(CLI::ExistingDirectory);
@@ -145,8 +145,12 @@ int runProgram(int argc, char** argv) {
         if (prefs->parsed()) return runPrefsCommand(prefsCmd, dataDirFor(o));
         if (levels->parsed()) return printLevels(o);
         if (uiTree->parsed()) return printUiTree(o);
+        const bool levelRun = o.headless && o.script.empty() && (o.autoplay || o.level || o.freeRoam);
+        if (!o.trace.empty() && !levelRun)
+            return usageError(
+                "--trace is written by a headless level run only (--headless with --level N, --free-roam or --autoplay)");
         if (o.headless && !o.script.empty()) return runScript(o);
-        if (o.headless && (o.autoplay || o.level || o.freeRoam)) return runAutoplay(o);
+        if (levelRun) return runAutoplay(o);
         if (o.headless) return runHeadless(o);
         if (!o.screenshot.empty() && !o.seconds && o.script.empty()) return usageError("--screenshot needs --seconds S or --script FILE");
         return runWindowed(o);

@@ -1,9 +1,12 @@
 // The program as a user runs it: help, bad flags, a headless run and the save-data commands.
 #include "fixtures/run_program.h"
 #include "fixtures/temp_dir.h"
+#include "scenes/content.h"
 
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 namespace hh::test {
@@ -134,6 +137,104 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"WrongText", "expect-text Dialogues/PauseDialogue/Box/Title RUNNING\n", 1, "it shows 'PAUSED'"},
         ScriptCase{"UnknownStep", "\n# nothing yet\njump\n", 1, "steps.txt:3: jump: unknown step"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+std::string fileText(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ProgramTest, AHeadlessLevelRunEndsAfterTheSecondsAsked) {
+    const std::vector<std::vector<std::string>> runs{
+        {"--level", "0"},
+        {"--free-roam"},
+        {"--level", "6", "--autoplay"},
+    };
+    for (const auto& args : runs) {
+        TempDir dir;
+        std::vector<std::string> all{"--headless", "--seconds", "2", "--data-dir", dir.path().string()};
+        all.insert(all.end(), args.begin(), args.end());
+        const auto r = runProgram(all);
+        ASSERT_EQ(r.status, 0) << args[0] << ": " << r.err;
+        const auto j = nlohmann::json::parse(r.out);
+        EXPECT_NEAR(j["game_seconds"].get<double>(), 2.0, 0.05) << args[0];
+        EXPECT_EQ(j["result"], "timeout") << args[0];
+    }
+}
+
+TEST(ProgramTest, ATraceIsWrittenEverySecondOfALevelRun) {
+    TempDir dir;
+    const auto trace = dir.path() / "trace.jsonl";
+    const auto r = runProgram({"--headless", "--level", "6", "--autoplay", "--seconds", "3", "--trace", trace.string(),
+                               "--data-dir", (dir.path() / "data").string()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::ifstream in(trace);
+    int lines = 0;
+    for (std::string line; std::getline(in, line); ++lines) EXPECT_TRUE(nlohmann::json::parse(line).contains("state"));
+    EXPECT_EQ(lines, 3);
+}
+
+TEST(ProgramTest, ATraceThatWouldBeLostOrOverwriteTheGamesFilesIsRefusedBeforePlaying) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    const fs::path data = dir.path() / "data";
+    const fs::path content = dir.path() / "content";
+    fs::copy(defaultContentDir(), content, fs::copy_options::recursive);
+    ASSERT_EQ(runProgram({"--data-dir", data.string(), "prefs", "set", "Cash", "--int", "7000"}).status, 0);
+    ASSERT_EQ(runProgram({"--headless", "--seconds", "1", "--data-dir", data.string()}).status, 0); // writes the log
+    std::ofstream(dir.path() / "a-file") << "not a folder";
+    fs::create_symlink(data / "prefs.db", dir.path() / "save-link");
+    fs::create_hard_link(data / "prefs.db", dir.path() / "save-hard-link");
+    const fs::path fresh = dir.path() / "fresh";
+    const std::string cash = runProgram({"--data-dir", data.string(), "prefs", "get", "Cash"}).out;
+    ASSERT_FALSE(cash.empty());
+
+    struct Case {
+        fs::path trace;
+        fs::path dataDir;
+        const char* named; // what the one line on standard error says
+    };
+    const Case cases[] = {
+        {dir.path() / "no-such-folder" / "trace.jsonl", fresh, "cannot write"},
+        {dir.path() / "a-file" / "trace.jsonl", fresh, "cannot write"},
+        {dir.path(), fresh, "cannot write"},
+        {data / "prefs.db", data, "save-data folder"},
+        {data / ".." / "data" / "prefs.db", data, "save-data folder"},
+        {data / "heavyhaul.log", data, "save-data folder"},
+        {data / "analytics.jsonl", data, "save-data folder"},
+        {data, data, "save-data folder"},
+        {dir.path() / "save-link", data, "save-data folder"},
+        {dir.path() / "save-hard-link", data, "save-data folder"},
+        {content / "levels.json", fresh, "content folder"},
+    };
+    for (const Case& c : cases) {
+        const auto saveBefore = fileText(data / "prefs.db");
+        const auto logBefore = fileText(data / "heavyhaul.log");
+        const auto levelsBefore = fileText(content / "levels.json");
+        const auto r = runProgram({"--headless", "--level", "6", "--autoplay", "--trace", c.trace.string(), "--data-dir",
+                                   c.dataDir.string(), "--content", content.string()});
+        EXPECT_EQ(r.status, 2) << c.trace;
+        EXPECT_EQ(lineCount(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find("--trace"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty()) << "nothing was played: " << r.out;
+        EXPECT_FALSE(fs::exists(fresh / "heavyhaul.log")) << "the game did not start: " << c.trace;
+        EXPECT_EQ(fileText(data / "prefs.db"), saveBefore) << c.trace;
+        EXPECT_EQ(fileText(data / "heavyhaul.log"), logBefore) << c.trace;
+        EXPECT_EQ(fileText(content / "levels.json"), levelsBefore) << c.trace;
+    }
+    EXPECT_EQ(runProgram({"--data-dir", data.string(), "prefs", "get", "Cash"}).out, cash);
+}
+
+TEST(ProgramTest, ATraceWhereNoLevelIsPlayedHeadlessIsAUsageError) {
+    TempDir dir;
+    const auto trace = dir.path() / "trace.jsonl";
+    const auto r = runProgram({"--headless", "--seconds", "1", "--trace", trace.string(), "--data-dir",
+                               (dir.path() / "data").string()});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+    EXPECT_NE(r.err.find("--trace"), std::string::npos) << r.err;
+    EXPECT_FALSE(std::filesystem::exists(trace));
+}
 
 TEST(ProgramTest, AMissingScriptIsAUsageError) {
     const auto r = runProgram({"--headless", "--script", "/nonexistent/steps.txt"});
