@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
-#include <cstdlib>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string_view>
 
 namespace hh {
 
@@ -22,19 +25,54 @@ std::string trimmed(const std::string& s) {
     return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
 }
 
-bool parseInt(const std::string& text, std::int32_t& out) {
-    const std::string t = trimmed(text);
-    const char* first = t.data() + (!t.empty() && t[0] == '+' ? 1 : 0);
-    auto [ptr, ec] = std::from_chars(first, t.data() + t.size(), out);
-    return ec == std::errc() && ptr == t.data() + t.size() && !t.empty();
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// Digits with an optional sign, and for a real number an optional fraction and decimal exponent:
+/// what a person types. "inf", "nan", hexadecimal and blanks inside are not numbers of this game.
+bool isPlainDecimal(std::string_view t, bool whole) {
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t from = i;
+        while (i < t.size() && isDigit(t[i])) ++i;
+        return i - from;
+    };
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    size_t mantissa = digits();
+    if (!whole && i < t.size() && t[i] == '.') {
+        ++i;
+        mantissa += digits();
+    }
+    if (mantissa == 0) return false;
+    if (!whole && i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == t.size();
 }
 
-bool parseFloat(const std::string& text, float& out) {
+enum class Parsed { Number, NotANumber, TooLarge };
+
+/// A plain decimal number as a double (from_chars: the same in every locale).
+Parsed parseNumber(const std::string& text, bool whole, double& out) {
     const std::string t = trimmed(text);
-    if (t.empty()) return false;
-    char* end = nullptr;
-    out = std::strtof(t.c_str(), &end);
-    return end == t.c_str() + t.size();
+    if (!isPlainDecimal(t, whole)) return Parsed::NotANumber;
+    const char* first = t.data() + (t[0] == '+' ? 1 : 0);
+    const char* last = t.data() + t.size();
+    if (whole) {
+        std::int64_t n = 0;
+        const auto [ptr, ec] = std::from_chars(first, last, n);
+        if (ec == std::errc::result_out_of_range) return Parsed::TooLarge;
+        if (ec != std::errc() || ptr != last) return Parsed::NotANumber;
+        if (n < std::numeric_limits<std::int32_t>::min() || n > std::numeric_limits<std::int32_t>::max()) return Parsed::TooLarge;
+        out = static_cast<double>(n);
+        return Parsed::Number;
+    }
+    const auto [ptr, ec] = std::from_chars(first, last, out);
+    if (ec == std::errc::result_out_of_range) return Parsed::TooLarge;
+    if (ec != std::errc() || ptr != last) return Parsed::NotANumber;
+    if (!std::isfinite(out) || std::abs(out) > static_cast<double>(std::numeric_limits<float>::max())) return Parsed::TooLarge;
+    return Parsed::Number;
 }
 
 bool parseBool(const std::string& text, bool& out) {
@@ -84,6 +122,28 @@ void RemoteConfigController::RefreshValues() {
     const auto unparsed = [&](const std::string& key, const std::string& value, const char* type) {
         log.warnf("Remote configuration: '{}' = '{}' is not {}; the value is kept", key, value, type);
     };
+    // A number that reads but makes no sense for its key (a price multiple of 1e10) is refused as well:
+    // one bad entry on the server must not overflow prices or cash.
+    const auto readNumber = [&](const std::string& key, const std::string& text, bool whole, double& out) {
+        switch (parseNumber(text, whole, out)) {
+        case Parsed::NotANumber:
+            unparsed(key, text, whole ? "a whole number" : "a plain decimal number");
+            return false;
+        case Parsed::TooLarge:
+            log.warnf("Remote configuration: '{}' = '{}' is too large; the value is kept", key, text);
+            return false;
+        case Parsed::Number: break;
+        }
+        // Zero and below are how the server leaves a value alone.
+        if (out <= 0.0) return false;
+        const auto range = valueRanges.find(key);
+        if (range != valueRanges.end() && (out < range->second.min || out > range->second.max)) {
+            log.warnf("Remote configuration: '{}' = '{}' is outside {} to {}; the value is kept", key, text, range->second.min,
+                      range->second.max);
+            return false;
+        }
+        return true;
+    };
     for (const auto& r : stringValuesRC) {
         if (StringValue* v = r.get()) v->SetValue(sdk->remoteValue(v->name, v->GetValue()));
     }
@@ -91,17 +151,15 @@ void RemoteConfigController::RefreshValues() {
         IntValue* v = r.get();
         if (!v) continue;
         const std::string text = sdk->remoteValue(v->name, std::to_string(v->GetValue()));
-        std::int32_t parsed = 0;
-        if (!parseInt(text, parsed)) unparsed(v->name, text, "a whole number");
-        else if (parsed > 0) v->SetValue(parsed);
+        double parsed = 0.0;
+        if (readNumber(v->name, text, true, parsed)) v->SetValue(static_cast<std::int32_t>(parsed));
     }
     for (const auto& r : floatValuesRC) {
         FloatValue* v = r.get();
         if (!v) continue;
         const std::string text = sdk->remoteValue(v->name, std::to_string(v->GetValue()));
-        float parsed = 0.0f;
-        if (!parseFloat(text, parsed)) unparsed(v->name, text, "a number");
-        else if (parsed > 0.0f) v->SetValue(parsed);
+        double parsed = 0.0;
+        if (readNumber(v->name, text, false, parsed)) v->SetValue(static_cast<float>(parsed));
     }
     for (const auto& r : boolValuesRC) {
         BoolValue* v = r.get();

@@ -6,6 +6,9 @@
 #include "events/value_assets.h"
 #include "platform/core/component.h"
 
+#include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace hh {
@@ -20,6 +23,14 @@ public:
     std::vector<Ref<BoolValue>> boolValuesRC;
     std::vector<Ref<StringValue>> stringValuesRC;
     Ref<GameEvent> onRemoteConfigDownload;
+
+    struct ValueRange {
+        double min = 0.0;
+        double max = 0.0;
+    };
+    /// The sensible values of some remote numbers, by key: a value outside its key's range is logged and
+    /// ignored, as an unreadable one is.
+    std::map<std::string, ValueRange, std::less<>> valueRanges;
 
     /// The surviving instance, or null.
     static RemoteConfigController* Instance();

@@ -12,6 +12,7 @@
 #include "progress/audio_settings.h"
 #include "progress/prefs_manager.h"
 
+#include <climits>
 #include <cmath>
 
 namespace hh {
@@ -24,6 +25,9 @@ constexpr int kPoliceChaseIndex = 7;
 constexpr int kParkingShowcaseIndex = 8;
 
 constexpr int kFirstRunCash = 5000;
+// The ad manager takes a request in the frame after it is made; one still waiting this long later has
+// no one to serve it (ads off on this device, or no ad service at all).
+constexpr double kVideoServeWait = 1.0;
 constexpr int kRewardCash = 2000;
 // Every menu start opens all twenty portrait parking levels.
 constexpr int kPortraitLevelsOpen = 19;
@@ -47,6 +51,7 @@ MainMenuScript::MainMenuScript() {
     registerMethod("AnalyticsEventMenu", [this] { AnalyticsEventMenu(); });
     registerMethod("disableNoInternetPanel", [this] { disableNoInternetPanel(); });
     registerMethod("disappearMessage", [this] { disappearMessage(); });
+    registerMethod("checkVideoServed", [this] { checkVideoServed(); });
 }
 
 void MainMenuScript::awake() {
@@ -56,6 +61,8 @@ void MainMenuScript::awake() {
     storeIfMissing("CurrentPortraitLevel", 0);
     storeIfMissing("PortraitLevelsUnlocked", 0);
     PrefsManager::store().setInt("PortraitLevelsUnlocked", kPortraitLevelsOpen);
+    // The saved sound setting holds from the scene's first sound on, the clicks included.
+    applySoundSetting(engine(), PrefsManager::GetSound(), {soundOn, soundOff});
 }
 
 void MainMenuScript::start() {
@@ -64,9 +71,13 @@ void MainMenuScript::start() {
     else invoke("AnalyticsEventMenu", 0.5);
     if (!PrefsManager::store().hasKey("FirstTime")) {
         PrefsManager::store().setInt("FirstTime", 1);
-        PrefsManager::IncreaseCash(kFirstRunCash);
+        // A save that already holds cash (earned in a level played before the menu ever ran, or set by
+        // hand) is no new player's: it keeps its amount.
+        if (!PrefsManager::store().hasKey("Cash")) PrefsManager::IncreaseCash(kFirstRunCash);
         PrefsManager::SetUnlockedVehicle(0);
     }
+    // The music starts with the scene; the saved setting decides whether it keeps playing.
+    applyMusicSetting(PrefsManager::GetMusic(), {musicOn, musicOff}, bgMusic.get());
     engine().time().setTimeScale(1.0f);
     currentState = MainMenuState::PlayScreen;
     PPMAdCaller::SetAdCall(AdType::MREC, AdLocation::MREC, false);
@@ -75,6 +86,7 @@ void MainMenuScript::start() {
 void MainMenuScript::update() {
     setText(cashPlaceHolder, PrefsManager::GetCashString());
     pollReward();
+    pollVideoClosed();
     handleBackKey();
 }
 
@@ -83,9 +95,31 @@ void MainMenuScript::AnalyticsEventMenu() { CustomAnalytics::eventMessage("Menu_
 void MainMenuScript::pollReward() {
     if (!PPMAdCaller::GetAdCompleteCall(AdType::Reward) && PrefsManager::store().getInt("RewardWacthed") != 1) return;
     PrefsManager::IncreaseCash(kRewardCash);
-    if (AudioSource* a = ownAudio()) a->volume = 1.0f;
+    restoreVolumeAfterVideo();
     PrefsManager::store().setInt("RewardWacthed", 0);
     PPMAdCaller::SetAdCompleteCall(AdType::Reward, false);
+}
+
+void MainMenuScript::pollVideoClosed() {
+    if (!PPMAdCaller::GetAdClosedCall(AdType::Reward)) return;
+    PPMAdCaller::SetAdClosedCall(AdType::Reward, false);
+    restoreVolumeAfterVideo();
+}
+
+void MainMenuScript::checkVideoServed() {
+    // Only a request still untaken counts: a video that is playing closes (or pays) by itself. A check
+    // left from an earlier press leaves the latest request its own full wait.
+    if (!m_waitingForVideo || PrefsManager::store().getInt("RewardAdCallDB") != 1) return;
+    if (engine().time().time() < m_videoAskedAt + kVideoServeWait - 1e-6) return;
+    // Withdrawn, so that no video starts long after the player has given up on it.
+    PrefsManager::store().setInt("RewardAdCallDB", 0);
+    engine().log().info("No rewarded video could be shown; the menu's sound is back");
+    restoreVolumeAfterVideo();
+}
+
+void MainMenuScript::restoreVolumeAfterVideo() {
+    if (AudioSource* a = ownAudio()) a->volume = m_volumeBeforeVideo;
+    m_waitingForVideo = false;
 }
 
 void MainMenuScript::handleBackKey() {
@@ -199,8 +233,14 @@ void MainMenuScript::CallVideoAds() {
         return;
     }
     PPMAdCaller::SetAdCall(AdType::Reward, AdLocation::MenuReward, true);
-    // Quiet while the video plays; the reward turns it up again.
-    if (AudioSource* a = ownAudio()) a->volume = 0.0f;
+    // Quiet while the video plays; its end (paid or not), or finding that none can play, turns it up.
+    if (AudioSource* a = ownAudio()) {
+        if (!m_waitingForVideo) m_volumeBeforeVideo = a->volume;
+        a->volume = 0.0f;
+    }
+    m_waitingForVideo = true;
+    m_videoAskedAt = engine().time().time();
+    invoke("checkVideoServed", kVideoServeWait);
 }
 
 void MainMenuScript::disableNoInternetPanel() { show(NoInternetCanvas, false); }
@@ -279,10 +319,14 @@ AudioSource* MainMenuScript::ownAudio() const { return getComponent<AudioSource>
 // The garage.
 
 int MainMenuScript::GetUpdatedVehiclePrice(int originalPrice) const {
-    const PreferenceStore& store = PrefsManager::store();
-    if (store.getFloat("PriceMultiple") <= 0.0f) return originalPrice;
-    const float multiple = store.getFloat("PriceMultiple", 1.0f);
-    return static_cast<int>(std::floor(multiple * static_cast<float>(originalPrice)));
+    const int price = std::max(originalPrice, 0);
+    const float multiple = PrefsManager::store().getFloat("PriceMultiple");
+    // None stored, or one edited by hand into anything: only a real, positive multiple applies.
+    if (!(multiple > 0.0f) || !std::isfinite(multiple)) return price;
+    const float scaled = std::floor(multiple * static_cast<float>(price));
+    // 2^31 is exact in single precision; everything from it up is more than an int holds.
+    if (!(scaled < 2147483648.0f)) return INT_MAX;
+    return static_cast<int>(scaled);
 }
 
 void MainMenuScript::updateVehicleName(int veh) {
@@ -294,9 +338,9 @@ void MainMenuScript::updateCashOptions(int veh) {
     const VehicleDatabase* db = database.get();
     const VehicleProps* v = db ? db->at(veh) : nullptr;
     if (!v) return;
-    setText(vehiclePricePlaceHolder, std::to_string(GetUpdatedVehiclePrice(v->PriceOfVeh)));
-    setText(cashPlaceHolder, PrefsManager::GetCashString());
     const bool owned = PrefsManager::GetUnlockedVehicle(veh);
+    setText(vehiclePricePlaceHolder, owned ? "Owned" : std::to_string(GetUpdatedVehiclePrice(v->PriceOfVeh)));
+    setText(cashPlaceHolder, PrefsManager::GetCashString());
     show(buyButton, !owned);
     show(playGarageButton, owned);
 }
@@ -305,8 +349,10 @@ void MainMenuScript::buyVehicle() {
     const int veh = vehicleInView();
     const VehicleDatabase* db = database.get();
     const VehicleProps* v = db ? db->at(veh) : nullptr;
-    if (!v) return;
+    // An owned vehicle is never paid for again, whoever presses the button.
+    if (!v || PrefsManager::GetUnlockedVehicle(veh)) return;
     const int price = GetUpdatedVehiclePrice(v->PriceOfVeh);
+    // The price is never negative, so the cash left is never below 0.
     if (PrefsManager::GetCash() < price) {
         showMessage(lessCashMessage);
         invoke("disappearMessage", 10.0);

@@ -85,6 +85,11 @@ private:
     void AnalyticsEventMenu();
     void disableNoInternetPanel();
     void pollReward();
+    /// The rewarded video closed without paying.
+    void pollVideoClosed();
+    /// Delayed after a video request: a request nobody took gets the sound back.
+    void checkVideoServed();
+    void restoreVolumeAfterVideo();
     void handleBackKey();
     /// Hides one screen, shows another and records the state.
     void switchScreen(const Ref<SceneObject>& from, const Ref<SceneObject>& to, MainMenuState state);
@@ -94,6 +99,12 @@ private:
     void loadScene(int buildIndex);
     int vehicleInView() const;
     AudioSource* ownAudio() const;
+
+    /// A rewarded video was asked for and has not ended yet; the menu's own source is muted meanwhile.
+    bool m_waitingForVideo = false;
+    float m_volumeBeforeVideo = 1.0f;
+    /// Game time of the latest request.
+    double m_videoAskedAt = 0.0;
 };
 
 } // namespace hh

@@ -23,8 +23,25 @@ void ModeSelection::start() {
     if (saved >= 0 && saved < static_cast<int>(levelButtons.size())) {
         if (LevelButton* b = levelButtons[static_cast<size_t>(saved)].get()) selectedLevel = &b->sceneObject();
     }
-    if (SceneObject* o = selectedLevel.get()) pulse(*o);
+    if (SceneObject* o = selectedLevel.get()) {
+        m_levelScale = o->transform().localScale();
+        pulse(*o);
+    }
     if (SceneObject* o = selectedMode.get()) pulse(*o);
+}
+
+void ModeSelection::pulseLevel(LevelButton* level) {
+    SceneObject* next = level ? &level->sceneObject() : nullptr;
+    SceneObject* current = selectedLevel.get();
+    if (next == current) return;
+    if (current) {
+        if (TweenSystem* t = engine().findSystem<TweenSystem>()) t->killAll(current->transform());
+        current->transform().setLocalScale(m_levelScale);
+    }
+    selectedLevel = next;
+    if (!next) return;
+    m_levelScale = next->transform().localScale();
+    pulse(*next);
 }
 
 void ModeSelection::pulse(SceneObject& o) {
@@ -92,7 +109,9 @@ void ModeSelection::ModeButtonClick(int ModeIndex) {
         for (size_t m = 0; m < ModesButtons.size(); ++m)
             show(ModesButtons[m].modeLevelsObjects, static_cast<int>(m) == ModeIndex);
         if (Text* h = ModeSelectionHeader.get())
-            h->text = std::string(toString(ModesButtons[static_cast<size_t>(ModeIndex)].modeType));
+            h->text = std::string(displayName(ModesButtons[static_cast<size_t>(ModeIndex)].modeType));
+        // The level Play would start is the one that pulses in the panel.
+        pulseLevel(levelToPlay(ModeIndex));
     }
     if (MainMenuScript* menu = _menuScript.get()) menu->buttonClick();
 }
@@ -115,17 +134,30 @@ LevelButton* ModeSelection::highestUnlockedLevelOf(int modeNo) const {
     return nullptr;
 }
 
-void ModeSelection::PlayButtonFunction() {
-    MainMenuScript* menu = _menuScript.get();
-    if (!menu) return;
-    if (menu->selectedLevel < 0 || menu->selectedLevel >= static_cast<int>(levelButtons.size())) {
-        // Play before any level button: the level screen opens with no level chosen (-1), and the
-        // gameplay scene needs a real one. Play the furthest level the player has reached in the mode
-        // on show, exactly as if its button had been pressed (so its mode's flags are stored too).
-        if (LevelButton* b = highestUnlockedLevelOf(shownMode())) b->LevelClicked();
-        return;
+LevelButton* ModeSelection::openLevelOf(int levelNo, ModeType type) const {
+    if (levelNo < 0 || levelNo >= static_cast<int>(levelButtons.size())) return nullptr;
+    LevelButton* b = levelButtons[static_cast<size_t>(levelNo)].get();
+    return b && b->modeType == type && b->unlocked() ? b : nullptr;
+}
+
+LevelButton* ModeSelection::levelToPlay(int modeNo) const {
+    if (modeNo < 0 || modeNo >= static_cast<int>(ModesButtons.size())) return nullptr;
+    const ModeType type = ModesButtons[static_cast<size_t>(modeNo)].modeType;
+    if (const MainMenuScript* menu = _menuScript.get()) {
+        if (LevelButton* b = openLevelOf(menu->selectedLevel, type)) return b;
     }
-    menu->levelScreenOption(0);
+    // The level last played, when there is one (a missing key reads as level 0, which nobody chose).
+    if (PrefsManager::store().hasKey("SelectedLevel")) {
+        if (LevelButton* b = openLevelOf(PrefsManager::GetSelectedLevel(), type)) return b;
+    }
+    return highestUnlockedLevelOf(modeNo);
+}
+
+void ModeSelection::PlayButtonFunction() {
+    // A level chosen in another mode (pressed, then Back twice) is not this panel's: Play starts the
+    // level of the mode on show, exactly as if its button had been pressed, so that the mode's flags
+    // are stored with it.
+    if (LevelButton* b = levelToPlay(shownMode())) b->LevelClicked();
 }
 
 void ModeSelection::BackButtonFunction() { show(CampaignModePanel, false); }

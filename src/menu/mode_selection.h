@@ -3,6 +3,7 @@
 #pragma once
 
 #include "events/game_event_listener_mb.h"
+#include "platform/core/math.h"
 #include "platform/core/object.h"
 #include "progress/game_types.h"
 
@@ -39,7 +40,8 @@ public:
     std::vector<Ref<LevelButton>> levelButtons;
     Ref<Text> ModeSelectionHeader;
     Ref<SceneObject> CampaignModePanel;
-    /// The button of the last open mode, and of the saved selected level; both pulse.
+    /// The button of the last open mode, and of the level shown as chosen (the saved one at start, then
+    /// the one the panel's Play would start in the mode on show); both pulse.
     Ref<SceneObject> selectedMode;
     Ref<SceneObject> selectedLevel;
 
@@ -56,11 +58,21 @@ public:
 
     /// The mode whose level group is showing in the panel, else mode 0.
     int shownMode() const;
+    /// The level the panel's Play starts in mode `modeNo`, the one shown as chosen there: the level
+    /// last chosen on this screen, else the one last played, when it is an open level of that mode;
+    /// else the furthest open level of the mode. Null when the mode has no open level.
+    LevelButton* levelToPlay(int modeNo) const;
 
 private:
     void unlockLevelsOf(const ModeOpt& mode);
     void pulse(SceneObject& o);
+    /// Moves the chosen-level pulse to `level` (or stops it when null).
+    void pulseLevel(LevelButton* level);
+    LevelButton* openLevelOf(int levelNo, ModeType type) const;
     LevelButton* highestUnlockedLevelOf(int modeNo) const;
+
+    /// The pulsing level button's own scale, given back when the pulse moves on.
+    Vec3 m_levelScale{1.0f};
 };
 
 } // namespace hh

@@ -43,7 +43,7 @@ void addGameSystems(Engine& engine, const std::filesystem::path& dataDir, const 
     else engine.addSystem<AudioSystem>(engine);
 }
 
-std::unique_ptr<Engine> createGameEngine(const ProgramOptions& options, bool withSound) {
+std::unique_ptr<Engine> createGameEngine(const ProgramOptions& options, bool withSound, SaveStore save) {
     // Content first: a broken file stops the program before anything is opened or written.
     GameContent content = loadContent(contentDirFor(options));
 
@@ -54,7 +54,9 @@ std::unique_ptr<Engine> createGameEngine(const ProgramOptions& options, bool wit
     std::filesystem::create_directories(dir, ec);
     engine->log().openFile((dir / "heavyhaul.log").string());
 
-    engine->addSystem<PreferenceStore>(engine->log()).open(dir / "prefs.db");
+    auto& prefs = engine->addSystem<PreferenceStore>(engine->log());
+    if (save == SaveStore::Memory) prefs.openInMemory();
+    else prefs.open(dir / "prefs.db");
     addGameSystems(*engine, dir, contentDirFor(options), withSound);
     if (options.memoryMb) engine->system<Device>().overrideSystemMemorySize(*options.memoryMb);
 

@@ -13,9 +13,13 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <optional>
 #include <sstream>
 
 namespace hh {
@@ -82,10 +86,38 @@ Text* findText(Engine& engine, const std::string& path) {
     return nullptr;
 }
 
+/// A folder of its own for one run, removed with everything in it at the end.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        const auto base = std::filesystem::temp_directory_path();
+        for (int attempt = 0;; ++attempt) {
+            m_path = base / fmt::format("heavyhaul-ui-tree-{}-{}", ::getpid(), attempt);
+            std::error_code ec;
+            if (std::filesystem::create_directory(m_path, ec) || attempt > 100) break;
+        }
+    }
+    ~ScratchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::filesystem::path& path() const { return m_path; }
+
+private:
+    std::filesystem::path m_path;
+};
 } // namespace
 
 int printUiTree(const ProgramOptions& options) {
-    auto engine = createGameEngine(options);
+    // Listing the interface is not playing: unless a save folder is named, the menu's first-run grant
+    // and every other write go to a store in memory, and the log and analytics to a scratch folder, so
+    // the player's save data stay exactly as they were.
+    std::optional<ScratchFolder> scratch;
+    ProgramOptions run = options;
+    if (options.dataDir.empty()) run.dataDir = scratch.emplace().path().string();
+    auto engine = createGameEngine(run, false, options.dataDir.empty() ? SaveStore::Memory : SaveStore::DataFolder);
     if (!engine->scenes().hasScene(options.scene)) {
         std::cerr << "heavyhaul: --scene: no scene has build index " << options.scene << "\n";
         return 2;

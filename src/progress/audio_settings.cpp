@@ -24,8 +24,12 @@ void applyMusicSetting(bool on, AudioToggleIcons icons, AudioSource* music) {
     PrefsManager::SetMusic(on);
     showIcons(icons, on);
     if (!music) return;
-    if (on) music->play();
-    else music->stop();
+    // Music already playing goes on where it is rather than starting over.
+    if (on) {
+        if (!music->isPlaying()) music->play();
+    } else {
+        music->stop();
+    }
 }
 
 } // namespace hh

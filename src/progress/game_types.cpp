@@ -7,6 +7,8 @@ namespace hh {
 namespace {
 constexpr std::array<std::string_view, 6> kModes{"EasyParking", "Career", "HardParking",
                                                  "InfiniteDrive", "FreeRoam", "Multiplayer"};
+constexpr std::array<std::string_view, 6> kModeTitles{"Easy Parking", "Career", "Hard Parking",
+                                                      "Infinite Drive", "Free Roam", "Multiplayer"};
 constexpr std::array<std::string_view, 12> kLocations{"MainMenu",         "LevelPause",      "LevelFail",
                                                       "LevelClear",       "MenuReward",      "MenuVehUnlockReward",
                                                       "LevelClearReward", "LevelSkipReward", "RewindReward",
@@ -29,6 +31,7 @@ std::optional<E> parse(std::string_view s, const std::array<std::string_view, N>
 } // namespace
 
 std::string_view toString(ModeType m) { return nameOf(m, kModes); }
+std::string_view displayName(ModeType m) { return nameOf(m, kModeTitles); }
 std::string_view toString(AdLocation l) { return nameOf(l, kLocations); }
 std::string_view toString(AdType t) { return nameOf(t, kAdTypes); }
 std::string_view toString(InfinteModeTracksType t) { return nameOf(t, kTracks); }

@@ -38,6 +38,8 @@ struct MTS {
 };
 
 std::string_view toString(ModeType m);
+/// A mode's name as players read it ("Easy Parking").
+std::string_view displayName(ModeType m);
 std::string_view toString(AdLocation l);
 std::string_view toString(AdType t);
 std::string_view toString(InfinteModeTracksType t);

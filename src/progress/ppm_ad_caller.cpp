@@ -46,6 +46,14 @@ bool PPMAdCaller::GetAdCompleteCall(AdType adType) {
     return PrefsManager::GetBool("AdCompleteCall_" + std::string(toString(adType)));
 }
 
+void PPMAdCaller::SetAdClosedCall(AdType adType, bool onOrNot) {
+    PrefsManager::SetBool("AdClosedCall_" + std::string(toString(adType)), onOrNot);
+}
+
+bool PPMAdCaller::GetAdClosedCall(AdType adType) {
+    return PrefsManager::GetBool("AdClosedCall_" + std::string(toString(adType)));
+}
+
 void PPMAdCaller::showHideRectBanner(bool on) { latch(on ? "MRECAdCallDBShow" : "MRECAdCallDBHide"); }
 void PPMAdCaller::showHideSimpleBanner(bool on) { latch(on ? "BannerAdCallDBShow" : "BannerAdCallDBHide"); }
 void PPMAdCaller::showHideSmarttBanner(bool on) { latch(on ? "SmartBannerAdCallDBShow" : "SmartBannerAdCallDBHide"); }

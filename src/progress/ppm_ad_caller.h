@@ -1,5 +1,6 @@
 // Ad requests: gameplay and the menu write latches into the preference store, which the ad manager polls
-// every frame, serves and clears. Also the completion flags by which a granted reward comes back.
+// every frame, serves and clears. Also the completion flags by which a granted reward comes back, and
+// the closed flags by which a video that paid nothing is reported.
 #pragma once
 
 #include "progress/game_types.h"
@@ -14,6 +15,10 @@ public:
     static bool GetAdCall(AdType adType);
     static void SetAdCompleteCall(AdType adType, bool onOrNot);
     static bool GetAdCompleteCall(AdType adType);
+    /// Set by the ad service when a video of this type ends without paying, fails to show, or none is
+    /// loaded when asked for; the requester clears it.
+    static void SetAdClosedCall(AdType adType, bool onOrNot);
+    static bool GetAdClosedCall(AdType adType);
     static void showHideRectBanner(bool on);
     static void showHideSimpleBanner(bool on);
     static void showHideSmarttBanner(bool on);

@@ -38,6 +38,9 @@ namespace {
 const Vec4 kGold{1.0f, 0.82f, 0.2f, 1.0f};
 const Vec4 kGreen{0.3f, 0.7f, 0.35f, 1.0f};
 const Vec4 kLockShade{0.04f, 0.05f, 0.07f, 0.72f};
+// The level panel hides the mode screen under it entirely.
+const Vec4 kPanelBackdrop{0.05f, 0.06f, 0.09f, 1.0f};
+const Vec4 kOpaquePanel{0.08f, 0.1f, 0.14f, 1.0f};
 
 // The showroom: one turntable per vehicle along a row, far enough apart that the orbiting camera
 // never passes through a neighbour.
@@ -72,12 +75,14 @@ SceneObject& screen(Scene& s, const std::string& name, int sortOrder, bool shown
     return canvas;
 }
 
-/// A shade over a locked button with a padlock in it; the button itself stays the one pressed.
+/// A shade over a locked button with a padlock in its top-left corner, clear of the names and numbers
+/// written on the button; the button itself stays the one pressed.
 SceneObject& lockOverlay(Scene& s, SceneObject& button, Vec2 size, const std::string& caption = "") {
     Image& shade = uiPanel(s, button, "Lock", {ui::kCenter, ui::kCenter, {0, 0}, size}, kLockShade, "panel");
-    const float icon = std::min(size.x, size.y) * 0.45f;
-    uiPanel(s, shade.sceneObject(), "Padlock", {ui::kCenter, ui::kCenter, {0, caption.empty() ? 0.0f : 20.0f}, {icon, icon}},
-            ui::kLightText, "lock")
+    const float icon = std::min(size.x, size.y) * 0.28f;
+    const float margin = icon * 0.25f;
+    uiPanel(s, shade.sceneObject(), "Padlock", {ui::kTopLeft, ui::kTopLeft, {margin, -margin}, {icon, icon}}, ui::kLightText,
+            "lock")
         .raycastTarget = false;
     if (!caption.empty())
         uiLabel(s, shade.sceneObject(), "Caption", caption, 32, {ui::kBottom, ui::kBottom, {0, 16}, {size.x, 44}});
@@ -294,11 +299,11 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
     }
 
     // The level panel, over the mode buttons and clear of the cash bar above it.
-    Image& panelDim = uiFullPanel(s, c, "LevelPanel", {0.0f, 0.0f, 0.0f, 0.6f});
+    Image& panelDim = uiFullPanel(s, c, "LevelPanel", kPanelBackdrop);
     SceneObject& panel = panelDim.sceneObject();
     modes.CampaignModePanel = &panel;
     SceneObject& box =
-        uiPanel(s, panel, "Box", {ui::kBottom, ui::kBottom, {0, 30}, {1500, 780}}, ui::kPanelColor, "panel").sceneObject();
+        uiPanel(s, panel, "Box", {ui::kBottom, ui::kBottom, {0, 30}, {1500, 780}}, kOpaquePanel, "panel").sceneObject();
     modes.ModeSelectionHeader = &uiLabel(s, box, "Header", "", 72, {ui::kTop, ui::kTop, {0, -20}, {1200, 100}}, kGold);
     uiButton(s, box, "BackButton", "Back", {ui::kBottom, ui::kBottom, {-380, 40}, {420, 110}},
              call(sel, &ModeSelection::BackButtonFunction), "", ui::kRoundButton);
@@ -409,6 +414,11 @@ void buildMenuScene(Scene& s, const GameContent& content) {
     remote.intValuesRC = {&a.get<IntValue>("RewardedAdMultiple"), &modeUnlockLevel(e, content, ModeType::Career),
                           &modeUnlockLevel(e, content, ModeType::HardParking)};
     remote.onRemoteConfigDownload = &a.get<GameEvent>("onRemoteConfigDownload");
+    // What the server may set: prices from a tenth to ten times, a reward an int holds with room to
+    // spare, modes opening at a level the game has.
+    remote.valueRanges = {{"PriceMultiple", {0.1, 10.0}}, {"RewardedAdMultiple", {1.0, 1000000.0}}};
+    for (const ModeType mode : {ModeType::Career, ModeType::HardParking})
+        remote.valueRanges[modeUnlockLevel(e, content, mode).name] = {1.0, static_cast<double>(content.levels.size())};
 
     SceneObject& menuObj = s.createObject("MainMenu");
     auto& menu = menuObj.addComponent<MainMenuScript>();

@@ -29,7 +29,7 @@ void LightController::start() {
     invokeRepeating("IndicatorFunction", 1.0, 0.3);
 }
 
-bool LightController::soundOn() const { return PrefsManager::store().getInt("Sound") != 0; }
+bool LightController::soundOn() const { return PrefsManager::GetSound(); }
 
 void LightController::switchIndicator(IndState pressed) {
     if (!LeftIndImage || !RightIndImage || !DoubleIndImage || !FullLightsImage) return;

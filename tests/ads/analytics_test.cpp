@@ -220,6 +220,55 @@ TEST_F(RemoteConfigTest, OnlyPositiveNumbersReplaceAndUnparsableValuesAreLogged)
     EXPECT_TRUE(log.contains("'Snow' = 'maybe'"));
 }
 
+TEST_F(RemoteConfigTest, NumbersThatAreNotPlainFiniteDecimalsOrLeaveTheirRangeAreLoggedAndIgnored) {
+    struct Case {
+        const char* key;
+        const char* remote;
+        double expected; // the asset's value afterwards
+        bool logged;
+    };
+    const Case cases[] = {
+        {"Bonus", "inf", 1.5, true},
+        {"Bonus", "-inf", 1.5, true},
+        {"Bonus", "nan", 1.5, true},
+        {"Bonus", "0x10", 1.5, true},
+        {"Bonus", "1e39", 1.5, true}, // beyond what a float holds
+        {"Bonus", "1,5", 1.5, true},
+        {"Bonus", "1e3", 1000.0, false},
+        {"Bonus", " 2.5 ", 2.5, false},
+        {"Lives", "0x10", 7, true},
+        {"Lives", "1e3", 7, true},
+        {"Lives", "99999999999", 7, true}, // beyond what an int holds
+        {"Lives", "+12", 12, false},
+        // Keys with a sensible range: PriceMultiple from 0.1 to 10, Lives from 1 to 99.
+        {"PriceMultiple", "1e10", 1.25, true},
+        {"PriceMultiple", "10.5", 1.25, true},
+        {"PriceMultiple", "0.05", 1.25, true},
+        {"PriceMultiple", "10", 10.0, false},
+        {"Lives", "100", 7, true},
+        {"Lives", "99", 99, false},
+    };
+    RemoteConfigController& rc = makeController();
+    rc.valueRanges = {{"PriceMultiple", {0.1, 10.0}}, {"Lives", {1.0, 99.0}}};
+    sdk->initialize();
+    runFrames(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " = " << c.remote);
+        engine->assets().get<IntValue>("Lives").SetValue(7);
+        engine->assets().get<FloatValue>("Bonus").SetValue(1.5f);
+        engine->assets().get<FloatValue>("PriceMultiple").SetValue(1.25f);
+        writeRemote(std::string(R"({")") + c.key + R"(": ")" + c.remote + R"("})");
+        log.clear();
+        sdk->refresh();
+        runFrames(1);
+        const double got = std::string(c.key) == "Lives" ? engine->assets().get<IntValue>("Lives").GetValue()
+                                                          : engine->assets().get<FloatValue>(c.key).GetValue();
+        EXPECT_FLOAT_EQ(static_cast<float>(got), static_cast<float>(c.expected));
+        EXPECT_EQ(log.contains(std::string("'") + c.key + "' = '" + c.remote + "'"), c.logged);
+        if (std::string(c.key) == "PriceMultiple") { EXPECT_FLOAT_EQ(prefs->getFloat("PriceMultiple"), static_cast<float>(c.expected)); }
+    }
+}
+
 TEST_F(RemoteConfigTest, TheNewestControllerWinsAndSharedValuesKeepTheirRefresh) {
     countDownloads();
     makeController(0);

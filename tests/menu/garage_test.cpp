@@ -7,6 +7,9 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_registry.h"
 
+#include <climits>
+#include <limits>
+
 namespace hh::test {
 namespace {
 
@@ -100,6 +103,90 @@ TEST_F(GarageTest, ExactlyEnoughCashBuysTheVehicleAtTheShownPriceAndTheScreenCha
     EXPECT_FALSE(shown(m.buyButton));
     EXPECT_TRUE(shown(m.playGarageButton));
     EXPECT_FALSE(shown(m.displayMessageText));
+}
+
+TEST_F(GarageTest, AnOwnedVehicleShowsOwnedAndBuyingItAgainChangesNothing) {
+    MainMenuScript& m = openMenu();
+    PrefsManager::SetUnlockedVehicle(2);
+    prefs->setInt("Cash", 44000);
+    openGarage();
+    const auto expectLabel = [&](int vehicle, bool owned) {
+        const std::string price = std::to_string(content.vehicles[static_cast<size_t>(vehicle)].price);
+        EXPECT_EQ(m.vehiclePricePlaceHolder->text, owned ? std::string("Owned") : price) << vehicle;
+    };
+    // The first vehicle (granted, price 0), one bought before, one for sale.
+    for (const auto& [vehicle, owned] : std::vector<std::pair<int, bool>>{{0, true}, {1, false}, {2, true}}) {
+        while (garage().counter != vehicle) tap("VehicleScreen/NextButton");
+        expectLabel(vehicle, owned);
+    }
+    // The button is hidden for an owned vehicle, but nothing stops another caller.
+    m.buyVehicle();
+    EXPECT_EQ(prefs->getInt("Cash"), 44000);
+    EXPECT_FALSE(shown(m.displayMessageText));
+
+    tap("VehicleScreen/PreviousButton");
+    tap(kBuy);
+    EXPECT_EQ(prefs->getInt("Cash"), 44000 - content.vehicles[1].price);
+    expectLabel(1, true);
+    m.buyVehicle();
+    m.buyVehicle();
+    EXPECT_EQ(prefs->getInt("Cash"), 44000 - content.vehicles[1].price) << "paid once";
+}
+
+TEST_F(GarageTest, NoMultipleMakesAPriceOverflowOrGoBelowZero) {
+    struct Case {
+        float multiple;
+        int price;
+    };
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {1e10f, INT_MAX},                                  // more than an int holds
+        {2.2e6f, INT_MAX},                                 // just over
+        {2.1e6f, 2100000000},                              // just under
+        {inf, 1000},                                       // not a real multiple: the price as configured
+        {-inf, 1000},
+        {std::numeric_limits<float>::quiet_NaN(), 1000},
+    };
+    MainMenuScript& m = openMenu();
+    for (const Case& c : cases) {
+        prefs->setFloat("PriceMultiple", c.multiple);
+        EXPECT_EQ(m.GetUpdatedVehiclePrice(1000), c.price) << c.multiple;
+        EXPECT_GE(m.GetUpdatedVehiclePrice(-1000), 0) << c.multiple;
+    }
+
+    // The dearest price there is, with all the cash there is: bought, and nothing left.
+    prefs->setFloat("PriceMultiple", 1e10f);
+    prefs->setInt("Cash", 5000);
+    openGarage();
+    tap("VehicleScreen/NextButton");
+    EXPECT_EQ(m.vehiclePricePlaceHolder->text, std::to_string(INT_MAX));
+    tap(kBuy);
+    EXPECT_EQ(prefs->getInt("Cash"), 5000);
+    EXPECT_FALSE(PrefsManager::GetUnlockedVehicle(1));
+    prefs->setInt("Cash", INT_MAX);
+    tap(kBuy);
+    EXPECT_TRUE(PrefsManager::GetUnlockedVehicle(1));
+    EXPECT_EQ(prefs->getInt("Cash"), 0);
+}
+
+TEST_F(GarageTest, AnAbsurdRemoteMultipleIsIgnoredAndLogged) {
+    for (const char* value : {"1e10", "inf", "nan", "0x10", "-3", "1000"}) {
+        SCOPED_TRACE(value);
+        relaunch(false);
+        std::ofstream(data.path() / "remote-config.json") << R"({"PriceMultiple": ")" << value << R"("})";
+        log.clear();
+        MainMenuScript& m = openMenu();
+        if (std::string(value) != "-3") { EXPECT_TRUE(log.contains(std::string("'PriceMultiple' = '") + value + "'")); }
+        const int price = content.vehicles[1].price;
+        EXPECT_EQ(m.GetUpdatedVehiclePrice(price), price);
+        prefs->setInt("Cash", price + 5);
+        openGarage();
+        tap("VehicleScreen/NextButton");
+        EXPECT_EQ(m.vehiclePricePlaceHolder->text, std::to_string(price));
+        tap(kBuy);
+        EXPECT_EQ(prefs->getInt("Cash"), 5);
+        EXPECT_EQ(m.cashPlaceHolder->text, "5");
+    }
 }
 
 TEST_F(GarageTest, ShortCashShowsTheMessageForTenSecondsAndBuysNothing) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 namespace hh::test {
 namespace {
@@ -49,6 +50,113 @@ TEST_F(MenuTest, FirstLaunchGrantsCashAndTheFirstVehicleOnceAndStoresTheDefaults
     EXPECT_EQ(prefs->getInt("PortraitLevelsUnlocked"), 19);
     EXPECT_EQ(engine->time().timeScale(), 1.0f);
     EXPECT_EQ(menu().currentState, MainMenuState::PlayScreen);
+}
+
+TEST_F(MenuTest, TheFirstRunGrantGoesOnlyToASaveWithoutCash) {
+    struct Case {
+        std::optional<int> cash; // before the menu ever ran
+        int after;
+    };
+    for (const Case& c : {Case{std::nullopt, 5000}, Case{1200, 1200}, Case{0, 0}}) {
+        // A new save file for each case.
+        relaunch(false);
+        for (const char* file : {"prefs.db", "prefs.db-wal", "prefs.db-shm"}) std::filesystem::remove(data.path() / file);
+        relaunch();
+        if (c.cash) prefs->setInt("Cash", *c.cash);
+        openMenu();
+        EXPECT_EQ(prefs->getInt("Cash"), c.after) << c.after;
+        EXPECT_EQ(prefs->getInt("FirstTime"), 1);
+        EXPECT_TRUE(PrefsManager::GetUnlockedVehicle(0)) << "the first vehicle comes with every first run";
+        relaunch();
+        openMenu();
+        EXPECT_EQ(prefs->getInt("Cash"), c.after) << "granted once";
+    }
+}
+
+TEST_F(MenuTest, TheSavedSoundAndMusicHoldFromTheMenusFirstFrame) {
+    struct Case {
+        std::optional<int> sound, music; // stored before the launch
+        bool soundOn, musicOn;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, true, true}, // a first run: both on
+        {0, 1, false, true},
+        {1, 0, true, false},
+        {0, 0, false, false},
+        {2, 2, false, false}, // only 1 is on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sound.value_or(-1) << " " << c.music.value_or(-1));
+        relaunch(false);
+        if (c.sound) prefs->setInt("Sound", *c.sound);
+        if (c.music) prefs->setInt("Music", *c.music);
+        MainMenuScript& m = openMenu();
+        AudioSystem& audio = engine->system<AudioSystem>();
+        AudioSource& clicks = *m.getComponent<AudioSource>();
+        tap("PlayScreen/SettingsButton");
+        EXPECT_EQ(playedCount(GameClips::kButtonClick), 1);
+        EXPECT_EQ(audio.gainOf(clicks), c.soundOn ? 1.0f : 0.0f) << "how loud the click is";
+        EXPECT_EQ(m.bgMusic->isPlaying(), c.musicOn);
+        EXPECT_EQ(shown(m.soundOn), c.soundOn);
+        EXPECT_EQ(shown(m.soundOff), !c.soundOn);
+        EXPECT_EQ(shown(m.musicOn), c.musicOn);
+        EXPECT_EQ(shown(m.musicOff), !c.musicOn);
+        // The toggle flips what was heard.
+        tap("SettingsScreen/Dim/Box/SoundButton");
+        EXPECT_EQ(audio.gainOf(clicks), c.soundOn ? 0.0f : 1.0f);
+    }
+}
+
+TEST_F(MenuTest, TheMenusSoundComesBackWhenTheVideoEndsPaidOrNotOrWhenNoneCanBeShown) {
+    struct Case {
+        const char* name;
+        bool taken;        // the ad service takes the request (a video plays)
+        const char* ended; // the flag by which the video's end comes back, if any
+        int paid;
+    };
+    const Case cases[] = {
+        {"paid", true, "RewardWacthed", 2000},
+        {"closed without paying", true, "AdClosedCall_Reward", 0},
+        {"no one to serve the request", false, nullptr, 0},
+    };
+    for (const bool soundOn : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.name << (soundOn ? ", sound on" : ", sound off"));
+            relaunch(false);
+            prefs->setInt("Sound", soundOn ? 1 : 0);
+            MainMenuScript& m = openMenu();
+            AudioSystem& audio = engine->system<AudioSystem>();
+            AudioSource& clicks = *m.getComponent<AudioSource>();
+            const int cash = prefs->getInt("Cash");
+            tap("CashBar/FreeCashButton");
+            EXPECT_EQ(clicks.volume, 0.0f);
+            runFrames(1);
+            if (c.taken) prefs->setInt("RewardAdCallDB", 0);
+            // A video that plays keeps the menu quiet for as long as it lasts.
+            runSeconds(c.taken ? 5.0 : 0.9);
+            EXPECT_EQ(clicks.volume, 0.0f);
+            if (c.ended) prefs->setInt(c.ended, 1);
+            runSeconds(0.2);
+            EXPECT_EQ(clicks.volume, 1.0f);
+            EXPECT_EQ(audio.gainOf(clicks), soundOn ? 1.0f : 0.0f) << "as the saved setting has it";
+            EXPECT_EQ(prefs->getInt("Cash"), cash + c.paid);
+            if (c.ended) { EXPECT_EQ(prefs->getInt(c.ended), 0) << "the flag is cleared"; }
+            EXPECT_EQ(prefs->getInt("RewardAdCallDB"), 0) << "no request is left waiting";
+            runSeconds(3.0);
+            EXPECT_EQ(clicks.volume, 1.0f);
+            EXPECT_EQ(prefs->getInt("Cash"), cash + c.paid);
+        }
+    }
+    // A second press, with the first request still untaken, gets its own full wait.
+    relaunch(false);
+    AudioSource& clicks = *openMenu().getComponent<AudioSource>();
+    tap("CashBar/FreeCashButton");
+    runSeconds(0.6);
+    tap("CashBar/FreeCashButton");
+    runSeconds(0.6);
+    EXPECT_EQ(clicks.volume, 0.0f);
+    runSeconds(0.5);
+    EXPECT_EQ(clicks.volume, 1.0f);
 }
 
 TEST_F(MenuTest, TheMenuEventIsSentAtOnceWhenAnalyticsRunsAndHalfASecondLaterWhenNot) {

@@ -7,6 +7,8 @@
 #include "platform/ui/text.h"
 #include "scenes/ui_kit.h"
 
+#include <optional>
+
 namespace hh::test {
 namespace {
 
@@ -37,7 +39,7 @@ TEST_F(ModeSelectionTest, AFreshSaveOpensOnlyTheFirstModeAndItsFirstLevel) {
     EXPECT_EQ(openModes(), std::vector<int>{0});
 
     tap("LevelScreen/EasyParkingButton");
-    EXPECT_EQ(modes().ModeSelectionHeader->text, "EasyParking");
+    EXPECT_EQ(modes().ModeSelectionHeader->text, "Easy Parking");
     EXPECT_TRUE(pressable(levelPath("EasyParking", 0)));
     EXPECT_FALSE(locked(0));
     for (int level = 1; level < 6; ++level) {
@@ -149,6 +151,75 @@ TEST_F(ModeSelectionTest, PlayBeforeAnyLevelButtonPlaysTheFurthestLevelReachedIn
     tap("VehicleScreen/BackButton");
     tap(kPanelPlay);
     EXPECT_EQ(prefs->getInt("SelectedLevel"), 7);
+}
+
+TEST_F(ModeSelectionTest, ThePanelsPlayStartsTheLevelShownAsChosenInTheModeOnShow) {
+    struct Case {
+        const char* name;
+        std::optional<int> savedLevel; // "SelectedLevel" at launch
+        std::vector<std::string> taps;
+        int level;
+        bool freeRoam;
+    };
+    const std::string panelBack = "LevelScreen/LevelPanel/Box/BackButton";
+    const std::string garageBack = "VehicleScreen/BackButton";
+    const auto mode = [](const char* m) { return std::string("LevelScreen/") + m + "Button"; };
+    const std::vector<Case> cases = {
+        // A level chosen in one mode, then another mode opened: the level of the mode on show.
+        {"easy chosen, career shown", std::nullopt,
+         {mode("EasyParking"), levelPath("EasyParking", 0), garageBack, panelBack, mode("Career")}, 10, false},
+        {"career chosen, easy shown", std::nullopt,
+         {mode("Career"), levelPath("Career", 6), garageBack, panelBack, mode("EasyParking")}, 2, false},
+        {"free roam chosen, career shown", std::nullopt,
+         {mode("FreeRoam"), levelPath("FreeRoam", 20), garageBack, panelBack, mode("Career")}, 10, false},
+        {"career chosen, career shown again", std::nullopt,
+         {mode("Career"), levelPath("Career", 6), garageBack, panelBack, mode("Career")}, 6, false},
+        // The level last played, in its own mode and in another.
+        {"career played, career shown", 6, {mode("Career")}, 6, false},
+        {"career played, easy shown", 6, {mode("EasyParking")}, 2, false},
+        {"free roam played, free roam shown", 20, {mode("FreeRoam")}, 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        relaunch(false);
+        for (const int level : {1, 2, 6, 7, 10}) prefs->setInt(PrefsManager::levelUnlockedKey(level), 1);
+        if (c.savedLevel) prefs->setInt("SelectedLevel", *c.savedLevel);
+        openMenu();
+        openLevelScreen();
+        for (const std::string& t : c.taps) tap(t);
+        ASSERT_TRUE(shown(modes().CampaignModePanel));
+        // The level Play is about to start is the one pulsing in the panel.
+        LevelButton& chosen = *modes().levelButtons[static_cast<size_t>(c.level)];
+        EXPECT_EQ(modes().selectedLevel.get(), &chosen.sceneObject());
+        runFrames(10);
+        EXPECT_LT(chosen.transform().localScale().x, 0.99f) << "it pulses";
+        for (size_t i = 0; i < modes().levelButtons.size(); ++i)
+            if (i != static_cast<size_t>(c.level)) {
+                EXPECT_EQ(modes().levelButtons[i]->transform().localScale().x, 1.0f) << "level " << i << " stands still";
+            }
+
+        tap(kPanelPlay);
+        EXPECT_EQ(prefs->getInt("SelectedLevel"), c.level);
+        EXPECT_EQ(PrefsManager::IsFreeRoam(), c.freeRoam);
+        ASSERT_EQ(menu().currentState, MainMenuState::VehicleSelectionScreen);
+        tap("VehicleScreen/PlayButton");
+        EXPECT_EQ(analyticsEvents().back(), "Menu_C_" + std::to_string(c.level));
+        runFrames(1);
+        EXPECT_EQ(engine->scenes().activeScene()->buildIndex(), 1);
+    }
+}
+
+TEST_F(ModeSelectionTest, ThePanelsHeaderNamesTheModeAsPlayersWriteIt) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"EasyParking", "Easy Parking"}, {"Career", "Career"}, {"HardParking", "Hard Parking"}, {"FreeRoam", "Free Roam"}};
+    for (int i = 0; i <= static_cast<int>(content.levels.size()); ++i) prefs->setInt(PrefsManager::levelUnlockedKey(i), 1);
+    openMenu();
+    openLevelScreen();
+    for (const auto& [button, header] : cases) {
+        tap(std::string("LevelScreen/") + button + "Button");
+        EXPECT_EQ(modes().ModeSelectionHeader->text, header);
+        tap("LevelScreen/LevelPanel/Box/BackButton");
+    }
 }
 
 TEST_F(ModeSelectionTest, TheSavedLevelAndTheLastOpenModePulse) {

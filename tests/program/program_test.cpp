@@ -100,6 +100,33 @@ TEST(ProgramTest, UiTreeListsTheHeadsUpControls) {
     EXPECT_TRUE(pauseShown) << r.out;
 }
 
+TEST(ProgramTest, ListingTheInterfaceLeavesThePlayersSaveDataAsTheyWere) {
+    TempDir home;
+    const std::vector<std::string> env{"XDG_DATA_HOME=" + home.path().string()};
+    const auto folder = home.path() / "heavyhaul";
+    // No save yet: listing the menu creates none.
+    for (const char* scene : {"0", "1"}) {
+        const auto r = runProgram({"ui-tree", "--scene", scene}, env);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_FALSE(nlohmann::json::parse(r.out).empty()) << scene;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "prefs.db"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "analytics.jsonl"));
+
+    // A player's save before the menu ever ran: its first-run grant and settings stay unused.
+    ASSERT_EQ(runProgram({"prefs", "set", "Cash", "--int", "300"}, env).status, 0);
+    const std::string before = runProgram({"prefs", "list"}, env).out;
+    for (const char* scene : {"0", "1"}) {
+        const auto r = runProgram({"ui-tree", "--scene", scene}, env);
+        ASSERT_EQ(r.status, 0) << r.err;
+        bool play = false;
+        for (const auto& w : nlohmann::json::parse(r.out)) play = play || w["path"] == "PlayScreen/PlayButton" || w["path"] == "HUD/PauseButton";
+        EXPECT_TRUE(play) << scene;
+    }
+    EXPECT_EQ(runProgram({"prefs", "list"}, env).out, before);
+    EXPECT_FALSE(std::filesystem::exists(folder / "analytics.jsonl"));
+}
+
 struct ScriptCase {
     const char* name;
     const char* script;
