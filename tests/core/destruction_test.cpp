@@ -76,6 +76,14 @@ TEST_F(DestructionTest, ParentingToADestroyedObjectIsRefusedWithALogLine) {
              child.transform().setParent(&parent->transform());
          },
          "'child' not parented to 'parent'", true},
+        {"instantiated under an object destroyed at once",
+         [](Engine& e, Scene& s) {
+             SceneObject* parent = s.find("parent");
+             e.templates().add("Props/Child", [](Scene& in) -> SceneObject& { return in.createObject("child"); });
+             e.destroyImmediate(*parent);
+             EXPECT_EQ(e.templates().instantiate("Props/Child", Vec3(0.0f), kIdentityRotation, parent), nullptr);
+         },
+         "'Props/Child' not instantiated under 'parent'", false},
         {"created in the dying object's onDisable",
          [](Engine& e, Scene& s) {
              SceneObject* parent = s.find("parent");
