@@ -1,6 +1,7 @@
 // Costs of the engine core against the plain C++ they stand on: the frame's component walk, an event
 // raise, a preference read and a frame's preference commit.
 #include "bench_main.h"
+#include "support/virtual_ticker.h"
 
 #include "events/game_event_listener_mb.h"
 #include "platform/core/engine.h"
@@ -37,26 +38,10 @@ void BM_ComponentUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_ComponentUpdate)->Arg(10000);
 
-struct Base {
-    virtual ~Base() = default;
-    virtual void update() = 0;
-};
-// As large as the Ticker component, so that both walks touch the same amount of memory and the
-// ratio shows what the engine's walk adds to plain virtual calls.
-struct Derived : Base {
-    std::uint64_t* sink = nullptr;
-    char payload[sizeof(Ticker) - sizeof(Base) - sizeof(std::uint64_t*)];
-    void update() override { ++*sink; }
-};
-
 void BM_VirtualCallBaseline(benchmark::State& state) {
     std::uint64_t sink = 0;
-    std::vector<std::unique_ptr<Base>> objects;
-    for (int i = 0; i < state.range(0); ++i) {
-        auto d = std::make_unique<Derived>();
-        d->sink = &sink;
-        objects.push_back(std::move(d));
-    }
+    std::vector<std::unique_ptr<bench::VirtualTicker>> objects;
+    for (int i = 0; i < state.range(0); ++i) objects.push_back(bench::makeVirtualTicker(&sink));
     for (auto _ : state) {
         for (auto& o : objects) o->update();
         benchmark::ClobberMemory();
@@ -198,7 +183,7 @@ BENCHMARK(BM_SqliteTransactionBaseline)->Arg(10);
 } // namespace
 } // namespace hh
 
-HH_BENCH_RATIO(BM_ComponentUpdate/10000, BM_VirtualCallBaseline/10000, 2.0);
+HH_BENCH_RATIO(BM_ComponentUpdate/10000, BM_VirtualCallBaseline/10000, 1.0);
 HH_BENCH_RATIO(BM_GameEventRaise/100, BM_FunctionCallBaseline/100, 2.0);
 HH_BENCH_RATIO(BM_PrefsGetInt, BM_HashMapLookupBaseline, 3.0);
 HH_BENCH_RATIO(BM_PrefsFrameCommit/10, BM_SqliteTransactionBaseline/10, 1.5);

@@ -1,5 +1,9 @@
 // Shared main for the benchmark programs: runs every benchmark, then prints each declared ratio of a
-// benchmark against its baseline measured in the same run, with its limit. Exits 1 if a ratio is over.
+// benchmark against its baseline measured in the same run, with its limit. Exits 1 if a ratio is over,
+// or if a benchmark a ratio names did not run (unless --benchmark_filter chose a subset).
+//
+// `--smoke` runs every benchmark once for a moment (a minimum time of 1 ms) to show that each program
+// runs and that every ratio's benchmarks exist; its timings mean nothing, so limits are not checked.
 //
 //   HH_BENCH_RATIO(BM_ComponentUpdate/10000, BM_VirtualCallBaseline/10000, 2.0);
 //   HH_BENCH_MAIN();
@@ -10,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hh::bench {
@@ -71,16 +76,47 @@ private:
 };
 
 inline int runAndReport(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 2;
+    bool smoke = false;
+    bool filtered = false;
+    std::string smokeTime = "--benchmark_min_time=0.001";
+    std::vector<char*> args{argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--smoke") {
+            smoke = true;
+            continue;
+        }
+        if (arg.starts_with("--benchmark_filter=")) filtered = true;
+        args.push_back(argv[i]);
+    }
+    // First, so that a minimum time given on the command line still wins.
+    if (smoke) args.insert(args.begin() + 1, smokeTime.data());
+    int count = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 2;
     RecordingReporter reporter; // plain console output, no colours
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     int status = 0;
     for (const Ratio& r : ratios()) {
         double m = 0, b = 0;
-        if (!reporter.lookup(r.measured, m) || !reporter.lookup(r.baseline, b) || b <= 0.0) continue;
+        const bool haveMeasured = reporter.lookup(r.measured, m);
+        const bool haveBaseline = reporter.lookup(r.baseline, b);
+        if (!haveMeasured || !haveBaseline) {
+            if (filtered) continue;
+            std::printf("ratio %s / %s: %s did not run MISSING\n", r.measured.c_str(), r.baseline.c_str(),
+                        (haveMeasured ? r.baseline : r.measured).c_str());
+            status = 1;
+            continue;
+        }
+        if (b <= 0.0) continue;
         const double ratio = m / b;
+        if (smoke) {
+            std::printf("ratio %s / %s = %.2f (limit %.2f, not checked in a smoke run)\n", r.measured.c_str(),
+                        r.baseline.c_str(), ratio, r.limit);
+            continue;
+        }
         const bool ok = ratio <= r.limit;
         if (!ok) status = 1;
         std::printf("ratio %s / %s = %.2f (limit %.2f) %s\n", r.measured.c_str(), r.baseline.c_str(), ratio, r.limit,

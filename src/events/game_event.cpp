@@ -23,12 +23,26 @@ GameEventListener::~GameEventListener() {
 }
 
 void GameEventListener::RegisterSelf() {
+    m_listening = true;
     if (GameEvent* e = Event.get()) e->RegisterListener(this);
 }
 
 void GameEventListener::UnregisterSelf() {
+    m_listening = false;
     GameEvent* e = Event.get();
     if (e && e->contains(this)) e->UnregisterListener(this);
+}
+
+void GameEventListener::changeEvent(const Ref<GameEvent>& event) {
+    if (Event.get() == event.get()) return;
+    if (GameEvent* old = Event.get()) {
+        while (m_registrations > 0 && old->contains(this)) old->UnregisterListener(this);
+    }
+    Event.m_event = event;
+    // A listening record hears the new event from now on; one that is not waits for RegisterSelf.
+    if (m_listening) {
+        if (GameEvent* e = Event.get()) e->RegisterListener(this);
+    }
 }
 
 

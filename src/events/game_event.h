@@ -50,10 +50,36 @@ public:
         Entry m_single; // the only entry, when there is exactly one
     };
 
+    /// The event the record listens to. Assigning another one while the record is registered moves it
+    /// to the new event's list, so it never stays behind in the old one.
+    class EventField {
+    public:
+        explicit EventField(GameEventListener& owner) : m_owner(owner) {}
+        EventField(const EventField&) = delete;
+        EventField& operator=(const EventField& other) { return *this = other.m_event; }
+        EventField& operator=(const Ref<GameEvent>& event) {
+            m_owner.changeEvent(event);
+            return *this;
+        }
+        EventField& operator=(GameEvent* event) { return *this = Ref<GameEvent>(event); }
+        GameEvent* get() const { return m_event.get(); }
+        GameEvent* operator->() const { return m_event.operator->(); }
+        explicit operator bool() const { return static_cast<bool>(m_event); }
+        operator Ref<GameEvent>() const { return m_event; }
+
+    private:
+        friend class GameEventListener;
+        GameEventListener& m_owner;
+        Ref<GameEvent> m_event;
+    };
+
+    GameEventListener() = default;
+    GameEventListener(const GameEventListener&) = delete;
+    GameEventListener& operator=(const GameEventListener&) = delete;
     ~GameEventListener();
 
     /// The event asset this record listens to; set in the scene, not owned.
-    Ref<GameEvent> Event;
+    EventField Event{*this};
     OnEventRaise eventRaise;
 
     virtual void RegisterSelf();
@@ -62,7 +88,9 @@ public:
 
 private:
     friend class GameEvent;
+    void changeEvent(const Ref<GameEvent>& event);
     int m_registrations = 0; // how many times the record is in its event's list
+    bool m_listening = false; // between RegisterSelf and UnregisterSelf: follows a change of event
 };
 
 class GameEvent : public DataAsset {

@@ -87,6 +87,32 @@ TEST_F(SchedulingTest, DelayedCallsStopWhenTheirComponentIsDestroyed) {
     EXPECT_EQ(engine->scheduler().pendingCalls(), 0);
 }
 
+/// Notes the name of each call it receives, in the order they arrive.
+class NamedCalls : public Component {
+public:
+    NamedCalls() {
+        for (const char* n : {"A", "B", "C", "D", "E"}) registerMethod(n, [this, n] { calls.push_back(n); });
+    }
+    std::vector<std::string> calls;
+};
+
+TEST_F(SchedulingTest, CallsDueInOneFrameRunByDueTimeThenInTheOrderTheyWereScheduled) {
+    Scene& s = loadScene(0, [](Scene& sc) { sc.createObject("calls").addComponent<NamedCalls>(); });
+    runFrames(1);
+    NamedCalls& c = *s.find("calls")->getComponent<NamedCalls>();
+    // Every delay below is shorter than one frame (1/60 s), so all five fall due in the next frame.
+    struct Scheduled {
+        const char* method;
+        double delay;
+    };
+    for (const Scheduled& call : {Scheduled{"B", 0.010}, Scheduled{"A", 0.004}, Scheduled{"C", 0.010},
+                                  Scheduled{"D", 0.004}, Scheduled{"E", 0.012}}) {
+        c.invoke(call.method, call.delay);
+    }
+    runFrames(1);
+    EXPECT_EQ(c.calls, (std::vector<std::string>{"A", "D", "B", "C", "E"}));
+}
+
 // Routines ------------------------------------------------------------------------------------------
 
 class Waiter : public Component {

@@ -170,6 +170,35 @@ TEST_F(GameEventTest, DelayedCallbackListPlaysAfterItsDelay) {
     EXPECT_EQ(runs, 2);
 }
 
+TEST_F(GameEventTest, AListenerGivenAnotherEventMovesToItsList) {
+    struct Case {
+        const char* name;
+        bool enabled;
+    };
+    for (const Case c : {Case{"enabled", true}, Case{"disabled", false}}) {
+        SCOPED_TRACE(c.name);
+        GameEvent& first = event(std::string("first_") + c.name);
+        GameEvent& second = event(std::string("second_") + c.name);
+        NamedListener& l = listener(std::string("L_") + c.name, first, c.enabled);
+        l.listener.Event = &second;
+        EXPECT_FALSE(first.contains(&l.listener)) << "nothing is left behind in the old event's list";
+        EXPECT_EQ(second.contains(&l.listener), c.enabled);
+        journal.clear();
+        first.Raise();
+        second.Raise();
+        EXPECT_EQ(journal.size(), c.enabled ? 1u : 0u);
+        l.setEnabled(!c.enabled);
+        EXPECT_EQ(second.contains(&l.listener), !c.enabled) << "enabling and disabling follow the new event";
+        EXPECT_FALSE(first.contains(&l.listener));
+        engine->destroy(l.sceneObject());
+        runFrames(1);
+        EXPECT_TRUE(first.listeners().empty());
+        EXPECT_TRUE(second.listeners().empty());
+        first.Raise(); // would reach a freed listener if one had stayed behind
+        second.Raise();
+    }
+}
+
 TEST_F(GameEventTest, ValueAssetsAreSharedByName) {
     auto& v = engine->assets().get<IntValue>("modeUnlockLevel");
     EXPECT_EQ(v.GetValue(), 0);

@@ -2,6 +2,8 @@
 // fast as the CPU allows, until a game-time limit, a stop condition or a quit request.
 #pragma once
 
+#include "platform/app/frame_limits.h"
+
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -22,6 +24,10 @@ public:
     static constexpr float kFrameSeconds = 1.0f / 60.0f;
 
     explicit HeadlessHost(Engine& engine) : m_engine(engine) {}
+    /// Frames of `frameSeconds` of simulated real time instead; one longer than `maxFrameSeconds`
+    /// counts as that much, as in the window, so physics steps per frame stay bounded.
+    HeadlessHost(Engine& engine, float frameSeconds, float maxFrameSeconds = kMaxFrameSeconds)
+        : m_engine(engine), m_frameSeconds(frameSeconds), m_maxFrameSeconds(maxFrameSeconds) {}
     /// Runs frames until `gameSeconds` of game time have passed, or `realSeconds` of simulated real
     /// time (a paused game has no game time), or until `stop` (checked after every frame) returns true
     /// or the game asks to quit.
@@ -30,6 +36,8 @@ public:
 
 private:
     Engine& m_engine;
+    float m_frameSeconds = kFrameSeconds;
+    float m_maxFrameSeconds = kMaxFrameSeconds;
 };
 
 } // namespace hh

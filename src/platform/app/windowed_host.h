@@ -3,6 +3,7 @@
 // Under SDL_VIDEODRIVER=offscreen it renders through EGL and llvmpipe with no display at all.
 #pragma once
 
+#include "platform/app/frame_limits.h"
 #include "platform/app/sdl_input.h"
 
 #include <cstdint>
@@ -34,7 +35,7 @@ struct WindowOptions {
     /// on a slow machine as on a fast one.
     std::optional<float> frameSeconds;
     /// A long stall (loading, a dragged window) counts as this much, so the game does not leap.
-    float maxFrameDelta = 0.1f;
+    float maxFrameDelta = kMaxFrameSeconds;
     /// Frames per second with vertical sync off; 0 for as many as the machine can draw.
     int frameRateCap = 60;
 };

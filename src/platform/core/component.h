@@ -23,6 +23,7 @@ class Transform;
 class Engine;
 class Collider;
 struct Collision;
+struct WalkRuns;
 
 using RoutineId = std::uint64_t;
 
@@ -90,9 +91,6 @@ public:
     /// A short name for log lines: the object's name and the component's type.
     std::string describe() const;
 
-    // Which per-frame hooks the concrete type overrides (set by addComponent).
-    enum Hooks : std::uint8_t { kUpdate = 1, kFixedUpdate = 2, kLateUpdate = 4 };
-
 private:
     friend class SceneObject;
     friend class Engine;
@@ -103,8 +101,12 @@ private:
     bool m_started = false;
     bool m_live = false;      // onEnable has run and onDisable has not
     bool m_destroyed = false; // onDestroy has run (or is about to)
-    std::uint8_t m_hooks = 0;
-    int m_slots[3] = {-1, -1, -1}; // positions in the engine's update, fixed-update and late-update lists
+    // The concrete type's walk functions for the per-frame hooks it overrides (set by addComponent).
+    const WalkRuns* m_walk = nullptr;
+    // Positions in the engine's update, fixed-update and late-update lists; -1 when not in one, and
+    // -2 - slot for the slot it left, kept for it while the lists are not compacted (m_vacatedEpoch).
+    int m_slots[3] = {-1, -1, -1};
+    std::uint32_t m_vacatedEpoch = 0;
     std::unique_ptr<std::unordered_map<std::string, std::function<void()>>> m_methods;
 };
 

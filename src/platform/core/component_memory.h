@@ -1,7 +1,7 @@
 // Memory for components: size-classed pools in 64 KiB chunks, so that the components the frame walks
 // sit close together instead of scattered between their objects' other allocations. Each chunk starts
-// with a header naming its pool, so freeing needs no global state. Sanitizer builds use the plain heap
-// so that AddressSanitizer still sees every component on its own.
+// with a header naming its pool, so freeing needs no global state. Sanitizer builds use the same pools,
+// with the memory no live component owns poisoned for AddressSanitizer.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +19,8 @@ public:
     void* allocate(std::size_t size);
     /// Frees memory from any ComponentMemory (the chunk header says which).
     static void release(void* p, std::size_t size) noexcept;
+    /// Whether this build tells AddressSanitizer which pool memory is free.
+    static bool sanitizerSeesPools();
 
 private:
     static constexpr std::size_t kChunk = 64 * 1024;

@@ -117,62 +117,70 @@ void Engine::propagateActivation(SceneObject& root) {
     }
 }
 
+std::vector<WalkEntry>& Engine::walkList(int hook) {
+    return hook == 0 ? m_updaters : (hook == 1 ? m_fixedUpdaters : m_lateUpdaters);
+}
+
+bool& Engine::walkDirty(int hook) { return hook == 0 ? m_updatersDirty : (hook == 1 ? m_fixedDirty : m_lateDirty); }
+
 void Engine::register_(Component& c) {
-    if ((c.m_hooks & Component::kUpdate) && c.m_slots[0] < 0) {
-        c.m_slots[0] = static_cast<int>(m_updaters.size());
-        m_updaters.push_back(&c);
-    }
-    if ((c.m_hooks & Component::kFixedUpdate) && c.m_slots[1] < 0) {
-        c.m_slots[1] = static_cast<int>(m_fixedUpdaters.size());
-        m_fixedUpdaters.push_back(&c);
-    }
-    if ((c.m_hooks & Component::kLateUpdate) && c.m_slots[2] < 0) {
-        c.m_slots[2] = static_cast<int>(m_lateUpdaters.size());
-        m_lateUpdaters.push_back(&c);
+    if (!c.m_walk) return;
+    const WalkRun runs[3] = {c.m_walk->update, c.m_walk->fixedUpdate, c.m_walk->lateUpdate};
+    for (int hook = 0; hook < 3; ++hook) {
+        int& slot = c.m_slots[hook];
+        if (!runs[hook] || slot >= 0) continue;
+        std::vector<WalkEntry>& list = walkList(hook);
+        // Back into the slot it left when no compaction has happened since: a component disabled and
+        // enabled again during a walk keeps its turn in that walk, and its place in the order.
+        if (slot <= -2 && c.m_vacatedEpoch == m_walkEpoch) {
+            const auto v = static_cast<size_t>(-2 - slot);
+            if (v < list.size() && !list[v].component && list[v].run == runs[hook]) {
+                list[v].component = &c;
+                slot = static_cast<int>(v);
+                continue;
+            }
+        }
+        slot = static_cast<int>(list.size());
+        list.push_back({&c, runs[hook]});
     }
 }
 
 void Engine::unregister_(Component& c) {
-    if (c.m_slots[0] >= 0) {
-        m_updaters[static_cast<size_t>(c.m_slots[0])] = nullptr;
-        c.m_slots[0] = -1;
-        m_updatersDirty = true;
-    }
-    if (c.m_slots[1] >= 0) {
-        m_fixedUpdaters[static_cast<size_t>(c.m_slots[1])] = nullptr;
-        c.m_slots[1] = -1;
-        m_fixedDirty = true;
-    }
-    if (c.m_slots[2] >= 0) {
-        m_lateUpdaters[static_cast<size_t>(c.m_slots[2])] = nullptr;
-        c.m_slots[2] = -1;
-        m_lateDirty = true;
+    for (int hook = 0; hook < 3; ++hook) {
+        int& slot = c.m_slots[hook];
+        if (slot < 0) continue;
+        walkList(hook)[static_cast<size_t>(slot)].component = nullptr;
+        slot = -2 - slot;
+        c.m_vacatedEpoch = m_walkEpoch;
+        walkDirty(hook) = true;
     }
     std::replace(m_pendingStarts.begin(), m_pendingStarts.end(), &c, static_cast<Component*>(nullptr));
 }
 
-void Engine::compact(std::vector<Component*>& list, bool& dirty) {
+void Engine::compact(int hook) {
+    bool& dirty = walkDirty(hook);
     if (!dirty) return;
     dirty = false;
-    const int slot = &list == &m_updaters ? 0 : (&list == &m_fixedUpdaters ? 1 : 2);
+    ++m_walkEpoch; // every slot a component left is gone now
+    std::vector<WalkEntry>& list = walkList(hook);
     size_t w = 0;
     for (size_t r = 0; r < list.size(); ++r) {
-        if (!list[r]) continue;
+        if (!list[r].component) continue;
         list[w] = list[r];
-        list[w]->m_slots[slot] = static_cast<int>(w);
+        list[w].component->m_slots[hook] = static_cast<int>(w);
         ++w;
     }
     list.resize(w);
 }
 
-template <class F>
-void Engine::runList(std::vector<Component*>& list, bool& dirty, F&& call) {
-    compact(list, dirty);
-    // Components enabled during the walk are appended and wait for the next walk.
+void Engine::runList(int hook) {
+    compact(hook);
+    std::vector<WalkEntry>& list = walkList(hook);
+    // Components enabled during the walk are appended and wait for the next walk. Each run of
+    // neighbouring components of one type goes through that type's own function.
     const size_t n = list.size();
-    for (size_t i = 0; i < n; ++i) {
-        if (Component* c = list[i]) call(*c);
-    }
+    size_t i = 0;
+    while (i < n) i = list[i].run(list, i, n);
 }
 
 void Engine::runPendingStarts() {
@@ -205,7 +213,7 @@ void Engine::runFrame(float unscaledDt) {
         t.m_fixedAccumulator -= Time::kFixedDeltaTime;
         ++t.m_physicsSteps;
         t.m_inFixedStep = true;
-        runList(m_fixedUpdaters, m_fixedDirty, [](Component& c) { c.fixedUpdate(); });
+        runList(1);
         for (auto& s : m_systems) s->fixedStep(Time::kFixedDeltaTime);
         m_scheduler.tickPhysicsStep();
         t.m_inFixedStep = false;
@@ -213,10 +221,10 @@ void Engine::runFrame(float unscaledDt) {
     }
 
     runPendingStarts();
-    runList(m_updaters, m_updatersDirty, [](Component& c) { c.update(); });
+    runList(0);
     m_scheduler.tickFrame();
     for (auto& s : m_systems) s->frameUpdate();
-    runList(m_lateUpdaters, m_lateDirty, [](Component& c) { c.lateUpdate(); });
+    runList(2);
     for (auto& s : m_systems) s->lateFrame();
 
     processDestroyQueue();
@@ -274,6 +282,7 @@ void Engine::destroyComponentNow(Component& c) {
     c.m_destroyed = true;
     m_scheduler.forget(c);
     if (c.m_awoken) c.onDestroy();
+    c.markDead(); // its handles read empty from now on, not only once its memory goes
     SceneObject& o = *c.m_owner;
     auto it = std::find_if(o.m_components.begin(), o.m_components.end(),
                            [&](const auto& p) { return p.get() == &c; });
@@ -284,7 +293,8 @@ void Engine::destroyComponentNow(Component& c) {
 }
 
 void Engine::destroyNow(SceneObject& object) {
-    if (object.isDestroyed()) return;
+    if (object.isDestroyed() || object.m_dying) return;
+    object.m_dying = true; // from here on nothing can be parented to it
     // Children first, so that every component sees its parents still in place while it shuts down;
     // newest first, as a scene's roots go.
     std::vector<Transform*> children = object.transform().children();

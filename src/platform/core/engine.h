@@ -164,9 +164,11 @@ private:
     void destroyNow(SceneObject& object);
     void destroyComponentNow(Component& c);
     void processDestroyQueue();
-    template <class F>
-    void runList(std::vector<Component*>& list, bool& dirty, F&& call);
-    void compact(std::vector<Component*>& list, bool& dirty);
+    // Hook 0 is update, 1 fixedUpdate, 2 lateUpdate.
+    std::vector<WalkEntry>& walkList(int hook);
+    bool& walkDirty(int hook);
+    void runList(int hook);
+    void compact(int hook);
 
     ComponentMemory m_componentMemory; // first: it must outlive every component
     Log m_log;
@@ -182,8 +184,9 @@ private:
     std::unordered_map<std::type_index, EngineSystem*> m_systemIndex;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_runState;
 
-    std::vector<Component*> m_updaters, m_fixedUpdaters, m_lateUpdaters;
+    std::vector<WalkEntry> m_updaters, m_fixedUpdaters, m_lateUpdaters;
     bool m_updatersDirty = false, m_fixedDirty = false, m_lateDirty = false;
+    std::uint32_t m_walkEpoch = 0; // bumped by every compaction of a walk list
     std::vector<Component*> m_pendingStarts;
     int m_constructionDepth = 0;
     std::vector<Ref<SceneObject>> m_constructed;

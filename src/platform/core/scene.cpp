@@ -12,6 +12,16 @@ Scene::Scene(Engine& engine, int buildIndex, std::string name)
 Scene::~Scene() = default;
 
 SceneObject& Scene::createObject(std::string name, SceneObject* parent) {
+    if (parent && parent->isDestroyedOrDying()) {
+        // Made and destroyed at once: a child of a destroyed object must not live on, under it or
+        // as a root. The object stays readable until the end of the frame.
+        m_engine.log().errorf("Object '{}' not created under '{}': that object is destroyed", name, parent->name);
+        auto obj = std::make_unique<SceneObject>(*this, std::move(name));
+        SceneObject& ref = *obj;
+        m_objects.push_back(std::move(obj));
+        m_engine.destroyImmediate(ref);
+        return ref;
+    }
     Scene* owner = parent ? &parent->scene() : this;
     auto obj = std::make_unique<SceneObject>(*owner, std::move(name));
     SceneObject& ref = *obj;

@@ -40,10 +40,10 @@ void SceneObject::onHierarchyChanged(bool wasActiveInHierarchy) {
     if (wasActiveInHierarchy != activeInHierarchy()) engine().propagateActivation(*this);
 }
 
-void SceneObject::attach(std::unique_ptr<Component> c, std::uint8_t hooks) {
+void SceneObject::attach(std::unique_ptr<Component> c, const WalkRuns* walk) {
     Component& ref = *c;
     ref.m_owner = this;
-    ref.m_hooks = hooks;
+    ref.m_walk = walk;
     m_components.push_back(std::move(c));
     ref.attached();
     engine().attachComponent(ref);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/component_walk.h"
 #include "platform/core/object.h"
 #include "platform/core/transform.h"
 
@@ -38,6 +39,8 @@ public:
     void setActive(bool active);
     bool compareTag(const std::string& t) const { return tag == t; }
     bool isDestroyed() const { return m_destroyed; }
+    /// Destroyed, or being destroyed (its hooks are running): no object can be parented to it.
+    bool isDestroyedOrDying() const { return m_destroyed || m_dying; }
 
     /// Adds a component. On an object that is live in a loaded scene its awake and onEnable run at once;
     /// while a scene or template is being built they run when the building ends.
@@ -46,13 +49,7 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& c = *owned;
-        std::uint8_t hooks = 0;
-        if constexpr (!std::is_same_v<decltype(&T::update), decltype(&Component::update)>) hooks |= Component::kUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), decltype(&Component::fixedUpdate)>)
-            hooks |= Component::kFixedUpdate;
-        if constexpr (!std::is_same_v<decltype(&T::lateUpdate), decltype(&Component::lateUpdate)>)
-            hooks |= Component::kLateUpdate;
-        attach(std::move(owned), hooks);
+        attach(std::move(owned), &kWalkRuns<T>);
         return c;
     }
 
@@ -115,7 +112,7 @@ private:
         for (const Transform* ch : o.m_transform.children()) collectInChildren<T>(ch->sceneObject(), includeInactive, out);
     }
 
-    void attach(std::unique_ptr<Component> c, std::uint8_t hooks);
+    void attach(std::unique_ptr<Component> c, const WalkRuns* walk);
     void onHierarchyChanged(bool wasActiveInHierarchy);
 
     Scene* m_scene;
@@ -126,6 +123,7 @@ private:
     bool m_activeSelf = true;
     bool m_destroyed = false;
     bool m_destroyQueued = false;
+    bool m_dying = false; // its destruction has begun
     bool m_awaitingConstruction = false; // built inside a construction scope that has not ended
 };
 

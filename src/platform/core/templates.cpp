@@ -19,6 +19,10 @@ SceneObject* Templates::instantiate(const std::string& name, const Vec3& positio
         m_engine.log().errorf("Template '{}' does not exist", name);
         return nullptr;
     }
+    if (parent && parent->isDestroyedOrDying()) {
+        m_engine.log().errorf("Template '{}' not instantiated under '{}': that object is destroyed", name, parent->name);
+        return nullptr;
+    }
     Scene* scene = parent ? &parent->scene() : m_engine.scenes().activeScene();
     if (!scene) scene = &m_engine.scenes().persistentScene();
     SceneObject* root = nullptr;

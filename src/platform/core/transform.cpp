@@ -1,5 +1,6 @@
 #include "platform/core/transform.h"
 
+#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 
 #include <algorithm>
@@ -107,6 +108,13 @@ void Transform::detachFromParent() {
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent == m_parent) return;
+    if (m_owner->isDestroyedOrDying() || (parent && parent->m_owner->isDestroyedOrDying())) {
+        // Its memory goes at the end of the frame: a link to it would outlive it.
+        m_owner->engine().log().errorf("'{}' not parented to '{}': {} is destroyed", m_owner->name,
+                                       parent ? parent->m_owner->name : std::string("the scene root"),
+                                       m_owner->isDestroyedOrDying() ? "the child" : "that object");
+        return;
+    }
     for (Transform* p = parent; p; p = p->m_parent) {
         if (p == this) return; // would make a cycle
     }
