@@ -52,6 +52,21 @@ TEST_F(GameControllerTest, StartUpShowsLoadingThenPlaysWithTheChosenVehicleAtThe
     EXPECT_TRUE(gc.mainCamera->enabled());
 }
 
+TEST_F(GameControllerTest, TheHeadsUpDisplayNumbersTheLevelWithinItsMode) {
+    struct Case {
+        int level;
+        bool freeRoam;
+        const char* shows;
+    };
+    for (const Case& c : {Case{0, false, "Level 1"}, Case{5, false, "Level 6"}, Case{6, false, "Level 1"},
+                          Case{13, false, "Level 8"}, Case{14, false, "Level 1"}, Case{19, false, "Level 6"},
+                          Case{0, true, "Free Roam"}, Case{6, true, "Free Roam"}}) {
+        PrefsManager::SetFreeRoam(c.freeRoam);
+        GameControllerScript& gc = playLevel(c.level);
+        EXPECT_EQ(gc.levelNumber->text, c.shows) << "level " << c.level << (c.freeRoam ? " in free roam" : "");
+    }
+}
+
 TEST_F(GameControllerTest, EngineStartsByItselfTenSecondsAfterTheSceneUnlessPressedBefore) {
     int started = 0;
     GameControllerScript& gc = playLevel(kCareer);

@@ -224,6 +224,8 @@ class ResetHeadingTest : public GameTest {};
 
 TEST_F(ResetHeadingTest, EveryCheckpointPutsTheVehicleBackFacingTheWayTheRouteGoes) {
     const RoadGraph roads(content.world);
+    ASSERT_FALSE(content.world.lakes.empty());
+    const Vec3 lake = content.world.lakes.front().center;
     int gates = 0;
     for (size_t li = 0; li < content.levels.size(); ++li) {
         const LevelEntry& entry = content.levels[li];
@@ -236,12 +238,15 @@ TEST_F(ResetHeadingTest, EveryCheckpointPutsTheVehicleBackFacingTheWayTheRouteGo
         Checkpoint& chain = *gc.level->checkpointManager;
         for (size_t i = 0; i < entry.checkpoints.size(); ++i) {
             Transform& gate = *chain.CPArray[i];
-            // Carried through the gate the wrong way round, then put back on it, as water does.
+            // Carried through the gate the wrong way round, then dropped in the lake, which puts it back.
             v.rigidBody()->setKinematic(true);
             v.transform().setPositionAndRotation(gate.position(), eulerToQuat({0.0f, yawOf(-through[i]), 0.0f}));
             runFrames(3);
             ASSERT_EQ(chain.passed(), static_cast<int>(i) + 1) << "level " << li << ", checkpoint " << i;
-            gc.ResetCar();
+            const int resets = gc.resets();
+            v.transform().setPosition(lake);
+            runFrames(3);
+            ASSERT_EQ(gc.resets(), resets + 1) << "the lake puts it back";
             runSeconds(2.1);
             const float facing = v.transform().eulerAngles().y;
             const float route = yawOf(through[i]);
