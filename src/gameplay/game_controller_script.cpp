@@ -114,8 +114,9 @@ void GameControllerScript::start() {
 }
 
 void GameControllerScript::InititateGameplay() {
-    // A level that ended (or was left) within its first half second stays as it is.
-    if (currentState != GameState::isLoading || m_levelOver) return;
+    // A level that ended within its first half second, or was paused after an early engine start,
+    // stays as it is.
+    if (m_levelOver || currentState == GameState::isPause) return;
     ChangeGameState(GameState::isGamePlay);
     setParkingCanvas(true);
 }

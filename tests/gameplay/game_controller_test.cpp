@@ -67,6 +67,16 @@ TEST_F(GameControllerTest, TheHeadsUpDisplayNumbersTheLevelWithinItsMode) {
     }
 }
 
+TEST_F(GameControllerTest, AnEngineStartedDuringTheLoadingScreenStillLeadsIntoPlay) {
+    GameControllerScript& gc = playLevel(kCareer);
+    runFrames(2);
+    gc.toggleEngine();
+    EXPECT_EQ(gc.currentState, GameState::isGamePlay);
+    runUntilPlaying();
+    EXPECT_FALSE(shown(gc.loadingScreen));
+    EXPECT_TRUE(gc.mainCamera->enabled());
+}
+
 TEST_F(GameControllerTest, EngineStartsByItselfTenSecondsAfterTheSceneUnlessPressedBefore) {
     int started = 0;
     GameControllerScript& gc = playLevel(kCareer);

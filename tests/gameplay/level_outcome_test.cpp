@@ -166,6 +166,57 @@ TEST_F(LevelOutcomeTest, ALevelHasOneOutcomeWhateverOrderFailuresClearsPausesAnd
     }
 }
 
+TEST_F(LevelOutcomeTest, ADialoguesButtonsDoNothingWhileAnotherDialogueIsUp) {
+    struct Button {
+        const char* name;
+        GameState dialogue; // the dialogue it sits on
+        std::function<void()> press;
+    };
+    // Resume first: it is the one that would bring play back under an end dialogue.
+    const std::vector<Button> buttons = {
+        {"Resume", GameState::isPause, [this] { gc->pauseElements(2); }},
+        {"Double reward", GameState::isLevelClear, [this] { gc->DoubleReward(); }},
+        {"Skip level", GameState::isGameOver, [this] { gc->CallSkipLevelAd(); }},
+        {"Pause", GameState::isGamePlay, [this] { gc->pauseGame(); }},
+        {"Next", GameState::isLevelClear, [this] { gc->levelClearMenu(2); }},
+        {"Replay", GameState::isLevelClear, [this] { gc->levelClearMenu(1); }},
+        {"Retry", GameState::isGameOver, [this] { gc->gameOverMenu(1); }},
+        {"Restart", GameState::isPause, [this] { gc->pauseElements(1); }},
+        {"Menu of the pause", GameState::isPause, [this] { gc->pauseElements(0); }},
+        {"Menu of the clear", GameState::isLevelClear, [this] { gc->levelClearMenu(0); }},
+        {"Menu of the game over", GameState::isGameOver, [this] { gc->gameOverMenu(0); }},
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> reach;
+        GameState state;
+        std::vector<std::string> dialogues;
+    };
+    const std::vector<Case> cases = {
+        {"paused", [this] { gc->pauseGame(); }, GameState::isPause, {"pause"}},
+        {"cleared", [this] { gc->LevelClear(); }, GameState::isLevelClear, {"clear"}},
+        {"failed", [this] { gc->LevelFailed(); }, GameState::isGameOver, {"game over"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(kCareer);
+        c.reach();
+        ASSERT_EQ(gc->currentState, c.state);
+        const int cash = prefs->getInt("Cash");
+        for (const Button& b : buttons) {
+            if (b.dialogue == c.state) continue;
+            SCOPED_TRACE(b.name);
+            b.press();
+            runFrames(1);
+            ASSERT_EQ(engine->findObjectOfType<GameControllerScript>(), gc) << "the scene was left";
+            EXPECT_EQ(gc->currentState, c.state) << toString(gc->currentState);
+            EXPECT_EQ(dialogues(), c.dialogues);
+        }
+        EXPECT_EQ(prefs->getInt("Cash"), cash);
+        EXPECT_EQ(prefs->getInt("RewardAdCallDB"), 0) << "no rewarded ad asked for";
+    }
+}
+
 TEST_F(LevelOutcomeTest, AfterTheEndTheKeysNoLongerDriveTheVehicle) {
     struct Case {
         const char* name;
