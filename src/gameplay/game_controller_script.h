@@ -106,8 +106,6 @@ public:
     /// The level has been cleared or failed: nothing may clear or fail it again, and the player no
     /// longer drives.
     bool levelOver() const { return m_levelOver; }
-    /// What this clear has paid so far, as the level-clear dialogue shows it.
-    int rewardEarned() const { return m_reward; }
     /// How many times the vehicle has been put back on a checkpoint in this scene.
     int resets() const { return m_resets; }
     LightController* lights() const { return playerLights.get(); }

@@ -130,6 +130,16 @@ TEST_F(LevelOutcomeTest, ALevelHasOneOutcomeWhateverOrderFailuresClearsPausesAnd
              tap("Escape");
          },
          GameState::isLevelClear, 2000, {"clear"}, {"C_L_6"}},
+        {"the chances run out, the game is paused before the failure shows, then resumed", kHardParking,
+         [&] {
+             useUpChances();
+             runSeconds(0.5);
+             tap("P");
+             runSeconds(3.0);
+             tap("Escape");
+             runSeconds(1.0);
+         },
+         GameState::isGameOver, 0, {"game over"}, {"F_L_14"}},
         {"failed, then the skip-level reward", kCareer,
          [&] {
              gc->LevelFailed();
