@@ -45,6 +45,28 @@ std::optional<RoadGraph::Spot> RoadGraph::nearest(const Vec3& p) const {
     return best;
 }
 
+Vec3 RoadGraph::directionToward(const Vec3& at, const Vec3& target) const {
+    const auto spot = nearest(at);
+    const Vec3 straight(target.x - at.x, 0.0f, target.z - at.z);
+    if (!spot) return glm::length(straight) > 1e-4f ? glm::normalize(straight) : kForward;
+    const Edge& e = m_edges[static_cast<size_t>(spot->edge)];
+    const Vec3 a = m_nodes[static_cast<size_t>(e.a)];
+    const Vec3 b = m_nodes[static_cast<size_t>(e.b)];
+    const Vec3 along = glm::normalize(Vec3(b.x - a.x, 0.0f, b.z - a.z));
+    // Each way's drive as a route would take it: no turning on the spot.
+    const auto drive = [&](const Vec3& heading) {
+        const auto line = route(at, heading, target);
+        if (!line) return std::numeric_limits<float>::max();
+        float length = 0.0f;
+        for (size_t i = 1; i < line->size(); ++i) length += flat((*line)[i - 1].position, (*line)[i].position);
+        return length;
+    };
+    const float ahead = drive(along);
+    const float behind = drive(-along);
+    if (ahead != behind) return ahead < behind ? along : -along;
+    return glm::dot(along, straight) >= 0.0f ? along : -along;
+}
+
 Vec3 RoadGraph::lanePoint(int edge, int fromNode, float distanceFromStart) const {
     const Edge& e = m_edges[static_cast<size_t>(edge)];
     const int toNode = fromNode == e.a ? e.b : e.a;

@@ -34,6 +34,10 @@ public:
     /// The line starts at `from` and ends at the road point nearest `to`, then at `to` itself.
     std::optional<std::vector<PathPoint>> route(const Vec3& from, const Vec3& heading, const Vec3& to) const;
 
+    /// The way along the road at `at` (a flat unit vector, one way or the other along the road there)
+    /// that reaches `target` by the shorter drive: where a vehicle put back on the road should face.
+    Vec3 directionToward(const Vec3& at, const Vec3& target) const;
+
     const std::vector<Vec3>& nodes() const { return m_nodes; }
     const std::vector<Edge>& edges() const { return m_edges; }
     /// A point in the right-hand lane of an edge, travelling from `fromNode` to the other end.

@@ -19,6 +19,9 @@ void NewCareerFinalDestination::start() { celebrationSound = getComponent<AudioS
 void NewCareerFinalDestination::onTriggerEnter(Collider& other) {
     VehicleController* vehicle = other.getComponentInParent<VehicleController>();
     if (!vehicle || !other.sceneObject().compareTag("Player")) return;
+    // A level that has already ended (failed) gets no celebration.
+    LevelController* lc = levelManager.get();
+    if (GameControllerScript* gc = lc ? lc->gameController.get() : nullptr; gc && gc->levelOver()) return;
     if (Collider* own = getComponent<Collider>()) own->setEnabled(false);
     m_arrived = true;
     vehicle->rigidBody()->setKinematic(true);
@@ -54,6 +57,7 @@ void FinalDestination::start() {
 
 void FinalDestination::onTriggerEnter(Collider& other) {
     if (levelIsOver || !other.sceneObject().compareTag("Player")) return;
+    if (GameControllerScript* gc = gameController(); gc && gc->levelOver()) return;
     VehicleController* vehicle = other.getComponentInParent<VehicleController>();
     if (!vehicle) return;
     controller = vehicle;

@@ -54,8 +54,32 @@ void GameControllerScript::awake() {
     ChangeGameState(GameState::isLoading);
     const int selected = PrefsManager::GetSelectedLevel();
     CustomAnalytics::eventMessage("S_L_" + std::to_string(selected));
-    if (Text* t = levelNumber.get()) t->text = "Level " + std::to_string(selected + 1);
+    showLevelNumber();
     invoke("StartEngineNow", 10.0);
+}
+
+void GameControllerScript::showLevelNumber() {
+    Text* t = levelNumber.get();
+    if (!t) return;
+    const Level* l = level.get();
+    const LevelController* lc = levelController.get();
+    if (l && (l->currentModeType == ModeType::FreeRoam || l->currentModeType == ModeType::Multiplayer ||
+              (lc && lc->freeRoam.get() == l))) {
+        t->text = "Free Roam";
+        return;
+    }
+    // Numbered as the menu numbers it: the first career level is career level 1.
+    if (l && lc) {
+        int number = 0;
+        for (const Ref<Level>& r : lc->allLevels) {
+            if (r && r->currentModeType == l->currentModeType) ++number;
+            if (r.get() == l) {
+                t->text = "Level " + std::to_string(number);
+                return;
+            }
+        }
+    }
+    t->text = "Level " + std::to_string(PrefsManager::GetSelectedLevel() + 1);
 }
 
 void GameControllerScript::LevelStarted(Level& selectedLevel) {
@@ -74,6 +98,7 @@ void GameControllerScript::LevelStarted(Level& selectedLevel) {
             }
         }
     }
+    showLevelNumber();
 }
 
 void GameControllerScript::start() {
@@ -89,6 +114,9 @@ void GameControllerScript::start() {
 }
 
 void GameControllerScript::InititateGameplay() {
+    // A level that ended within its first half second, or was paused after an early engine start,
+    // stays as it is.
+    if (m_levelOver || currentState == GameState::isPause) return;
     ChangeGameState(GameState::isGamePlay);
     setParkingCanvas(true);
 }
@@ -100,7 +128,9 @@ void GameControllerScript::StartEngineNow() {
 void GameControllerScript::toggleEngine() {
     engineStartedOnce = true;
     if (VehicleController* v = vehicleController.get()) startRoutine(v->startEngineDelayed());
-    currentState = GameState::isGamePlay;
+    // The engine starting (by itself 10 s in) ends the loading state early, but never brings back
+    // play under a pause, level-clear or game-over dialogue.
+    if (currentState == GameState::isLoading && !m_levelOver) currentState = GameState::isGamePlay;
     if (GameEvent* e = engineStartedEvent.get()) e->Raise();
 }
 
@@ -188,6 +218,11 @@ void GameControllerScript::ChangeGameState(GameState state) {
     case GameState::isLevelClear:
         cameraOn(false);
         setParkingCanvas(false);
+        // The clear takes the place of a pause or game-over dialogue it arrives under (a career bay
+        // clears in real time, a skip-level reward clears a failed level): one dialogue, time running.
+        show(pauseDialogue, false);
+        show(gameOverDialogue, false);
+        engine().time().setTimeScale(1.0f);
         if (AudioSource* music = bgMusic.get()) {
             music->clip = winningSound;
             music->loop = false;
@@ -209,12 +244,26 @@ void GameControllerScript::ChangeGameState(GameState state) {
 }
 
 void GameControllerScript::LevelClear() {
+    // A failed level stays failed: a bay or timer that fires afterwards pays nothing. Only the
+    // skip-level reward clears it (pollReward).
+    if (m_failed) return;
+    clearLevel();
+}
+
+void GameControllerScript::endLevel() {
+    m_levelOver = true;
+    if (VehicleController* v = vehicleController.get()) v->canControl = false;
+}
+
+void GameControllerScript::clearLevel() {
     if (levelClearOnceOnly) return;
     levelClearOnceOnly = true;
+    endLevel();
     ChangeGameState(GameState::isLevelClear);
     PrefsManager::IncreaseScore(2000);
     PrefsManager::IncreaseCash(2000);
-    if (Text* t = levelClearScore.get()) t->text = PrefsManager::GetCashString();
+    m_reward = 2000;
+    if (Text* t = levelClearScore.get()) t->text = std::to_string(m_reward);
     const int selected = PrefsManager::GetSelectedLevel();
     PrefsManager::SetLevelUnlock(selected + 1);
     PrefsManager::SetLevelComplete(selected);
@@ -226,7 +275,9 @@ void GameControllerScript::LevelClear() {
 }
 
 void GameControllerScript::LevelFailed() {
-    if (currentState != GameState::isGamePlay) return;
+    if (currentState != GameState::isGamePlay || m_levelOver) return;
+    m_failed = true;
+    endLevel();
     PPMAdCaller::SetAdCall(AdType::Interstitial, AdLocation::LevelFail, true);
     CustomAnalytics::eventMessage("F_L_" + std::to_string(PrefsManager::GetSelectedLevel()));
     ChangeGameState(GameState::isGameOver);
@@ -236,6 +287,8 @@ void GameControllerScript::LevelFailed() {
 }
 
 void GameControllerScript::ResetCar() {
+    // Under the end dialogues the vehicle stays where it is: a reset would hand the controls back.
+    if (m_levelOver) return;
     ++m_resets;
     StopPlayer* s = stopPlayer.get();
     Transform* cp = lastCheckpoint.get();
@@ -281,13 +334,17 @@ void GameControllerScript::GoToLevel(int, bool) {
     engine().scenes().loadSceneAsync(MTS::INFINITEDRIVE_INDEX);
 }
 
+// Each dialogue's buttons and keys act only while it is the one up.
+
 void GameControllerScript::pauseGame() {
+    if (currentState != GameState::isGamePlay) return;
     ChangeGameState(GameState::isPause);
     requestRectBanner(true);
     PPMAdCaller::showHideRectBanner(true);
 }
 
 void GameControllerScript::pauseElements(int action) {
+    if (currentState != GameState::isPause) return;
     requestRectBanner(false);
     switch (action) {
     case 0:
@@ -307,6 +364,7 @@ void GameControllerScript::pauseElements(int action) {
 }
 
 void GameControllerScript::levelClearMenu(int action) {
+    if (currentState != GameState::isLevelClear) return;
     const AdLocation last = PPMAdCaller::lastAdLocation();
     const bool showAds = level ? level->toShowAds : true;
     if (last != AdLocation::LevelClearReward && last != AdLocation::LevelSkipReward && showAds)
@@ -318,7 +376,7 @@ void GameControllerScript::levelClearMenu(int action) {
     case 2: {
         const int selected = PrefsManager::GetSelectedLevel();
         const int count = levelController ? static_cast<int>(levelController->allLevels.size()) : 0;
-        if (selected + 2 < count - 1) {
+        if (selected + 1 < count) {
             PrefsManager::SetSelectedLevel(selected + 1);
             loadGameplay();
         } else {
@@ -331,6 +389,7 @@ void GameControllerScript::levelClearMenu(int action) {
 }
 
 void GameControllerScript::gameOverMenu(int action) {
+    if (currentState != GameState::isGameOver) return;
     ChangeGameState(GameState::isLoading);
     if (action == 0) loadMenu();
     else if (action == 1) loadGameplay();
@@ -389,6 +448,7 @@ bool online(Engine& e) {
 } // namespace
 
 void GameControllerScript::CallSkipLevelAd() {
+    if (currentState != GameState::isGameOver) return;
     if (!online(engine())) {
         showNoInternet();
         return;
@@ -398,6 +458,7 @@ void GameControllerScript::CallSkipLevelAd() {
 }
 
 void GameControllerScript::DoubleReward() {
+    if (currentState != GameState::isLevelClear) return;
     if (!online(engine())) {
         showNoInternet();
         return;
@@ -408,14 +469,15 @@ void GameControllerScript::DoubleReward() {
 
 void GameControllerScript::GetDoubleReward() {
     PrefsManager::IncreaseCash(2000);
+    m_reward += 2000;
     show(doubleRewardButton, false);
-    if (Text* t = levelClearScore.get()) t->text = PrefsManager::GetCashString();
+    if (Text* t = levelClearScore.get()) t->text = std::to_string(m_reward);
 }
 
 void GameControllerScript::pollReward() {
     if (!PPMAdCaller::GetAdCompleteCall(AdType::Reward) && PrefsManager::store().getInt("RewardWacthed") != 1) return;
     switch (PPMAdCaller::lastAdLocation()) {
-    case AdLocation::LevelSkipReward: LevelClear(); break;
+    case AdLocation::LevelSkipReward: clearLevel(); break;
     case AdLocation::LevelClearReward: GetDoubleReward(); break;
     default: break;
     }
@@ -424,5 +486,12 @@ void GameControllerScript::pollReward() {
 }
 
 void GameControllerScript::update() { pollReward(); }
+
+void GameControllerScript::lateUpdate() {
+    // After the delayed calls of the frame: a reset started before the end releases the vehicle
+    // (StopPlayer's NonKinematic) without giving the player the controls back.
+    if (!m_levelOver) return;
+    if (VehicleController* v = vehicleController.get(); v && v->canControl) v->canControl = false;
+}
 
 } // namespace hh

@@ -67,6 +67,7 @@ public:
     void awake() override;
     void start() override;
     void update() override;
+    void lateUpdate() override;
 
     // Called by other components.
     void LevelStarted(Level& selectedLevel);
@@ -102,6 +103,9 @@ public:
     void RegisterPlayerAsMainVehicle();
 
     bool engineStarted() const { return engineStartedOnce; }
+    /// The level has been cleared or failed: nothing may clear or fail it again, and the player no
+    /// longer drives.
+    bool levelOver() const { return m_levelOver; }
     /// How many times the vehicle has been put back on a checkpoint in this scene.
     int resets() const { return m_resets; }
     LightController* lights() const { return playerLights.get(); }
@@ -120,10 +124,16 @@ private:
     void loadGameplay();
     void loadMenu();
     void pollReward();
+    void clearLevel();
+    void endLevel();
+    void showLevelNumber();
 
     Ref<LightController> playerLights;
     bool levelClearOnceOnly = false;
     bool engineStartedOnce = false;
+    bool m_levelOver = false;
+    bool m_failed = false;
+    int m_reward = 0;
     int m_resets = 0;
 };
 

@@ -76,7 +76,7 @@ void LevelController::awake() {
     instPoint = chosen->instantiationPoint;
 
     // Each mode with a destination of its own puts it at the level's destination point and shows only
-    // it; free roam and multiplayer hide the parking ones and leave the career bay as the scene has it.
+    // it; free roam and multiplayer have none, so no drive through the town pays.
     const ModeType mode = chosen->currentModeType;
     const bool ownDestination = mode == ModeType::EasyParking || mode == ModeType::Career || mode == ModeType::HardParking;
     Component* own = mode == ModeType::EasyParking ? static_cast<Component*>(LevelCompleteParkingPrecision.get())
@@ -92,7 +92,10 @@ void LevelController::awake() {
         showOnlyOwn(LevelCompleteParkingPrecision.get());
         showOnlyOwn(LevelCompleteParking.get());
         showOnlyOwn(LevelCompleteObject.get());
-        if (ownDestination) showOnlyOwn(NewLevelCompleteObject.get());
+        showOnlyOwn(NewLevelCompleteObject.get());
+        // The checkpoint chain shows the parking-bar bay as the route's last target; unless it is the
+        // mode's own destination it only marks the place, and the mode's own bay alone ends the level.
+        if (FinalDestination* bar = LevelCompleteObject.get()) bar->setEnabled(bar == own);
     }
     // The destination's intro shot shows the destination this mode put in place, not the shared final
     // object, which career and parking levels leave hidden where the scene made it.

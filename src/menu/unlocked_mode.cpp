@@ -3,6 +3,7 @@
 #include "gameplay/game_controller_script.h"
 #include "platform/core/scene_object.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "progress/prefs_manager.h"
@@ -28,7 +29,13 @@ void UnlockedMode::InitiateUnlockMode(const UnlockingModeProps& props) {
     PrefsManager::SetLevelUnlock(props.levelIndex);
     PrefsManager::SetModeUnlock(static_cast<int>(props.modeType));
     if (Canvas* notice = getComponent<Canvas>()) notice->setEnabled(true);
+    if (CanvasGroup* under = coveredDialogue.get()) under->interactable = false;
     isInfinite = props.modeType == ModeType::InfiniteDrive;
+}
+
+void UnlockedMode::KeepPlaying() {
+    if (Canvas* notice = getComponent<Canvas>()) notice->setEnabled(false);
+    if (CanvasGroup* under = coveredDialogue.get()) under->interactable = true;
 }
 
 void UnlockedMode::GoToLevel() {

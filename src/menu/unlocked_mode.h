@@ -12,6 +12,7 @@
 
 namespace hh {
 
+class CanvasGroup;
 class GameControllerScript;
 class Image;
 class Text;
@@ -34,11 +35,16 @@ public:
     Ref<Text> modeUnlockText;
     Ref<Image> modeImage;
     bool isInfinite = false;
+    /// The dialogue the notice sits over: while the notice is up its keys do nothing (a finger cannot
+    /// reach it either).
+    Ref<CanvasGroup> coveredDialogue;
 
     void OnEventRaised() override;
     void InitiateUnlockMode(const UnlockingModeProps& props);
     /// Bound to the notice's button for trying the new mode.
     void GoToLevel();
+    /// Bound to the notice's button for going on: puts the notice away.
+    void KeepPlaying();
 };
 
 } // namespace hh

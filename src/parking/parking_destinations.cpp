@@ -25,12 +25,17 @@ GameControllerScript* gameControllerOf(const Ref<LevelManager>& lm) { return lm 
 void freezeBodyOf(Collider& c) {
     if (RigidBody* b = c.getComponentInParent<RigidBody>()) b->setKinematic(true);
 }
+bool levelOver(const Ref<LevelManager>& lm) {
+    const GameControllerScript* gc = gameControllerOf(lm);
+    return gc && gc->levelOver();
+}
 } // namespace
 
 ParkingFinalDestination::ParkingFinalDestination() { registerMethod("LevelClear", [this] { LevelClear(); }); }
 
 void ParkingFinalDestination::onTriggerEnter(Collider& other) {
-    if (reached || !other.sceneObject().compareTag("Player")) return;
+    // A bay reached after the level failed neither celebrates nor clears.
+    if (reached || levelOver(levelManager) || !other.sceneObject().compareTag("Player")) return;
     freezeBodyOf(other);
     reached = true;
     if (SceneObject* fx = completeEffect.get()) fx->setActive(true);
@@ -63,7 +68,7 @@ void ParkingPrecisionFinalDestination::start() {
 }
 
 void ParkingPrecisionFinalDestination::onTriggerEnter(Collider& other) {
-    if (reached || !other.sceneObject().compareTag("Player")) return;
+    if (reached || levelOver(levelManager) || !other.sceneObject().compareTag("Player")) return;
     if (ParkingCameraSystem* cams = parkingCameraSystem.get()) cams->ShowCameraParking();
     player = &other.transform();
     controller = VehicleRegistry::of(engine()).playerVehicle();

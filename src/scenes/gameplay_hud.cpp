@@ -226,8 +226,8 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
         icon->raycastTarget = false;
 
     SceneObject& clear = dialogue(s, panels, "LevelClearDialogue", "LEVEL COMPLETE", gc.levelClearDialogue, {1000, 700});
-    uiLabel(s, clear, "CashCaption", "Cash", 40, {ui::kCenter, ui::kCenter, {0, 170}, {600, 50}});
-    gc.levelClearScore = &uiLabel(s, clear, "Cash", "0", 72, {ui::kCenter, ui::kCenter, {0, 100}, {600, 90}},
+    uiLabel(s, clear, "RewardCaption", "Reward", 40, {ui::kCenter, ui::kCenter, {0, 170}, {600, 50}});
+    gc.levelClearScore = &uiLabel(s, clear, "Reward", "0", 72, {ui::kCenter, ui::kCenter, {0, 100}, {600, 90}},
                                   {0.55f, 1.0f, 0.5f, 1.0f});
     Button& doubleReward = uiButton(s, clear, "DoubleRewardButton", "Double reward", {ui::kCenter, ui::kCenter, {0, -30}, {620, 110}},
                                     call(&GameControllerScript::DoubleReward), "video", {0.3f, 0.7f, 0.35f, 1.0f});

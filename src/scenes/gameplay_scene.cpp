@@ -266,8 +266,12 @@ Level& buildLevel(Scene& s, SceneObject& levels, const LevelEntry& entry, const 
         chain.cpSound = gameClip(e.assets(), GameClips::kCheckpointChime);
         Ref<Checkpoint> chainRef(chain);
         for (size_t i = 0; i < entry.checkpoints.size(); ++i) {
-            SceneObject& gate = checkpointGate(s, chainObj, static_cast<int>(i), roadSpotAt(roads, entry.checkpoints[i]),
-                                               entry.checkpoints[i]);
+            // The gate faces the way the route goes on from it (a road runs both ways): a vehicle put
+            // back on it after a mishap points onwards, to the next checkpoint or the bay.
+            RoadSpot at = roadSpotAt(roads, entry.checkpoints[i]);
+            const Vec3& next = i + 1 < entry.checkpoints.size() ? entry.checkpoints[i + 1] : entry.destination.position;
+            at.yaw = yawOf(roads.directionToward(entry.checkpoints[i], next));
+            SceneObject& gate = checkpointGate(s, chainObj, static_cast<int>(i), at, entry.checkpoints[i]);
             chain.CPArray.emplace_back(gate.transform());
             // The arrow turns to whatever the chain wants next.
             gate.getComponent<CheckpointObject>()->OnPlayerEnter.add([chainRef, arrowRef] {

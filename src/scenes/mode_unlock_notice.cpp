@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "scenes/ui_kit.h"
@@ -36,6 +37,7 @@ UnlockedMode& buildModeUnlockNotice(Scene& s, GameControllerScript& gc, const Ga
     canvasObj.getComponent<Canvas>()->setEnabled(false);
     notice.listener.Event = gc.onLevelClearEvent;
     notice.gameController = &gc;
+    if (SceneObject* under = gc.levelClearDialogue.get()) notice.coveredDialogue = &under->addComponent<CanvasGroup>();
     for (const ModeType mode : {ModeType::Career, ModeType::HardParking}) {
         UnlockedMode::UnlockingModeProps props;
         props.modeType = mode;
@@ -54,11 +56,10 @@ UnlockedMode& buildModeUnlockNotice(Scene& s, GameControllerScript& gc, const Ga
     notice.modeImage = &picture;
     notice.modeUnlockText = &uiLabel(s, b, "Message", "", 32, {ui::kCenter, ui::kCenter, {0, -70}, {1440, 150}});
 
-    Ref<Canvas> canvasRef(canvasObj.getComponent<Canvas>());
-    uiButton(s, b, "KeepPlayingButton", "Keep playing", {ui::kBottom, ui::kBottom, {-290, 50}, {520, 120}}, [canvasRef] {
-        if (Canvas* c = canvasRef.get()) c->setEnabled(false);
-    });
     Ref<UnlockedMode> noticeRef(notice);
+    uiButton(s, b, "KeepPlayingButton", "Keep playing", {ui::kBottom, ui::kBottom, {-290, 50}, {520, 120}}, [noticeRef] {
+        if (UnlockedMode* n = noticeRef.get()) n->KeepPlaying();
+    });
     uiButton(s, b, "TryModeButton", "Try the new mode", {ui::kBottom, ui::kBottom, {290, 50}, {520, 120}},
              [noticeRef] {
                  if (UnlockedMode* n = noticeRef.get()) n->GoToLevel();

@@ -117,10 +117,12 @@ class ParkingBarTest : public CareerTest {
 protected:
     void SetUp() override {
         CareerTest::SetUp();
-        // The parking-bar bay on its own: the career bay beside it stands aside.
+        // The parking-bar bay on its own, as a level whose own destination it is would have it: the
+        // career bay around it stands aside.
         bay = gc->levelManager->finalDestination.get();
         gc->levelController->NewLevelCompleteObject->getComponent<Collider>()->setEnabled(false);
         bay->sceneObject().setActive(true);
+        bay->setEnabled(true);
         runFrames(1);
     }
     bool barShown() { return gc->parkingBar->activeSelf(); }

@@ -24,7 +24,7 @@ constexpr int kHardParking = 14;
 class GameControllerTest : public GameTest {
 protected:
     bool shown(const Ref<SceneObject>& o) const { return o && o->activeInHierarchy(); }
-    std::string levelClearCash(GameControllerScript& gc) { return gc.levelClearScore->text; }
+    std::string levelClearReward(GameControllerScript& gc) { return gc.levelClearScore->text; }
 };
 
 TEST_F(GameControllerTest, StartUpShowsLoadingThenPlaysWithTheChosenVehicleAtTheStart) {
@@ -33,7 +33,7 @@ TEST_F(GameControllerTest, StartUpShowsLoadingThenPlaysWithTheChosenVehicleAtThe
     GameControllerScript& gc = playLevel(kCareer, 2);
     EXPECT_EQ(gc.currentState, GameState::isLoading);
     EXPECT_TRUE(shown(gc.loadingScreen));
-    EXPECT_EQ(gc.levelNumber->text, "Level 7");
+    EXPECT_EQ(gc.levelNumber->text, "Level 1") << "the first career level";
     EXPECT_EQ(analyticsEvents(), (std::vector<std::string>{"S_L_6"}));
     runFrames(1);
     // Spawned at the level's start, registered and wired.
@@ -48,6 +48,31 @@ TEST_F(GameControllerTest, StartUpShowsLoadingThenPlaysWithTheChosenVehicleAtThe
     EXPECT_EQ(prefs->getInt("MRECAdCallDBHide"), 1);
     runUntilPlaying();
     EXPECT_EQ(gc.currentState, GameState::isGamePlay);
+    EXPECT_FALSE(shown(gc.loadingScreen));
+    EXPECT_TRUE(gc.mainCamera->enabled());
+}
+
+TEST_F(GameControllerTest, TheHeadsUpDisplayNumbersTheLevelWithinItsMode) {
+    struct Case {
+        int level;
+        bool freeRoam;
+        const char* shows;
+    };
+    for (const Case& c : {Case{0, false, "Level 1"}, Case{5, false, "Level 6"}, Case{6, false, "Level 1"},
+                          Case{13, false, "Level 8"}, Case{14, false, "Level 1"}, Case{19, false, "Level 6"},
+                          Case{0, true, "Free Roam"}, Case{6, true, "Free Roam"}}) {
+        PrefsManager::SetFreeRoam(c.freeRoam);
+        GameControllerScript& gc = playLevel(c.level);
+        EXPECT_EQ(gc.levelNumber->text, c.shows) << "level " << c.level << (c.freeRoam ? " in free roam" : "");
+    }
+}
+
+TEST_F(GameControllerTest, AnEngineStartedDuringTheLoadingScreenStillLeadsIntoPlay) {
+    GameControllerScript& gc = playLevel(kCareer);
+    runFrames(2);
+    gc.toggleEngine();
+    EXPECT_EQ(gc.currentState, GameState::isGamePlay);
+    runUntilPlaying();
     EXPECT_FALSE(shown(gc.loadingScreen));
     EXPECT_TRUE(gc.mainCamera->enabled());
 }
@@ -88,7 +113,7 @@ TEST_F(GameControllerTest, ClearingPaysOnceUnlocksTheNextLevelAndAsksForTheBanne
     EXPECT_EQ(gc.currentState, GameState::isLevelClear);
     EXPECT_EQ(prefs->getInt("Cash"), 2500);
     EXPECT_EQ(prefs->getInt("Score"), 2000);
-    EXPECT_EQ(levelClearCash(gc), "2500");
+    EXPECT_EQ(levelClearReward(gc), "2000") << "the reward earned, not the balance";
     EXPECT_TRUE(PrefsManager::GetLevelUnlocked(kCareer + 1));
     EXPECT_TRUE(PrefsManager::GetLevelCompleted(kCareer));
     EXPECT_TRUE(shown(gc.levelClearDialogue));
@@ -137,10 +162,10 @@ TEST_F(GameControllerTest, PauseStopsGameTimeAndResumeStartsItAgain) {
     EXPECT_EQ(prefs->getInt("MRECAdCallDBHide"), 1);
 }
 
-TEST_F(GameControllerTest, NextLevelLoadsTheFollowingLevelOnlyWhileThreeAreLeft) {
-    // With 20 levels the Next button goes on from levels 0 to 16 and back to the menu from 17 on.
-    for (const auto& [level, expectScene, expectSelected] :
-         std::vector<std::tuple<int, int, int>>{{16, 1, 17}, {17, 0, 17}, {19, 0, 19}}) {
+TEST_F(GameControllerTest, NextLoadsTheFollowingLevelWhileThereIsOneAndTheMenuAfterTheLast) {
+    const int last = static_cast<int>(content.levels.size()) - 1;
+    for (const auto& [level, expectScene, expectSelected] : std::vector<std::tuple<int, int, int>>{
+             {0, 1, 1}, {last - 3, 1, last - 2}, {last - 2, 1, last - 1}, {last - 1, 1, last}, {last, 0, last}}) {
         GameControllerScript& gc = playLevel(level);
         runUntilPlaying();
         gc.LevelClear();
@@ -161,6 +186,7 @@ TEST_F(GameControllerTest, LeavingTheClearAfterADoubleRewardAsksForNoInterstitia
                           Case{AdLocation::MREC, true}}) {
         GameControllerScript& gc = playLevel(kCareer);
         runUntilPlaying();
+        gc.LevelClear();
         prefs->setInt("LvlCompleteAdCallDB", 0);
         PPMAdCaller::setLastAdLocation(c.lastRequest);
         gc.levelClearMenu(0);
@@ -189,14 +215,15 @@ TEST_F(GameControllerTest, ASkipLevelRewardClearsTheLevelEvenAfterAFailure) {
 TEST_F(GameControllerTest, DoubleRewardPaysTwoThousandMoreAndHidesItsButton) {
     GameControllerScript& gc = playLevel(kCareer);
     runUntilPlaying();
+    prefs->setInt("Cash", 500);
     gc.LevelClear();
     gc.DoubleReward();
     EXPECT_TRUE(log.contains("Cash is added"));
     PPMAdCaller::SetAdCompleteCall(AdType::Reward, true);
     runFrames(1);
-    EXPECT_EQ(prefs->getInt("Cash"), 4000);
+    EXPECT_EQ(prefs->getInt("Cash"), 4500);
     EXPECT_FALSE(shown(gc.doubleRewardButton));
-    EXPECT_EQ(levelClearCash(gc), "4000");
+    EXPECT_EQ(levelClearReward(gc), "4000") << "the level's reward, doubled";
 }
 
 TEST_F(GameControllerTest, WithoutInternetTheRewardButtonsShowTheNoticeForTwoSeconds) {
@@ -204,6 +231,7 @@ TEST_F(GameControllerTest, WithoutInternetTheRewardButtonsShowTheNoticeForTwoSec
     device.setReachable(false);
     GameControllerScript& gc = playLevel(kCareer);
     runUntilPlaying();
+    gc.LevelFailed();
     gc.CallSkipLevelAd();
     EXPECT_TRUE(shown(gc.NoInternetCanvas));
     EXPECT_EQ(prefs->getInt("RewardAdCallDB"), 0);
@@ -278,6 +306,7 @@ TEST_F(GameControllerTest, ASavedLevelOutsideTheListOpensTheFirstLevel) {
 TEST_F(GameControllerTest, ADialogueButtonLeavesForTheMenuOrRestarts) {
     GameControllerScript& gc = playLevel(kCareer);
     runUntilPlaying();
+    gc.pauseGame();
     gc.pauseElements(1);
     runFrames(1);
     EXPECT_EQ(engine->scenes().activeScene()->buildIndex(), 1);

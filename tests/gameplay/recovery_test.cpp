@@ -17,6 +17,7 @@
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_registry.h"
+#include "autoplay/road_graph.h"
 
 namespace hh::test {
 namespace {
@@ -188,6 +189,74 @@ TEST_F(CountdownTest, AWaypointDrivenVehicleReachingTheVolumeEndsItAtOnceAndStop
     const float x = truck.transform().position().x;
     runSeconds(1.0);
     EXPECT_FLOAT_EQ(truck.transform().position().x, x);
+}
+
+} // namespace
+} // namespace hh::test
+
+namespace hh::test {
+namespace {
+
+/// Every career route as the player drives it from the start: along the roads (no turning on the spot)
+/// through each checkpoint in turn. For each checkpoint, the way the route goes through it.
+std::vector<Vec3> throughDirections(const RoadGraph& roads, const LevelEntry& level) {
+    std::vector<Vec3> out;
+    Vec3 at = level.start.position;
+    Vec3 heading = eulerToQuat({0.0f, level.start.yaw, 0.0f}) * kForward;
+    for (const Vec3& stop : level.checkpoints) {
+        const auto leg = roads.route(at, heading, stop);
+        if (!leg) return {};
+        // The last few metres of the way in.
+        for (size_t i = leg->size(); i-- > 1;) {
+            const Vec3 d = leg->back().position - (*leg)[i - 1].position;
+            if (glm::length(Vec2(d.x, d.z)) > 2.0f) {
+                heading = glm::normalize(Vec3(d.x, 0.0f, d.z));
+                break;
+            }
+        }
+        out.push_back(heading);
+        at = stop;
+    }
+    return out;
+}
+
+class ResetHeadingTest : public GameTest {};
+
+TEST_F(ResetHeadingTest, EveryCheckpointPutsTheVehicleBackFacingTheWayTheRouteGoes) {
+    const RoadGraph roads(content.world);
+    ASSERT_FALSE(content.world.lakes.empty());
+    const Vec3 lake = content.world.lakes.front().center;
+    int gates = 0;
+    for (size_t li = 0; li < content.levels.size(); ++li) {
+        const LevelEntry& entry = content.levels[li];
+        if (entry.mode != ModeType::Career) continue;
+        const std::vector<Vec3> through = throughDirections(roads, entry);
+        ASSERT_EQ(through.size(), entry.checkpoints.size()) << "level " << li << " has a checkpoint no road reaches";
+        GameControllerScript& gc = playLevel(static_cast<int>(li));
+        runUntilPlaying();
+        VehicleController& v = *VehicleRegistry::of(*engine).playerVehicle();
+        Checkpoint& chain = *gc.level->checkpointManager;
+        for (size_t i = 0; i < entry.checkpoints.size(); ++i) {
+            Transform& gate = *chain.CPArray[i];
+            // Carried through the gate the wrong way round, then dropped in the lake, which puts it back.
+            v.rigidBody()->setKinematic(true);
+            v.transform().setPositionAndRotation(gate.position(), eulerToQuat({0.0f, yawOf(-through[i]), 0.0f}));
+            runFrames(3);
+            ASSERT_EQ(chain.passed(), static_cast<int>(i) + 1) << "level " << li << ", checkpoint " << i;
+            const int resets = gc.resets();
+            v.transform().setPosition(lake);
+            runFrames(3);
+            ASSERT_EQ(gc.resets(), resets + 1) << "the lake puts it back";
+            runSeconds(2.1);
+            const float facing = v.transform().eulerAngles().y;
+            const float route = yawOf(through[i]);
+            EXPECT_LT(std::abs(deltaAngle(facing, route)), 30.0f)
+                << "level " << li << ", checkpoint " << i << ": faces " << facing << "°, the route goes " << route << "°";
+            EXPECT_LT(glm::length(v.transform().position() - gate.position()), 0.2f);
+            ++gates;
+        }
+    }
+    EXPECT_GT(gates, 30);
 }
 
 } // namespace

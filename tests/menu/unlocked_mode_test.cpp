@@ -70,6 +70,26 @@ TEST_F(UnlockedModeTest, KeepPlayingPutsTheNoticeAwayAndTryingTheModeStartsItsFi
     EXPECT_EQ(levels->selected(), levels->allLevels[6].get());
 }
 
+TEST_F(UnlockedModeTest, TheLevelClearKeysWaitUntilTheNoticeIsPutAway) {
+    clear(5);
+    ASSERT_TRUE(noticeShown());
+    const auto press = [this](const char* key) {
+        engine->input().setKey(key, true);
+        runFrames(1);
+        engine->input().setKey(key, false);
+        runFrames(1);
+    };
+    for (const char* key : {"Return", "R", "M", "D"}) {
+        press(key);
+        EXPECT_EQ(engine->findObjectOfType<GameControllerScript>()->currentState, GameState::isLevelClear) << key;
+        EXPECT_EQ(prefs->getInt("RewardAdCallDB"), 0) << key;
+    }
+    tap(std::string(kBox) + "KeepPlayingButton");
+    runFrames(1);
+    press("Return");
+    EXPECT_EQ(prefs->getInt("SelectedLevel"), 6) << "Next, once the notice is away";
+}
+
 TEST_F(UnlockedModeTest, GateNumbersChangedAtRunTimeMoveTheNoticeAndTheLastMatchStaysShown) {
     struct Case {
         int career, hardParking;

@@ -58,6 +58,25 @@ TEST(ProgramTest, HeadlessRunPrintsOneJsonLine) {
     EXPECT_EQ(j["scenes_loaded"][0].get<int>(), 0);
 }
 
+TEST(ProgramTest, AFreeRoamAutoplayRunsOutOfTimeAndPaysNothing) {
+    // The default seed, and one whose wander goes through the town's central junction.
+    for (const std::vector<std::string>& seed : {std::vector<std::string>{}, std::vector<std::string>{"--seed", "5"}}) {
+        SCOPED_TRACE(seed.empty() ? "default seed" : "seed " + seed.back());
+        TempDir dir;
+        const std::string d = dir.path().string();
+        ASSERT_EQ(runProgram({"--data-dir", d, "prefs", "set", "Cash", "--int", "700"}).status, 0);
+        std::vector<std::string> args{"--headless", "--free-roam", "--autoplay", "--max-seconds", "300", "--data-dir", d};
+        args.insert(args.end(), seed.begin(), seed.end());
+        const auto r = runProgram(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const auto j = nlohmann::json::parse(r.out);
+        EXPECT_EQ(j["result"], "timeout") << r.out;
+        EXPECT_EQ(j["cash"], 700);
+        EXPECT_EQ(runProgram({"--data-dir", d, "prefs", "get", "Cash"}).out, "700\n");
+        EXPECT_EQ(runProgram({"--data-dir", d, "prefs", "get", "Level_1_Unlocked"}).status, 1) << "nothing unlocked";
+    }
+}
+
 TEST(ProgramTest, PrefsCommandsInspectAndRepairASave) {
     TempDir dir;
     const std::string d = dir.path().string();
