@@ -80,8 +80,8 @@ protected:
 };
 
 TEST_F(SecondCopyTest, TheSecondCopyOfTheGameReadsTheSaveButLeavesItToTheFirst) {
-    LogCapture firstLog(engine->log());
-    PreferenceStore first(engine->log());
+    Log firstLog; // the first copy is another program: its own log, outliving this engine's restart
+    PreferenceStore first(firstLog);
     ASSERT_TRUE(first.open(file()));
     first.setInt("Cash", 500);
     first.setInt("Score", 2000);
