@@ -19,6 +19,12 @@ nlohmann::json jsonValue(const PreferenceStore::Value& v) {
     }
     return nullptr;
 }
+
+int damaged(const PreferenceStore& store) {
+    std::cerr << "heavyhaul: " << store.file().string() << " is damaged (" << store.damage()
+              << "); it is left as it is: `heavyhaul prefs repair` moves it aside and keeps what can be read\n";
+    return 1;
+}
 } // namespace
 
 int runPrefsCommand(const PrefsCommand& cmd, const std::filesystem::path& dataDir) {
@@ -26,29 +32,36 @@ int runPrefsCommand(const PrefsCommand& cmd, const std::filesystem::path& dataDi
     engine.log().setConsoleLevel(LogLevel::Warning);
     auto& store = engine.addSystem<PreferenceStore>(engine.log());
     const auto file = dataDir / "prefs.db";
-    const bool onDisk = store.open(file);
     switch (cmd.action) {
     case PrefsCommand::Action::List: {
+        store.open(file, {.readOnly = true, .repairDamage = false});
+        if (!store.damage().empty()) return damaged(store);
         nlohmann::json out = nlohmann::json::object();
         for (const auto& [key, value] : store.all()) {
             out[key] = {{"type", PreferenceStore::typeName(value.type)}, {"value", jsonValue(value)}};
         }
-        std::cout << out.dump() << "\n";
+        // A stored string need not be valid UTF-8: such bytes print as U+FFFD.
+        std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
         return 0;
     }
     case PrefsCommand::Action::Get: {
+        store.open(file, {.readOnly = true, .repairDamage = false});
+        if (!store.damage().empty()) return damaged(store);
         auto v = store.get(cmd.key);
         if (!v) {
             std::cerr << "heavyhaul: no key '" << cmd.key << "' in " << file.string() << "\n";
             return 1;
         }
         const nlohmann::json j = jsonValue(*v);
-        std::cout << (j.is_string() ? j.get<std::string>() : j.dump()) << "\n";
+        std::cout << (j.is_string() ? j.get<std::string>() : j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
+                  << "\n";
         return 0;
     }
     case PrefsCommand::Action::Set: {
+        const bool onDisk = store.open(file, {.readOnly = false, .repairDamage = false});
+        if (!store.damage().empty()) return damaged(store);
         if (!onDisk) {
-            std::cerr << "heavyhaul: cannot write " << file.string() << "\n";
+            std::cerr << "heavyhaul: cannot write " << file.string() << ": " << store.notSavedReason() << "\n";
             return 1;
         }
         bool ok = false;
@@ -56,10 +69,24 @@ int runPrefsCommand(const PrefsCommand& cmd, const std::filesystem::path& dataDi
         else if (cmd.floatValue) ok = store.setFloat(cmd.key, *cmd.floatValue);
         else if (cmd.stringValue) ok = store.setString(cmd.key, *cmd.stringValue);
         store.commit();
-        if (!ok || !store.writable()) {
+        if (!ok || !store.writable() || store.pendingWrites() > 0) {
             std::cerr << "heavyhaul: could not store '" << cmd.key << "' in " << file.string() << "\n";
             return 1;
         }
+        return 0;
+    }
+    case PrefsCommand::Action::Repair: {
+        const bool onDisk = store.open(file);
+        if (!store.movedAside().empty()) {
+            std::cout << "moved the damaged " << file.string() << " to " << store.movedAside().string()
+                      << "; the fresh store kept the " << store.all().size() << " values that could be read\n";
+            return onDisk ? 0 : 1;
+        }
+        if (!onDisk) {
+            std::cerr << "heavyhaul: cannot repair " << file.string() << ": " << store.notSavedReason() << "\n";
+            return 1;
+        }
+        std::cout << file.string() << " is sound; nothing to repair\n";
         return 0;
     }
     }

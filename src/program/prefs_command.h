@@ -1,4 +1,5 @@
-// `heavyhaul prefs list | get KEY | set KEY --int V | --float V | --string V`: inspect and repair a save.
+// `heavyhaul prefs list | get KEY | set KEY --int V | --float V | --string V | repair`: inspect and repair a save.
+// Inspecting never changes the save; a damaged save is reported and left as it is until `repair`.
 #pragma once
 
 #include <filesystem>
@@ -8,7 +9,7 @@
 namespace hh {
 
 struct PrefsCommand {
-    enum class Action { List, Get, Set } action = Action::List;
+    enum class Action { List, Get, Set, Repair } action = Action::List;
     std::string key;
     std::optional<int> intValue;
     std::optional<float> floatValue;

@@ -14,6 +14,7 @@
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cfloat>
 #include <cmath>
 #include <iostream>
 
@@ -46,6 +47,19 @@ const CLI::Validator kNonNegativeInt(
         return "'" + v + "' is not a whole number of 0 or more";
     },
     "N");
+
+// A value a float of the store can hold: finite and within its range.
+const CLI::Validator kFiniteFloat(
+    [](std::string& v) {
+        try {
+            size_t used = 0;
+            const double d = std::stod(v, &used);
+            if (used == v.size() && std::isfinite(d) && std::fabs(d) <= FLT_MAX) return std::string();
+        } catch (const std::exception&) {
+        }
+        return "'" + v + "' is not a finite number a float can hold";
+    },
+    "V");
 
 int usageError(const std::string& message) {
     std::cerr << "heavyhaul: " << message << "\n";
@@ -123,7 +137,7 @@ int runProgram(int argc, char** argv) {
     auto* set = prefs->add_subcommand("set", "Store a value under a key");
     set->add_option("KEY", prefsCmd.key, "The key")->required();
     auto* asInt = set->add_option("--int", prefsCmd.intValue, "Store an integer");
-    auto* asFloat = set->add_option("--float", prefsCmd.floatValue, "Store a float");
+    auto* asFloat = set->add_option("--float", prefsCmd.floatValue, "Store a float")->check(kFiniteFloat);
     auto* asString = set->add_option("--string", prefsCmd.stringValue, "Store a string");
     asInt->excludes(asFloat)->excludes(asString);
     asFloat->excludes(asString);
@@ -131,6 +145,9 @@ int runProgram(int argc, char** argv) {
         if (!prefsCmd.intValue && !prefsCmd.floatValue && !prefsCmd.stringValue)
             throw CLI::ValidationError("prefs set", "needs one of --int, --float or --string");
         prefsCmd.action = PrefsCommand::Action::Set;
+    });
+    prefs->add_subcommand("repair", "Move a damaged save aside, keeping what can be read in a fresh one")->callback([&] {
+        prefsCmd.action = PrefsCommand::Action::Repair;
     });
 
     try {

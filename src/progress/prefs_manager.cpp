@@ -2,6 +2,10 @@
 
 #include "platform/prefs/preference_store.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 namespace hh {
 
 PreferenceStore& PrefsManager::store() { return engine().system<PreferenceStore>(); }
@@ -44,8 +48,17 @@ void PrefsManager::SetSound(bool v) { SetBool("Sound", v); }
 bool PrefsManager::GetMusic() { return GetBool("Music"); }
 void PrefsManager::SetMusic(bool v) { SetBool("Music", v); }
 int PrefsManager::GetTotalLevelsCleared() { return store().getInt("LevelsCleared"); }
-void PrefsManager::IncreaseScore(int v) { store().setInt("Score", store().getInt("Score") + v); }
-void PrefsManager::IncreaseCash(int v) { store().setInt("Cash", store().getInt("Cash") + v); }
+namespace {
+// Sums stop at the limits of the stored int instead of wrapping round to the other sign.
+std::int32_t saturatingSum(std::int32_t a, int b) {
+    const std::int64_t sum = static_cast<std::int64_t>(a) + b;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(sum, std::numeric_limits<std::int32_t>::min(),
+                                                              std::numeric_limits<std::int32_t>::max()));
+}
+} // namespace
+
+void PrefsManager::IncreaseScore(int v) { store().setInt("Score", saturatingSum(store().getInt("Score"), v)); }
+void PrefsManager::IncreaseCash(int v) { store().setInt("Cash", saturatingSum(store().getInt("Cash"), v)); }
 int PrefsManager::GetCash() { return store().getInt("Cash"); }
 std::string PrefsManager::GetCashString() { return std::to_string(GetCash()); }
 

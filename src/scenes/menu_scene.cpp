@@ -167,6 +167,12 @@ void buildPlayScreen(Scene& s, MainMenuScript& menu) {
         TextAnchor::MiddleLeft;
     uiLabel(s, c, "Tagline", "Buses and trucks", 48, {ui::kTopLeft, ui::kTopLeft, {86, -210}, {800, 70}}).alignment =
         TextAnchor::MiddleLeft;
+    // A save that cannot be written (a read-only folder, another copy of the game running) is told at once.
+    if (!PrefsManager::store().writable()) {
+        uiLabel(s, c, "SaveNotice", "Progress will not be saved", 40, {ui::kTopLeft, ui::kTopLeft, {86, -290}, {1100, 60}},
+                ui::kRed)
+            .alignment = TextAnchor::MiddleLeft;
+    }
     // Bottom right, under the thumb, leaving the showroom vehicle in view.
     uiButton(s, c, "PlayButton", "PLAY", {ui::kBottomRight, ui::kBottomRight, {-50, 50}, {500, 220}},
              callWith(m, &MainMenuScript::playScreenOptions, 4), "play", kGreen);

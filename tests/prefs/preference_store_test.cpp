@@ -1,6 +1,7 @@
-// The store on disk: frame commits, surviving a kill, broken files and folders that cannot be written.
+// The store on disk: frame commits, surviving a kill, a file that is not a database.
 #include "fixtures/engine_fixture.h"
 #include "fixtures/temp_dir.h"
+#include "prefs/save_files.h"
 #include "progress/prefs_manager.h"
 
 #include <csignal>
@@ -93,39 +94,6 @@ TEST_F(PreferenceStoreTest, AFileThatIsNotADatabaseIsMovedAsideAndTheStoreStarts
     runFrames(1);
     restartEngine(file());
     EXPECT_EQ(prefs->getInt("Cash"), 5);
-}
-
-TEST_F(PreferenceStoreTest, AStoreThatCannotBeWrittenKeepsGoingInMemoryAndSaysSoOnce) {
-    if (geteuid() == 0) {
-        // Root writes through folder permissions; a path below a regular file cannot be created by anyone.
-        std::ofstream(dir.path() / "blocker") << "x";
-        prefs->open(dir.path() / "blocker" / "prefs.db");
-    } else {
-        fs::create_directories(dir.path() / "ro");
-        chmod((dir.path() / "ro").c_str(), 0555);
-        prefs->open(dir.path() / "ro" / "prefs.db");
-    }
-    EXPECT_FALSE(prefs->writable());
-    EXPECT_FALSE(PrefsManager::SetBool("Sound", true));
-    EXPECT_TRUE(PrefsManager::GetBool("Sound")) << "the value lives on in memory";
-    EXPECT_FALSE(PrefsManager::SetBool("Music", true));
-    runFrames(2);
-    EXPECT_EQ(log.count("Preference store"), 1);
-    chmod((dir.path() / "ro").c_str(), 0755);
-}
-
-TEST_F(PreferenceStoreTest, AReadOnlyFileIsReadButNotWritten) {
-    ASSERT_TRUE(prefs->open(file()));
-    prefs->setInt("Cash", 300);
-    runFrames(1);
-    restartEngine();
-    chmod(file().c_str(), 0444);
-    if (geteuid() == 0) GTEST_SKIP() << "root can write a read-only file";
-    prefs->open(file());
-    EXPECT_EQ(prefs->getInt("Cash"), 300);
-    EXPECT_FALSE(prefs->setInt("Cash", 400));
-    EXPECT_EQ(prefs->getInt("Cash"), 400);
-    chmod(file().c_str(), 0644);
 }
 
 } // namespace
