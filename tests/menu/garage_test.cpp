@@ -149,6 +149,8 @@ TEST_F(GarageTest, NoMultipleMakesAPriceOverflowOrGoBelowZero) {
     };
     MainMenuScript& m = openMenu();
     for (const Case& c : cases) {
+        // The store refuses a multiple that is not finite; whichever line holds, the price stays as configured.
+        prefs->setFloat("PriceMultiple", 1.0f);
         prefs->setFloat("PriceMultiple", c.multiple);
         EXPECT_EQ(m.GetUpdatedVehiclePrice(1000), c.price) << c.multiple;
         EXPECT_GE(m.GetUpdatedVehiclePrice(-1000), 0) << c.multiple;
