@@ -52,11 +52,13 @@ std::unique_ptr<Engine> createGameEngine(const ProgramOptions& options, bool wit
     const auto dir = dataDirFor(options);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    engine->log().openFile((dir / "heavyhaul.log").string());
 
     auto& prefs = engine->addSystem<PreferenceStore>(engine->log());
     if (save == SaveStore::Memory) prefs.openInMemory();
     else prefs.open(dir / "prefs.db");
+    // The log opens after the save, so that a second copy of the game adds to the log of the copy that
+    // owns the folder instead of wiping it; the lines written while the save opened go in first.
+    engine->log().openFile((dir / "heavyhaul.log").string(), !prefs.folderHeldByAnotherCopy());
     addGameSystems(*engine, dir, contentDirFor(options), withSound);
     if (options.memoryMb) engine->system<Device>().overrideSystemMemorySize(*options.memoryMb);
 

@@ -9,6 +9,10 @@
 #include <iterator>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace hh::test {
 namespace {
 
@@ -106,6 +110,35 @@ TEST(ProgramTest, SaveDataFollowsXdgDataHome) {
     EXPECT_EQ(runProgram({"prefs", "set", "Cash", "--int", "12"}, env).status, 0);
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "heavyhaul" / "prefs.db"));
     EXPECT_EQ(runProgram({"prefs", "get", "Cash"}, env).out, "12\n");
+}
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(ProgramTest, TheLogKeepsWhatHappenedToTheSaveAndASecondCopyAddsToTheOwnersLog) {
+    TempDir dir;
+    const std::string data = dir.path().string();
+    std::ofstream(dir.path() / "prefs.db") << "this is not a database";
+    ASSERT_EQ(runProgram({"--headless", "--seconds", "0.1", "--data-dir", data}).status, 0);
+    // The save was moved aside while it opened, before the log file was open: the line is in the file all the same.
+    EXPECT_NE(readFile(dir.path() / "heavyhaul.log").find("moved it to"), std::string::npos);
+
+    // The folder's owner holds its lock; a second copy started meanwhile must not wipe the owner's log.
+    std::ofstream(dir.path() / "heavyhaul.log", std::ios::app) << "the owner's line\n";
+    const int owner = ::open((dir.path() / "prefs.db.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(owner, 0);
+    ASSERT_EQ(::flock(owner, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(runProgram({"--headless", "--seconds", "0.1", "--data-dir", data}).status, 0);
+    ::close(owner);
+    const std::string log = readFile(dir.path() / "heavyhaul.log");
+    EXPECT_NE(log.find("the owner's line"), std::string::npos);
+    EXPECT_NE(log.find("another copy of the game is using"), std::string::npos);
+
+    // Once the folder is free again, a run's log is its own.
+    ASSERT_EQ(runProgram({"--headless", "--seconds", "0.1", "--data-dir", data}).status, 0);
+    EXPECT_EQ(readFile(dir.path() / "heavyhaul.log").find("the owner's line"), std::string::npos);
 }
 
 TEST(ProgramTest, UiTreeListsTheHeadsUpControls) {

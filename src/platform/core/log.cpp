@@ -36,17 +36,26 @@ void Log::write(LogLevel level, std::string_view text) {
     {
         std::lock_guard lock(m_mutex);
         listeners = m_listeners;
+        if (m_keepEarly && m_early.size() < kEarlyLinesKept) m_early.emplace_back(level, text);
     }
     for (LogListener* l : listeners) l->onLogLine(level, text);
 }
 
 void Log::setConsoleLevel(LogLevel level) { m_logger->sinks().front()->set_level(toSpd(level)); }
 
-bool Log::openFile(const std::string& path) {
+bool Log::openFile(const std::string& path, bool replace) {
     try {
-        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, true);
+        auto file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(path, replace);
         file->set_level(spdlog::level::debug);
         file->set_pattern("[%Y-%m-%d %H:%M:%S.%e] [%l] %v");
+        {
+            std::lock_guard lock(m_mutex);
+            for (const auto& [level, text] : m_early)
+                file->log(spdlog::details::log_msg(m_logger->name(), toSpd(level), text));
+            m_early.clear();
+            m_early.shrink_to_fit();
+            m_keepEarly = false;
+        }
         m_logger->sinks().push_back(file);
         m_logger->flush_on(spdlog::level::info);
         return true;

@@ -46,8 +46,10 @@ public:
 
     /// Lines at or above this level reach standard error (default: warnings).
     void setConsoleLevel(LogLevel level);
-    /// Also writes every line to this file, replacing it; returns false when it cannot be opened.
-    bool openFile(const std::string& path);
+    /// Also writes every line to this file, replacing it (or adding to its end when `replace` is false);
+    /// the lines written before the first file was opened go into it first, so start-up lines are kept.
+    /// Returns false when it cannot be opened.
+    bool openFile(const std::string& path, bool replace = true);
 
     void addListener(LogListener* l);
     void removeListener(LogListener* l);
@@ -56,6 +58,10 @@ private:
     std::shared_ptr<spdlog::logger> m_logger;
     std::mutex m_mutex;
     std::vector<LogListener*> m_listeners;
+    // Lines kept until the first file opens; a log that never gets a file stops keeping them at the cap.
+    static constexpr size_t kEarlyLinesKept = 256;
+    std::vector<std::pair<LogLevel, std::string>> m_early;
+    bool m_keepEarly = true;
 };
 
 /// Collects every line written while it exists; tests assert on it.

@@ -139,6 +139,7 @@ void PreferenceStore::openInMemory() {
     m_failed = false;
     m_failureLogged = false;
     m_notSavedReason.clear();
+    m_heldByOther = false;
     m_damage.clear();
     m_movedAside.clear();
     m_file.clear();
@@ -387,6 +388,7 @@ bool PreferenceStore::open(const fs::path& file, OpenOptions options) {
     fs::create_directories(folder, ec);
     switch (takeOwnership()) {
     case Owner::HeldByOther:
+        m_heldByOther = true;
         openReadOnly("another copy of the game is using " + folder.string(), false);
         return false;
     case Owner::CannotLock:

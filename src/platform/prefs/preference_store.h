@@ -73,6 +73,8 @@ public:
     bool writable() const { return m_db != nullptr && !m_failed; }
     /// Why progress is not saved ("another copy of the game is using ..."); empty while it is.
     const std::string& notSavedReason() const { return m_notSavedReason; }
+    /// Another copy of the game owns the data folder (this one only reads it).
+    bool folderHeldByAnotherCopy() const { return m_heldByOther; }
     /// What is wrong with the file, when it was found damaged and not repaired; empty otherwise.
     const std::string& damage() const { return m_damage; }
     /// Where a damaged file was moved by the last open; empty when none was.
@@ -114,6 +116,7 @@ private:
     sqlite3_stmt* m_upsert = nullptr;
     sqlite3_stmt* m_delete = nullptr;
     int m_lockFd = -1;
+    bool m_heldByOther = false;
     bool m_failed = false;
     bool m_failureLogged = false;
     bool m_waitingForLock = false;
