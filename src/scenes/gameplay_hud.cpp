@@ -192,10 +192,10 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
             {1.0f, 0.85f, 0.25f, 1.0f});
     precision.sceneObject().setActive(false);
     hud.precisionParking = &precision.sceneObject();
-    // Frames the top-down parking camera, whose view fills the same part of the screen.
-    Image& frame = uiPanel(s, parkingCanvas, "TopViewFrame",
-                           {ui::kBottomLeft, ui::kBottomLeft, {kTopViewRect.x * 1920, kTopViewRect.y * 1080},
-                            {kTopViewRect.z * 1920, kTopViewRect.w * 1080}},
+    // Frames the top-down parking camera, whose view fills the frame. On the left, between the pause
+    // button with the level's name above and the indicator buttons below: that band stays free on
+    // screens from 4:3 to 21:9, while the right side holds the chances, the help button and the pedals.
+    Image& frame = uiPanel(s, parkingCanvas, "TopViewFrame", {ui::kBottomLeft, ui::kBottomLeft, {30, 435}, {360, 340}},
                            {1.0f, 1.0f, 1.0f, 0.9f}, "frame");
     frame.raycastTarget = false;
     frame.sceneObject().setActive(false);
