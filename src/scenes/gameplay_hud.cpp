@@ -42,7 +42,7 @@ constexpr const char* kKeyHelp =
     "W / Up  accelerate        S / Down  brake, reverse when stopped\n"
     "A D / Left Right  steer    Space  handbrake    E / Q  shift (manual)\n"
     "H  horn     L  head lights     Z / C  indicators     X  hazard lights\n"
-    "V  reverse beeper     I  engine     P / Esc  pause     F1  this help     F3  frame time\n"
+    "I  start the engine     P / Esc  pause     F1  this help     F3  frame time\n"
     "Dialogues: Enter  resume / next / retry    R  restart    M  menu\n"
     "           D  double reward    K  skip level\n"
     "Gamepad: stick steers, triggers drive, Start pauses, B horn, X lights";
@@ -147,9 +147,9 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
                                           "horn", ui::kRoundButton);
     horn.mOnDown.add(callWith(&GameControllerScript::playSound, 3));
     bind(horn, {"H", "PadB"}, true);
-    bind(uiButton(s, hudCanvas, "ReverseButton", "R", {ui::kBottomRight, ui::kBottomRight, {-480, 40}, {130, 130}},
-                  callWith(&GameControllerScript::playSound, 0), "", ui::kRoundButton),
-         {"V"});
+    // No key: the reverse beeper sounds by itself in reverse gear (engine sound), this button's sound is silent.
+    uiButton(s, hudCanvas, "ReverseButton", "R", {ui::kBottomRight, ui::kBottomRight, {-480, 40}, {130, 130}},
+             callWith(&GameControllerScript::playSound, 0), "", ui::kRoundButton);
     bind(uiButton(s, hudCanvas, "EngineButton", "ENGINE", {ui::kBottomRight, ui::kBottomRight, {-340, 390}, {130, 130}},
                   call(&GameControllerScript::toggleEngine), "engine", ui::kRoundButton),
          {"I", "PadY"});
