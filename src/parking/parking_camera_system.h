@@ -32,8 +32,6 @@ public:
     bool attached() const { return inititated; }
     /// The parking canvas is shown or hidden (a dialogue hides it): the view goes and comes back with it.
     void SetCanvasShown(bool shown);
-    /// The view is asked for (an obstacle near, the bay entered), whether or not the canvas is up.
-    bool viewWanted() const { return m_viewWanted; }
 
     void lateUpdate() override;
 
@@ -43,7 +41,7 @@ private:
     /// Puts the camera's view where its frame is on the screen now.
     void fitViewToFrame();
     bool inititated = false;
-    bool m_viewWanted = false;
+    bool m_viewWanted = false; // an obstacle near or the bay entered, whether or not the canvas is up
     bool m_canvasShown = true;
 };
 

@@ -29,7 +29,8 @@ void LightController::start() {
     invokeRepeating("IndicatorFunction", 1.0, 0.3);
 }
 
-bool LightController::soundOn() const { return PrefsManager::GetSound(); }
+// Any non-zero value is on; with nothing stored yet, on, as the menu would store it.
+bool LightController::soundOn() const { return PrefsManager::store().getInt("Sound", 1) != 0; }
 
 void LightController::switchIndicator(IndState pressed) {
     if (!LeftIndImage || !RightIndImage || !DoubleIndImage || !FullLightsImage) return;
