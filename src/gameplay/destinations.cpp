@@ -35,7 +35,7 @@ Routine NewCareerFinalDestination::celebrate() {
     // Real time: the celebration and the clear happen even if the player pauses meanwhile.
     if (SceneObject* fx = particleEffect.get()) fx->setActive(true);
     co_await waitForSecondsRealtime(1.0);
-    if (PrefsManager::store().getInt("Sound") == 1) {
+    if (PrefsManager::GetSound()) {
         if (AudioSource* s = celebrationSound.get()) s->play();
     }
     co_await waitForSecondsRealtime(3.0);

@@ -105,8 +105,9 @@ void GameControllerScript::start() {
     levelClearOnceOnly = false;
     PPMAdCaller::SetAdCall(AdType::MREC, AdLocation::MREC, false);
     if (loadEnvironment) engine().scenes().loadScene(MTS::CITYTRAFFIC_INDEX, LoadMode::Additive);
-    applyMusic(PrefsManager::GetMusic());
-    applySound(PrefsManager::GetSound());
+    // The saved settings (or the menu's defaults), shown and heard; the save is left as it is.
+    showMusicSetting(PrefsManager::GetMusic(), {musicOn, musicOff}, bgMusic.get());
+    showSoundSetting(engine(), PrefsManager::GetSound(), {soundOn, soundOff});
     invoke("InititateGameplay", 0.5);
     engine().time().setTimeScale(1.0f);
     for (const char* key : {"Pause", "GameOver", "LevelClear"}) PrefsManager::store().setInt(key, 0);
@@ -297,10 +298,15 @@ void GameControllerScript::ResetCar() {
 
 void GameControllerScript::TellPlayerToReverse() {
     show(reverseIndication, true);
-    invoke("closeReverse", 3.0);
+    m_reverseHintUntil = engine().time().time() + kReverseHintSeconds;
+    invoke("closeReverse", kReverseHintSeconds);
 }
 
-void GameControllerScript::closeReverse() { show(reverseIndication, false); }
+void GameControllerScript::closeReverse() {
+    // A hint shown again since this call was scheduled lasts its own full time.
+    if (engine().time().time() + 1e-6 < m_reverseHintUntil) return;
+    show(reverseIndication, false);
+}
 
 void GameControllerScript::OpenParkingBar() {
     if (SceneObject* bar = parkingBar.get(); bar && !bar->activeSelf()) bar->setActive(true);

@@ -135,6 +135,9 @@ private:
     bool m_failed = false;
     int m_reward = 0;
     int m_resets = 0;
+    static constexpr double kReverseHintSeconds = 3.0;
+    /// Game time at which the reverse hint's latest showing ends.
+    double m_reverseHintUntil = 0.0;
 };
 
 } // namespace hh

@@ -4,6 +4,8 @@
 #include "platform/cameras/camera.h"
 #include "platform/cameras/virtual_camera.h"
 #include "platform/core/engine.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_layout.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_registry.h"
 #include "progress/optimizations_anr.h"
@@ -45,14 +47,46 @@ void ParkingCameraSystem::DelayedDetect() {
 
 void ParkingCameraSystem::ShowCamera() {
     if (OptimizationsANR::IsLowEnd()) return;
-    if (Camera* cam = detectCamera.get()) cam->setEnabled(true);
-    if (SceneObject* frame = CanvasEntry.get()) frame->setActive(true);
+    m_viewWanted = true;
+    applyView();
 }
 
 void ParkingCameraSystem::HideCamera() {
     if (OptimizationsANR::IsLowEnd() || dontHideAuto) return;
-    if (Camera* cam = detectCamera.get()) cam->setEnabled(false);
-    if (SceneObject* frame = CanvasEntry.get()) frame->setActive(false);
+    m_viewWanted = false;
+    applyView();
+}
+
+void ParkingCameraSystem::SetCanvasShown(bool shown) {
+    m_canvasShown = shown;
+    applyView();
+}
+
+void ParkingCameraSystem::applyView() {
+    // A camera draws over the whole interface's background: with its canvas hidden under a dialogue,
+    // the view would sit over the dialogue, so it goes too.
+    if (Camera* cam = detectCamera.get()) {
+        fitViewToFrame();
+        cam->setEnabled(m_viewWanted && m_canvasShown);
+    }
+    if (SceneObject* frame = CanvasEntry.get()) frame->setActive(m_viewWanted);
+}
+
+void ParkingCameraSystem::fitViewToFrame() {
+    Camera* cam = detectCamera.get();
+    SceneObject* frame = CanvasEntry.get();
+    const RectTransform* rect = frame ? frame->getComponent<RectTransform>() : nullptr;
+    const Vec2 screen = uiScreenSize(engine());
+    if (!cam || !rect || screen.x <= 0.0f || screen.y <= 0.0f) return;
+    // The frame is laid out with the heads-up display, which keeps its corners free on every screen
+    // shape; the view follows it (screen rectangles are from the top left, viewports from the bottom).
+    const UiRect r = rect->screenRect();
+    if (r.width <= 0.0f || r.height <= 0.0f) return;
+    cam->viewport = {r.x / screen.x, 1.0f - (r.y + r.height) / screen.y, r.width / screen.x, r.height / screen.y};
+}
+
+void ParkingCameraSystem::lateUpdate() {
+    if (Camera* cam = detectCamera.get(); cam && cam->enabled()) fitViewToFrame();
 }
 
 void ParkingCameraSystem::ShowCameraParking() {

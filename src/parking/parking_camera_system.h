@@ -1,5 +1,6 @@
 // The parking cameras: a top-down view that rides on the player vehicle and shows itself when an
 // obstacle comes close or the vehicle enters the bay, and the showcase camera on a parked vehicle.
+// The top-down view is drawn inside its frame on the parking canvas, and only while that canvas is up.
 #pragma once
 
 #include "platform/core/component.h"
@@ -29,10 +30,19 @@ public:
     void ShowCamera();
     void HideCamera();
     bool attached() const { return inititated; }
+    /// The parking canvas is shown or hidden (a dialogue hides it): the view goes and comes back with it.
+    void SetCanvasShown(bool shown);
+
+    void lateUpdate() override;
 
 private:
     void DelayedDetect();
+    void applyView();
+    /// Puts the camera's view where its frame is on the screen now.
+    void fitViewToFrame();
     bool inititated = false;
+    bool m_viewWanted = false; // an obstacle near or the bay entered, whether or not the canvas is up
+    bool m_canvasShown = true;
 };
 
 class ModificationCameraPreview : public Component {

@@ -40,6 +40,7 @@ void ParkingLevelManager::InititateMode() {
 void ParkingLevelManager::ShowHideParkingCanvas(bool on) {
     if (!isParkingMode) return;
     if (Canvas* c = parkingCanvas.get()) c->setEnabled(on);
+    if (ParkingCameraSystem* cams = cameraSystem.get()) cams->SetCanvasShown(on);
 }
 
 void ParkingLevelManager::GotHit(const Collision& hit) {

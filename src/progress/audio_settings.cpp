@@ -14,14 +14,12 @@ void showIcons(AudioToggleIcons icons, bool on) {
 }
 } // namespace
 
-void applySoundSetting(Engine& engine, bool on, AudioToggleIcons icons) {
-    PrefsManager::SetSound(on);
+void showSoundSetting(Engine& engine, bool on, AudioToggleIcons icons) {
     showIcons(icons, on);
     if (AudioSystem* audio = engine.findSystem<AudioSystem>()) audio->setListenerVolume(on ? 1.0f : 0.0f);
 }
 
-void applyMusicSetting(bool on, AudioToggleIcons icons, AudioSource* music) {
-    PrefsManager::SetMusic(on);
+void showMusicSetting(bool on, AudioToggleIcons icons, AudioSource* music) {
     showIcons(icons, on);
     if (!music) return;
     // Music already playing goes on where it is rather than starting over.
@@ -30,6 +28,16 @@ void applyMusicSetting(bool on, AudioToggleIcons icons, AudioSource* music) {
     } else {
         music->stop();
     }
+}
+
+void applySoundSetting(Engine& engine, bool on, AudioToggleIcons icons) {
+    PrefsManager::SetSound(on);
+    showSoundSetting(engine, on, icons);
+}
+
+void applyMusicSetting(bool on, AudioToggleIcons icons, AudioSource* music) {
+    PrefsManager::SetMusic(on);
+    showMusicSetting(on, icons, music);
 }
 
 } // namespace hh

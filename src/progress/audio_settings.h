@@ -19,5 +19,9 @@ struct AudioToggleIcons {
 void applySoundSetting(Engine& engine, bool on, AudioToggleIcons icons);
 /// Stores "Music", shows the matching icon and plays or stops the background music.
 void applyMusicSetting(bool on, AudioToggleIcons icons, AudioSource* music);
+/// The same without storing anything: a scene that starts with the saved settings leaves the save as
+/// it found it.
+void showSoundSetting(Engine& engine, bool on, AudioToggleIcons icons);
+void showMusicSetting(bool on, AudioToggleIcons icons, AudioSource* music);
 
 } // namespace hh

@@ -43,9 +43,9 @@ void PrefsManager::SetInfiniteDriveLocation(InfinteModeTracksType modeTracksType
     store().setString("InfiniteDriveLocation", std::string(toString(modeTracksType)));
 }
 
-bool PrefsManager::GetSound() { return GetBool("Sound"); }
+bool PrefsManager::GetSound() { return GetBool("Sound", true); }
 void PrefsManager::SetSound(bool v) { SetBool("Sound", v); }
-bool PrefsManager::GetMusic() { return GetBool("Music"); }
+bool PrefsManager::GetMusic() { return GetBool("Music", true); }
 void PrefsManager::SetMusic(bool v) { SetBool("Music", v); }
 int PrefsManager::GetTotalLevelsCleared() { return store().getInt("LevelsCleared"); }
 namespace {

@@ -33,6 +33,8 @@ public:
     static void SetInfiniteDrive(bool value);
     static std::string GetInfiniteDriveLocation();
     static void SetInfiniteDriveLocation(InfinteModeTracksType modeTracksType);
+    /// On while no setting is stored yet, as the menu stores it on its first start (a level started
+    /// straight from the command line on a fresh save has sound and music).
     static bool GetSound();
     static void SetSound(bool v);
     static bool GetMusic();

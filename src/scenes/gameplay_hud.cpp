@@ -42,7 +42,7 @@ constexpr const char* kKeyHelp =
     "W / Up  accelerate        S / Down  brake, reverse when stopped\n"
     "A D / Left Right  steer    Space  handbrake    E / Q  shift (manual)\n"
     "H  horn     L  head lights     Z / C  indicators     X  hazard lights\n"
-    "V  reverse beeper     I  engine     P / Esc  pause     F1  this help     F3  frame time\n"
+    "I  start the engine     P / Esc  pause     F1  this help     F3  frame time\n"
     "Dialogues: Enter  resume / next / retry    R  restart    M  menu\n"
     "           D  double reward    K  skip level\n"
     "Gamepad: stick steers, triggers drive, Start pauses, B horn, X lights";
@@ -147,9 +147,9 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
                                           "horn", ui::kRoundButton);
     horn.mOnDown.add(callWith(&GameControllerScript::playSound, 3));
     bind(horn, {"H", "PadB"}, true);
-    bind(uiButton(s, hudCanvas, "ReverseButton", "R", {ui::kBottomRight, ui::kBottomRight, {-480, 40}, {130, 130}},
-                  callWith(&GameControllerScript::playSound, 0), "", ui::kRoundButton),
-         {"V"});
+    // No key: the reverse beeper sounds by itself in reverse gear (engine sound), this button's sound is silent.
+    uiButton(s, hudCanvas, "ReverseButton", "R", {ui::kBottomRight, ui::kBottomRight, {-480, 40}, {130, 130}},
+             callWith(&GameControllerScript::playSound, 0), "", ui::kRoundButton);
     bind(uiButton(s, hudCanvas, "EngineButton", "ENGINE", {ui::kBottomRight, ui::kBottomRight, {-340, 390}, {130, 130}},
                   call(&GameControllerScript::toggleEngine), "engine", ui::kRoundButton),
          {"I", "PadY"});
@@ -192,10 +192,10 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
             {1.0f, 0.85f, 0.25f, 1.0f});
     precision.sceneObject().setActive(false);
     hud.precisionParking = &precision.sceneObject();
-    // Frames the top-down parking camera, whose view fills the same part of the screen.
-    Image& frame = uiPanel(s, parkingCanvas, "TopViewFrame",
-                           {ui::kBottomLeft, ui::kBottomLeft, {kTopViewRect.x * 1920, kTopViewRect.y * 1080},
-                            {kTopViewRect.z * 1920, kTopViewRect.w * 1080}},
+    // Frames the top-down parking camera, whose view fills the frame. On the left, between the pause
+    // button with the level's name above and the indicator buttons below: that band stays free on
+    // screens from 4:3 to 21:9, while the right side holds the chances, the help button and the pedals.
+    Image& frame = uiPanel(s, parkingCanvas, "TopViewFrame", {ui::kBottomLeft, ui::kBottomLeft, {30, 435}, {360, 340}},
                            {1.0f, 1.0f, 1.0f, 0.9f}, "frame");
     frame.raycastTarget = false;
     frame.sceneObject().setActive(false);

@@ -15,9 +15,6 @@ class SceneObject;
 class Text;
 class VehicleInputPanel;
 
-/// Where the top-down parking view is drawn: x, y from the bottom left, width, height (screen shares).
-inline constexpr glm::vec4 kTopViewRect{0.72f, 0.5f, 0.26f, 0.4f};
-
 struct GameplayHud {
     Ref<SceneObject> root;
     Ref<Canvas> parkingCanvas;

@@ -362,6 +362,7 @@ void buildGameplayScene(Scene& s, const GameContent& content) {
     music.loop = true;
     music.volume = 0.45f;
     music.playOnAwake = false;
+    music.ignoreTimeScale = true; // the music goes on under the pause dialogue; the game's sounds hold
     gc.bgMusic = &music;
     gc.winningSound = gameClip(e.assets(), GameClips::kWinJingle);
     auto& instructions = s.createObject("Instructions", &controllerObj).addComponent<AudioSource>();
@@ -428,7 +429,7 @@ void buildGameplayScene(Scene& s, const GameContent& content) {
     parking.cameraSystem = &topView;
     SceneObject& topCamObj = s.createObject("ParkingTopCamera");
     auto& topCam = topCamObj.addComponent<Camera>();
-    topCam.viewport = kTopViewRect;
+    topCam.viewport = {0.0f, 0.0f, 0.25f, 0.25f}; // fitted to its frame on the parking canvas when shown
     topCam.depth = 5.0f;
     topCam.fieldOfView = 55.0f;
     topCam.setEnabled(false);

@@ -133,15 +133,15 @@ void LightController::playParkSound() {
 }
 
 void LightController::playIndicatorSound() {
-    if (!soundOn()) return;
-    if (!indicatorSource) {
-        // Indicators switched on while the sound was off and off again after it came on: no tick.
-        if (m_indicatorState == IndState::None) return;
-        indicatorSource = CreateAudioSource("indicatorSound", 5.0f, 1.0f, indicatorClip.get(), true, true, false);
-    } else if (m_indicatorState == IndState::None) {
-        engine().destroyImmediate(indicatorSource->sceneObject());
+    // Indicators off stops the tick whatever the sound setting: a tick left running while the sound
+    // was off would be heard, with no indicator on, as soon as the sound came back.
+    if (m_indicatorState == IndState::None) {
+        if (AudioSource* tick = indicatorSource.get()) engine().destroyImmediate(tick->sceneObject());
         indicatorSource.reset();
+        return;
     }
+    if (!soundOn() || indicatorSource) return;
+    indicatorSource = CreateAudioSource("indicatorSound", 5.0f, 1.0f, indicatorClip.get(), true, true, false);
 }
 
 void LightController::playBrakeSound() {

@@ -207,3 +207,65 @@ TEST_F(SourceTest, DisabledInactiveOrDestroyedSourcesFallSilentAndPlayOnAwakePla
 
 } // namespace
 } // namespace hh::test
+
+namespace hh::test {
+namespace {
+
+class TimeScaleSourceTest : public AudioTest {};
+
+/// Sounds of every kind while game time stands still: each holds where it was, unless its source
+/// ignores the time scale, and goes on when time runs again.
+TEST_F(TimeScaleSourceTest, SoundsHoldWhileGameTimeStandsStillUnlessTheirSourceIgnoresIt) {
+    struct Case {
+        const char* name;
+        bool loop;
+        bool oneShot;
+        bool startedWhileStill;
+        bool ignoreTimeScale;
+    };
+    const Case cases[] = {
+        {"looping horn", true, false, false, false},
+        {"short chime", false, false, false, false},
+        {"one-shot over a source", false, true, false, false},
+        {"loop started while time stands still", true, false, true, false},
+        {"music under the pause screen", true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->time().setTimeScale(1.0f);
+        AudioSource& s = source(c.name, &clip(std::string("Clip ") + c.name, 2.0));
+        s.loop = c.loop;
+        s.ignoreTimeScale = c.ignoreTimeScale;
+        const auto start = [&] {
+            if (c.oneShot) s.playOneShot(*s.clip);
+            else s.play();
+        };
+        if (!c.startedWhileStill) {
+            start();
+            runSeconds(0.5);
+        }
+        engine->time().setTimeScale(0.0f);
+        if (c.startedWhileStill) start();
+        runFrames(1);
+        const float at = s.time();
+        ASSERT_EQ(heard.voices().size(), 1u);
+        EXPECT_EQ(heard.voices()[0].paused, !c.ignoreTimeScale);
+        runSeconds(3.0); // longer than the clip
+        ASSERT_EQ(heard.voices().size(), 1u) << "still there after more real time than the clip lasts";
+        EXPECT_TRUE(s.isPlaying());
+        if (!c.ignoreTimeScale && !c.oneShot) {
+            EXPECT_EQ(s.time(), at) << "held where it was";
+        }
+        if (c.ignoreTimeScale) {
+            EXPECT_NE(s.time(), at) << "plays on";
+        }
+        engine->time().setTimeScale(1.0f);
+        runFrames(1);
+        EXPECT_FALSE(heard.voices()[0].paused) << "goes on when time runs again";
+        s.stop();
+        heard.clearPlayed();
+    }
+}
+
+} // namespace
+} // namespace hh::test

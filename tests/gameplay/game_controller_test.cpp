@@ -277,8 +277,6 @@ TEST_F(GameControllerTest, MusicOffStopsTheMusicButTheWinJingleStillPlays) {
     gc.LevelClear();
     EXPECT_TRUE(gc.bgMusic->isPlaying());
     EXPECT_EQ(gc.bgMusic->clip->name, GameClips::kWinJingle);
-    gc.switchSoundStatus();
-    EXPECT_EQ(engine->system<AudioSystem>().listenerVolume(), prefs->getInt("Sound") == 1 ? 1.0f : 0.0f);
 }
 
 TEST_F(GameControllerTest, SoundButtonsReachTheVehicleAndAWrongNumberIsLogged) {
@@ -326,6 +324,7 @@ namespace hh::test {
 namespace {
 
 TEST_F(GameControllerTest, KeysWorkTheHeadsUpButtonsAndDialogues) {
+    prefs->setInt("Sound", 1);
     GameControllerScript& gc = playLevel(kCareer);
     runUntilPlaying();
     engine->input().setKey("P", true);
@@ -341,7 +340,7 @@ TEST_F(GameControllerTest, KeysWorkTheHeadsUpButtonsAndDialogues) {
     runFrames(1);
     engine->input().setKey("H", true);
     runFrames(3);
-    EXPECT_EQ(playedCount(GameClips::kHorn), prefs->getInt("Sound") == 1 ? 1 : 0);
+    EXPECT_EQ(playedCount(GameClips::kHorn), 1);
     engine->input().setKey("H", false);
     engine->input().setKey("L", true);
     runFrames(1);

@@ -81,6 +81,18 @@ TEST(ProgramTest, AFreeRoamAutoplayRunsOutOfTimeAndPaysNothing) {
     }
 }
 
+TEST(ProgramTest, ALevelStartedFromTheCommandLineOnAFreshSaveLeavesTheSoundSettingsUnwritten) {
+    TempDir dir;
+    const std::string d = dir.path().string();
+    ASSERT_EQ(runProgram({"--headless", "--level", "6", "--seconds", "2", "--data-dir", d}).status, 0);
+    const auto list = runProgram({"--data-dir", d, "prefs", "list"});
+    ASSERT_EQ(list.status, 0);
+    const auto j = nlohmann::json::parse(list.out);
+    EXPECT_TRUE(j.contains("SelectedLevel")) << "the level was played on this save";
+    EXPECT_FALSE(j.contains("Sound")) << list.out;
+    EXPECT_FALSE(j.contains("Music")) << list.out;
+}
+
 TEST(ProgramTest, PrefsCommandsInspectAndRepairASave) {
     TempDir dir;
     const std::string d = dir.path().string();

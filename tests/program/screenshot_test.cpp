@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include <fstream>
+#include <set>
+#include <tuple>
 
 namespace hh::test {
 namespace {
@@ -43,6 +45,45 @@ TEST(ProgramScreenshotTest, ALevelInTheWindowShowsTheSceneUnderTheHeadsUpDisplay
     // Sky above the street, behind the buttons.
     const Vec3 sky = img.at(640, 20);
     EXPECT_GT(sky.z, sky.x);
+}
+
+TEST(ProgramScreenshotTest, TheDialoguesShowTheSceneDimmedBehindThemNotABlackScreen) {
+    struct Case {
+        const char* name;
+        const char* level;
+        const char* steps;
+    };
+    const Case cases[] = {
+        {"pause dialogue on a career route", "6", "wait 3\nclick HUD/PauseButton\nwait 0.5\n"},
+        {"level-clear dialogue after parking", "0", "autoplay\nwait 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const auto script = dir.path() / "steps.txt";
+        std::ofstream(script) << c.steps;
+        const auto shot = dir.path() / "dialogue.png";
+        const auto r = runProgram({"--level", c.level, "--script", script.string(), "--screenshot", shot.string(),
+                                   "--data-dir", (dir.path() / "save").string()},
+                                  {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Image img = loadPng(shot);
+        ASSERT_EQ(img.width, 1280);
+        // Beside the dialogue's box (which spans x 306..974 at most): the dimmed scene.
+        std::set<std::tuple<int, int, int>> colours;
+        double brightness = 0.0;
+        int n = 0;
+        for (int y = 0; y < img.height; y += 4) {
+            for (const int x : {8, 120, 250, 1030, 1150, 1270}) {
+                const Vec3 p = img.at(x, y);
+                colours.insert({static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.z)});
+                brightness += (p.x + p.y + p.z) / 3.0;
+                ++n;
+            }
+        }
+        EXPECT_GT(colours.size(), 8u) << "a picture behind the dialogue";
+        EXPECT_GT(brightness / n, 20.0) << "not a black screen";
+    }
 }
 
 TEST(ProgramScreenshotTest, AScriptInTheWindowEndsOnItsLastScreen) {

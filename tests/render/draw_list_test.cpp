@@ -61,6 +61,51 @@ TEST_F(DrawListTest, TheTopFullScreenCameraIsDrawnFirstAndSmallViewsGoOnTop) {
     (void)low;
 }
 
+TEST_F(DrawListTest, WithTheFullScreenCameraOffItsLastViewStaysUnderTheSmallViews) {
+    Camera *chase = nullptr, *corner = nullptr;
+    loadScene(0, [&](Scene& s) {
+        chase = &addCamera(s, "Chase", {0, 5, -8}, {0, 1, 0});
+        corner = &addCamera(s, "TopDown", {0, 30, 0}, {0, 0, 0.01f});
+        corner->viewport = Vec4(0.7f, 0.7f, 0.25f, 0.25f);
+    });
+    Ref<const Camera> heldCamera;
+    CameraPass held;
+    const auto frame = [&](int width, int height) {
+        FrameScene scene;
+        scene.gather(*engine);
+        auto passes = cameraPasses(scene.cameras, width, height);
+        holdFullView(passes, heldCamera, held, width, height);
+        std::vector<const Camera*> drawn;
+        for (const CameraPass& p : passes) drawn.push_back(p.camera);
+        return std::pair(drawn, passes);
+    };
+    const auto [playing, playingPasses] = frame(1280, 720);
+    EXPECT_EQ(playing, (std::vector<const Camera*>{chase, corner}));
+    // A dialogue switches the chase camera off; the chase camera then moves on without being drawn.
+    chase->setEnabled(false);
+    chase->transform().setPosition({50, 5, 50});
+    struct Case {
+        const char* name;
+        bool cornerOn;
+        std::vector<const Camera*> drawn;
+    };
+    for (const Case& c : {Case{"with the small view still on", true, {chase, corner}}, Case{"with nothing on", false, {chase}}}) {
+        SCOPED_TRACE(c.name);
+        corner->setEnabled(c.cornerOn);
+        const auto [drawn, passes] = frame(1280, 720);
+        EXPECT_EQ(drawn, c.drawn);
+        EXPECT_EQ(passes.front().pixels, glm::ivec4(0, 0, 1280, 720));
+        EXPECT_EQ(passes.front().eye, playingPasses.front().eye) << "from where the camera last drew";
+        EXPECT_EQ(passes.front().view, playingPasses.front().view);
+    }
+    EXPECT_TRUE(frame(1024, 768).first.empty()) << "a view of another screen size is not stretched over this one";
+    corner->setEnabled(true);
+    chase->setEnabled(true);
+    frame(1280, 720);
+    engine->destroyImmediate(chase->sceneObject());
+    EXPECT_EQ(frame(1280, 720).first, (std::vector<const Camera*>{corner})) << "nothing held of a camera that is gone";
+}
+
 TEST_F(DrawListTest, OnlyWhatIsInViewIsDrawnNearestFirstAndSeeThroughThingsFarthestFirst) {
     Camera* cam = nullptr;
     loadScene(0, [&](Scene& s) {

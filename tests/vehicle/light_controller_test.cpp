@@ -1,4 +1,4 @@
-// The vehicle's sound effects follow the saved sound setting, which is on only when it holds 1.
+// The vehicle's sound effects follow the saved sound setting: on when it holds 1, or when nothing is stored yet.
 #include "fixtures/game_fixture.h"
 #include "vehicle/light_controller.h"
 
@@ -14,7 +14,7 @@ TEST_F(LightControllerSoundTest, EffectsSoundOnlyWhileTheSoundSettingHoldsOne) {
         std::optional<int> stored;
         bool sounds;
     };
-    const Case cases[] = {{1, true}, {0, false}, {2, false}, {-1, false}, {std::nullopt, false}};
+    const Case cases[] = {{1, true}, {0, false}, {2, false}, {-1, false}, {std::nullopt, true}};  // nothing stored: the menu's default, on
     GameControllerScript& gc = playLevel(6);
     runUntilPlaying();
     LightController& lights = *gc.lights();

@@ -34,6 +34,12 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libGLdispatch.so\n"
            "leak:libLLVM-15.so\n";
 }
+
+// The leak checker of GCC 12 follows the dynamic TLS of every thread through its hook on
+// __tls_get_addr, and with the driver's threads of a longer windowed run it can record a range that
+// is no memory at all and crash at exit while scanning it ("Tracer caught signal 11", "DTLS ... at
+// 0x...22c7"). Only the driver's libraries keep dynamic TLS; the game's own memory is scanned as before.
+extern "C" const char* __lsan_default_options() { return "intercept_tls_get_addr=0"; }
 #endif
 
 namespace hh {

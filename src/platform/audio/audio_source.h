@@ -1,6 +1,6 @@
 // AudioSource: a component that plays clips from its object's position: its own clip (looping or not)
 // and any number of one-shots over it. A disabled source, or one whose object goes inactive or is
-// destroyed, falls silent.
+// destroyed, falls silent; while game time stands still its sounds hold (unless it ignores the time scale).
 #pragma once
 
 #include "platform/audio/audio_backend.h"
@@ -28,6 +28,10 @@ public:
     float minDistance = 1.0f;
     /// ...until this distance, beyond which it stays as it was there.
     float maxDistance = 500.0f;
+    /// Plays on while game time stands still (time scale 0): music under a pause screen. Every other
+    /// source holds where it is and goes on when time runs again, so a sound started for a length of
+    /// game time (a looping horn destroyed after its clip) ends when it should.
+    bool ignoreTimeScale = false;
 
     /// Starts `clip` from the beginning, replacing the sound this source was playing (not its
     /// one-shots). Does nothing on a source that is not active and enabled, or without a clip.
@@ -39,7 +43,8 @@ public:
     /// Plays `c` once over whatever the source is playing, at volume times `volumeScale`.
     void playOneShot(AudioClip& c, float volumeScale = 1.0f);
 
-    /// Something of this source is sounding (its own clip or a one-shot), not paused.
+    /// Something of this source is playing (its own clip or a one-shot), not paused. A sound held while
+    /// game time stands still counts as playing: it goes on by itself.
     bool isPlaying() const;
     /// Seconds into the source's own clip; 0 when it is not playing.
     float time() const;

@@ -70,6 +70,10 @@ bool AudioSystem::loops(const Voice& v) const {
     return !v.oneShot && s && s->loop;
 }
 
+bool AudioSystem::heldByTime(const AudioSource& s) const {
+    return !s.ignoreTimeScale && m_engine.time().timeScale() <= 0.0f;
+}
+
 VoiceId AudioSystem::startVoice(AudioSource& source, AudioClip& clip, bool oneShot, float volumeScale) {
     Voice v;
     v.id = m_nextId++;
@@ -85,6 +89,10 @@ VoiceId AudioSystem::startVoice(AudioSource& source, AudioClip& clip, bool oneSh
     r.oneShot = oneShot;
     r.time = m_engine.time().unscaledTime();
     m_backend->start(v.id, r, gainOf(source) * v.volumeScale, pitchOf(source));
+    if (heldByTime(source)) {
+        v.held = true;
+        m_backend->setPaused(v.id, true);
+    }
     m_voices.push_back(v);
     return v.id;
 }
@@ -108,7 +116,7 @@ void AudioSystem::pauseSource(const AudioSource& source, bool paused) {
     for (Voice& v : m_voices) {
         if (v.source.get() != &source || v.paused == paused) continue;
         v.paused = paused;
-        m_backend->setPaused(v.id, paused);
+        m_backend->setPaused(v.id, v.paused || v.held);
     }
 }
 
@@ -133,7 +141,11 @@ void AudioSystem::endOfFrame() {
             m_backend->stop(v.id);
             return true;
         }
-        if (!v.paused && !v.fresh) {
+        if (const bool held = heldByTime(*s); held != v.held) {
+            v.held = held;
+            m_backend->setPaused(v.id, v.paused || v.held);
+        }
+        if (!v.paused && !v.held && !v.fresh) {
             v.position += dt * pitchOf(*s);
             const double length = c->length();
             if (v.position >= length) {

@@ -59,11 +59,14 @@ private:
         bool oneShot = false;
         float volumeScale = 1.0f;
         double position = 0.0;
-        bool paused = false;
+        bool paused = false; // by its source
+        bool held = false;   // by game time standing still
         bool fresh = true; // started this frame: time starts next frame
     };
     float pitchOf(const AudioSource& s) const;
     bool loops(const Voice& v) const;
+    /// Game time stands still and the source follows it.
+    bool heldByTime(const AudioSource& s) const;
 
     Engine& m_engine;
     std::unique_ptr<AudioBackend> m_backend;

@@ -122,6 +122,17 @@ std::vector<CameraPass> cameraPasses(const std::vector<const Camera*>& cameras, 
     return out;
 }
 
+void holdFullView(std::vector<CameraPass>& passes, Ref<const Camera>& heldCamera, CameraPass& held, int width, int height) {
+    const glm::ivec4 screen(0, 0, width, height);
+    if (!passes.empty() && passes.front().pixels == screen) {
+        heldCamera = *passes.front().camera;
+        held = passes.front();
+    } else if (heldCamera && held.pixels == screen) {
+        held.camera = heldCamera.get();
+        passes.insert(passes.begin(), held);
+    }
+}
+
 void FrameScene::gather(const Engine& engine) {
     cameras.clear();
     items.clear();

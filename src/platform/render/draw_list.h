@@ -28,6 +28,12 @@ struct CameraPass {
 /// would be painted over), then the cameras with smaller viewports, lowest depth first, on top.
 std::vector<CameraPass> cameraPasses(const std::vector<const Camera*>& cameras, int width, int height);
 
+/// Keeps the screen from going black when the full-screen camera is switched off (a game does under
+/// a dialogue): while `passes` has a full-screen view, `heldCamera` and `held` remember it; while it
+/// has none, the remembered view (from where the camera last was) goes first, under any small views,
+/// as long as that camera still exists and the screen has kept its size.
+void holdFullView(std::vector<CameraPass>& passes, Ref<const Camera>& heldCamera, CameraPass& held, int width, int height);
+
 /// One renderer (or one tile of a big surface) as the GPU reads it, per instance.
 struct DrawInstance {
     Mat4 model{1.0f};

@@ -342,13 +342,7 @@ void GlRenderer::render(const Engine& engine, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     std::vector<CameraPass> passes = cameraPasses(m_scene.cameras, width, height);
-    if (!passes.empty() && passes[0].pixels == glm::ivec4(0, 0, width, height)) {
-        m_heldCamera = *passes[0].camera;
-        m_heldPass = passes[0];
-    } else if (passes.empty() && m_heldCamera && m_heldPass.pixels == glm::ivec4(0, 0, width, height)) {
-        m_heldPass.camera = m_heldCamera.get();
-        passes.push_back(m_heldPass);
-    }
+    holdFullView(passes, m_heldCamera, m_heldPass, width, height);
     for (std::size_t i = 0; i < passes.size(); ++i) {
         // Only the full-screen view gets shadows; the small views over it are too small to show them.
         const bool fullView = i == 0 && passes[i].pixels == glm::ivec4(0, 0, width, height);

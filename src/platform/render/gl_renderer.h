@@ -62,8 +62,8 @@ private:
 
     Log& m_log;
     FrameScene m_scene;
-    /// The last full-screen view drawn, held while no camera is on (a paused game switches its camera
-    /// off): the frozen scene stays behind the dialogue instead of a black screen.
+    /// The last full-screen view drawn, held while no full-screen camera is on (a game switches its
+    /// camera off under a dialogue): the frozen scene stays behind the dialogue, not a black screen.
     Ref<const Camera> m_heldCamera;
     CameraPass m_heldPass;
     DrawBatches m_batches;      // this pass's opaque (or transparent) instances

@@ -1,0 +1,77 @@
+// The README's key table against the gameplay scene: every key it lists is bound, every key the
+// interface binds is listed, and the keys whose rows say what they do do it.
+#include "fixtures/game_fixture.h"
+#include "platform/ui/key_binding.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_input_panel.h"
+#include "platform/vehicle/vehicle_registry.h"
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+namespace hh::test {
+namespace {
+
+/// The keys of the README's "In a level" table, as Input names them.
+std::set<std::string> readmeKeys() {
+    std::ifstream in(std::filesystem::path(HH_SOURCE_DIR) / "README.md");
+    std::set<std::string> keys;
+    bool inTable = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind("| Key | In a level |", 0) == 0) {
+            inTable = true;
+            continue;
+        }
+        if (!inTable) continue;
+        if (line.empty() || line[0] != '|') break;
+        const std::string cell = line.substr(1, line.find('|', 1) - 1);
+        std::istringstream words(cell);
+        for (std::string w; words >> w;) {
+            if (w == "/" || w == "---") continue;
+            keys.insert(w == "Enter" ? "Return" : w);
+        }
+    }
+    return keys;
+}
+
+class KeyTableTest : public GameTest {};
+
+TEST_F(KeyTableTest, EveryKeyOfTheReadmeTableIsBoundAndEveryBoundKeyIsInTheTable) {
+    const std::set<std::string> documented = readmeKeys();
+    ASSERT_GT(documented.size(), 20u);
+    playLevel(6);
+    runUntilPlaying();
+    std::set<std::string> bound;
+    for (const KeyBinding* b : engine->findObjectsOfType<KeyBinding>(true)) {
+        for (const std::string& k : b->keys)
+            if (k.rfind("Pad", 0) != 0) bound.insert(k);
+    }
+    // Driving keys are read by the vehicle's input panel itself.
+    using P = VehicleInputPanel;
+    for (const char* k : P::kThrottleKeys) bound.insert(k);
+    for (const char* k : P::kBrakeKeys) bound.insert(k);
+    for (const char* k : P::kLeftKeys) bound.insert(k);
+    for (const char* k : P::kRightKeys) bound.insert(k);
+    for (const char* k : {P::kHandbrakeKey, P::kShiftUpKey, P::kShiftDownKey}) bound.insert(k);
+    for (const std::string& k : documented) EXPECT_TRUE(bound.count(k)) << k << " is in the README but not bound";
+    for (const std::string& k : bound) EXPECT_TRUE(documented.count(k)) << k << " is bound but not in the README";
+}
+
+TEST_F(KeyTableTest, TheEngineKeyStartsTheEngineAndPressingItAgainDoesNotStopIt) {
+    GameControllerScript& gc = playLevel(6);
+    runUntilPlaying();
+    VehicleController& v = *VehicleRegistry::of(*engine).playerVehicle();
+    for (int press = 0; press < 2; ++press) {
+        engine->input().setKey("I", true);
+        runFrames(1);
+        engine->input().setKey("I", false);
+        runSeconds(3.0);
+        EXPECT_TRUE(gc.engineStarted());
+        EXPECT_TRUE(v.engineRunning() || v.engineStarting()) << "press " << press + 1;
+    }
+}
+
+} // namespace
+} // namespace hh::test
