@@ -161,6 +161,19 @@ TEST(ProgramTest, ExpectPrefTakesAQuotedKeyWithBlanks) {
     EXPECT_NE(r.err.find("steps.txt:2: expect-pref \"Vehicle 2\" 0: the save holds 1"), std::string::npos) << r.err;
 }
 
+TEST(ProgramTest, ADeeplyNestedRemoteConfigurationIsIgnoredWithALogLine) {
+    TempDir dir;
+    const std::string deep(100000, '[');
+    std::ofstream(dir.path() / "remote-config.json")
+        << "{\"PriceMultiple\": " << deep << std::string(deep.size(), ']') << "}";
+    const auto r = runProgram({"--headless", "--seconds", "2", "--data-dir", dir.path().string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::ifstream log(dir.path() / "heavyhaul.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("remote-config.json is not valid JSON"), std::string::npos) << text;
+    EXPECT_NE(text.find("nested deeper than"), std::string::npos) << text;
+}
+
 TEST(ProgramTest, AFolderIsNoScript) {
     TempDir dir;
     const auto r = runProgram({"--headless", "--script", dir.path().string(), "--data-dir", dir.path().string()});
