@@ -22,6 +22,7 @@ std::string typeName(const nlohmann::json& j) {
 
 std::string shownValue(const nlohmann::json& j) {
     if (j.is_number_integer()) return writeJson(j);
+    if (j.is_number() && !std::isfinite(j.get<double>())) return "a number beyond what a number can hold (±1.8e308)";
     if (j.is_number()) return shownNumber(j.get<double>());
     return typeName(j);
 }
@@ -51,7 +52,10 @@ std::string JsonField::readFile(const std::filesystem::path& file, const std::st
 
 nlohmann::json JsonField::parseText(std::string_view text, const std::string& shownName) {
     try {
-        return readJson(text);
+        // Numbers beyond a double come through as infinities, so the field that holds one names its range.
+        JsonReadOptions options;
+        options.overflowToInfinity = true;
+        return readJson(text, options);
     } catch (const JsonReadError& e) {
         throw ContentError(shownName, e.where().empty() ? "syntax" : "syntax at " + e.where(), e.problem());
     }

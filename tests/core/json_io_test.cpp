@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace hh {
@@ -61,6 +62,17 @@ TEST(JsonIoTest, NumbersKeepTheirKind) {
     EXPECT_EQ(j["s"], "x");
     EXPECT_TRUE(j["b"].get<bool>());
     EXPECT_TRUE(j["n"].is_null());
+}
+
+TEST(JsonIoTest, NumbersBeyondADoubleMayBeReadAsInfinities) {
+    JsonReadOptions options;
+    options.overflowToInfinity = true;
+    const nlohmann::json j = readJson(R"({"a": [1e400, -2E+999, "1e400 \" 1e400", 2.5e3], "b": 1)" + std::string(400, '0') + "}", options);
+    EXPECT_EQ(j["a"][0].get<double>(), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(j["a"][1].get<double>(), -std::numeric_limits<double>::infinity());
+    EXPECT_EQ(j["a"][2], "1e400 \" 1e400") << "strings are left alone";
+    EXPECT_EQ(j["a"][3].get<double>(), 2500.0);
+    EXPECT_EQ(j["b"].get<double>(), std::numeric_limits<double>::infinity());
 }
 
 TEST(JsonIoTest, StringsThatAreNotUtf8AreWrittenWithReplacements) {

@@ -111,8 +111,8 @@ TEST(ContentTest, NumbersOutOfRangeAreRefusedWithTheAllowedRange) {
         {"vehicles.json", [](Json& j) { j["vehicles"][1]["price"] = 18446744073709551615ULL; }, "vehicles[1].price", "from 0 to 10000000"},
         {"vehicles.json", [](Json& j) { j["vehicles"][1]["price"] = -1; }, "vehicles[1].price", "from 0 to 10000000"},
         {"vehicles.json", [](Json& j) { j["vehicles"][1]["price"] = 6000.5; }, "vehicles[1].price", "whole number"},
-        {"vehicles.json", [](Json& j) { j["vehicles"][2]["price"] = kHugeMarker; }, "vehicles[2].price", "beyond"},
-        {"vehicles.json", [](Json& j) { j["vehicles"][0]["handling"]["massKg"] = kHugeMarker; }, "vehicles[0].handling.massKg", "beyond"},
+        {"vehicles.json", [](Json& j) { j["vehicles"][2]["price"] = kHugeMarker; }, "vehicles[2].price", "from 0 to 10000000, is a number beyond"},
+        {"vehicles.json", [](Json& j) { j["vehicles"][0]["handling"]["massKg"] = kHugeMarker; }, "vehicles[0].handling.massKg", "from 1000 to 60000, is a number beyond"},
         {"vehicles.json", [](Json& j) { j["vehicles"][0]["handling"]["length"] = 1e300; }, "vehicles[0].handling.length", "from 4 to 20"},
         {"vehicles.json", [](Json& j) { j["vehicles"][0]["color"] = {2.0, 0.5, 0.5}; }, "vehicles[0].color[0]", "from 0 to 1"},
         {"levels.json", [](Json& j) { j["levels"][0]["hitsAllowed"] = 4294967299LL; }, "levels[0].hitsAllowed", "from 0 to 99"},
@@ -134,7 +134,7 @@ TEST(ContentTest, NumbersOutOfRangeAreRefusedWithTheAllowedRange) {
         {"world.json", [](Json& j) { j["river"]["width"] = 1e6; }, "river.width", "from 5 to 200"},
         {"world.json", [](Json& j) { j["river"]["path"][1] = {420, 1e9}; }, "river.path[1][1]", "from -100000 to 100000"},
         {"world.json", [](Json& j) { j["lakes"][0]["radius"] = 0; }, "lakes[0].radius", "from 5 to 500"},
-        {"world.json", [](Json& j) { j["lakes"][0]["radius"] = kHugeMarker; }, "lakes[0].radius", "beyond"},
+        {"world.json", [](Json& j) { j["lakes"][0]["radius"] = kHugeMarker; }, "lakes[0].radius", "from 5 to 500, is a number beyond"},
         {"world.json", [](Json& j) { j["roads"][0]["width"] = -1e9; }, "roads[0].width", "from 4 to 40"},
     };
     for (const BrokenCase& c : cases) {

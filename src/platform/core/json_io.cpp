@@ -1,5 +1,8 @@
 #include "platform/core/json_io.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 #include <vector>
 
 namespace hh {
@@ -8,17 +11,61 @@ namespace {
 
 using Json = nlohmann::json;
 
+// Stand-ins for numbers beyond a double: the library takes them (they are the largest doubles), and
+// the reader turns them into infinities.
+constexpr std::string_view kHugePositive = "1.7976931348623157e308";
+constexpr std::string_view kHugeNegative = "-1.7976931348623157e308";
+
+bool numberChar(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E'; }
+
+/// The text with every number too large for a double replaced by its stand-in; strings are skipped.
+std::string withStandIns(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size();) {
+        const char c = text[i];
+        if (inString) {
+            out += c;
+            if (c == '\\' && i + 1 < text.size()) out += text[++i];
+            else if (c == '"') inString = false;
+            ++i;
+        } else if (c == '"') {
+            inString = true;
+            out += c;
+            ++i;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            std::size_t end = i;
+            while (end < text.size() && numberChar(text[end])) ++end;
+            const std::string token(text.substr(i, end - i));
+            const bool mayOverflow = token.size() > 300 || token.find_first_of("eE") != std::string::npos;
+            const double v = mayOverflow ? std::strtod(token.c_str(), nullptr) : 0.0;
+            if (std::isinf(v)) out += v > 0 ? kHugePositive : kHugeNegative;
+            else out += token;
+            i = end;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
 /// Builds the document as nlohmann's own DOM reader does, but stops at the depth limit and knows the
 /// path of the value it is reading when the library reports an error.
 class BoundedDomBuilder {
 public:
-    explicit BoundedDomBuilder(int maxDepth) : m_maxDepth(maxDepth) {}
+    BoundedDomBuilder(int maxDepth, bool standIns) : m_maxDepth(maxDepth), m_standIns(standIns) {}
 
     bool null() { return put(nullptr); }
     bool boolean(bool v) { return put(v); }
     bool number_integer(Json::number_integer_t v) { return put(v); }
     bool number_unsigned(Json::number_unsigned_t v) { return put(v); }
-    bool number_float(Json::number_float_t v, const Json::string_t&) { return put(v); }
+    bool number_float(Json::number_float_t v, const Json::string_t& token) {
+        if (m_standIns && token == kHugePositive) v = std::numeric_limits<double>::infinity();
+        if (m_standIns && token == kHugeNegative) v = -std::numeric_limits<double>::infinity();
+        return put(v);
+    }
     bool string(Json::string_t& v) { return put(std::move(v)); }
     bool binary(Json::binary_t& v) { return put(Json::binary(std::move(v))); }
     bool start_object(std::size_t) { return open(Json::object()); }
@@ -108,6 +155,7 @@ private:
     }
 
     int m_maxDepth;
+    bool m_standIns;
     Json m_root;
     std::vector<Frame> m_stack;
     JsonReadError m_error{"", "not JSON"};
@@ -115,8 +163,10 @@ private:
 
 } // namespace
 
-Json readJson(std::string_view text, int maxDepth) {
-    BoundedDomBuilder builder(maxDepth);
+Json readJson(std::string_view text, const JsonReadOptions& options) {
+    BoundedDomBuilder builder(options.maxDepth, options.overflowToInfinity);
+    const std::string replaced = options.overflowToInfinity ? withStandIns(text) : std::string();
+    if (options.overflowToInfinity) text = replaced;
     bool ok = false;
     try {
         ok = Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, true);

@@ -29,8 +29,15 @@ private:
     std::string m_problem;
 };
 
+struct JsonReadOptions {
+    int maxDepth = kMaxJsonDepth;
+    /// A number too large for a double (1e400) is read as ±infinity instead of being an error, for a
+    /// reader that checks every number against its field's range and names the field.
+    bool overflowToInfinity = false;
+};
+
 /// Parses a whole document; throws JsonReadError (never a library exception) on anything wrong.
-nlohmann::json readJson(std::string_view text, int maxDepth = kMaxJsonDepth);
+nlohmann::json readJson(std::string_view text, const JsonReadOptions& options = {});
 
 /// The value as JSON text; bytes that are not UTF-8 become U+FFFD instead of an exception.
 std::string writeJson(const nlohmann::json& value, int indent = -1);
