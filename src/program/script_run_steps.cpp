@@ -62,7 +62,8 @@ std::string readStep(std::string_view line, double maxWait, ScriptStep& step) {
         const std::string number(rest);
         char* end = nullptr;
         const double s = number.empty() ? -1.0 : std::strtod(number.c_str(), &end);
-        if (number.empty() || end != number.c_str() + number.size() || !std::isfinite(s) || s < 0.0)
+        const bool decimal = number.find_first_not_of("0123456789.eE+-") == std::string::npos; // not 0x10, inf
+        if (number.empty() || !decimal || end != number.c_str() + number.size() || !std::isfinite(s) || s < 0.0)
             return "wait needs a number of seconds";
         if (s > maxWait)
             return fmt::format("longer than the run's time limit of {} s (--max-seconds)", maxWait);

@@ -137,6 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"BareClick", "expect-scene 1\nclick   \n", 1, "steps.txt:2: click: click needs the path or label"},
         ScriptCase{"WaitBeyondTheRunsLimit", "wait 1e9\n", 1, "steps.txt:1: wait 1e9: longer than the run's time limit of 600 s"},
         ScriptCase{"WaitNotANumber", "wait 1e400\n", 1, "steps.txt:1: wait 1e400: wait needs a number"},
+        ScriptCase{"WaitNotDecimal", "wait 0x10\n", 1, "steps.txt:1: wait 0x10: wait needs a number"},
         ScriptCase{"SceneNotANumber", "expect-scene abc\n", 1, "steps.txt:1: expect-scene abc: expect-scene needs"},
         ScriptCase{"SceneWithTrailingWords", "expect-scene 1 2\n", 1, "steps.txt:1: expect-scene 1 2"},
         ScriptCase{"ExpectPrefWithoutValue", "expect-pref Cash\n", 1, "steps.txt:1: expect-pref Cash: expect-pref needs a key and a value"},
