@@ -73,6 +73,7 @@ TEST(JsonIoTest, NumbersBeyondADoubleMayBeReadAsInfinities) {
     EXPECT_EQ(j["a"][2], "1e400 \" 1e400") << "strings are left alone";
     EXPECT_EQ(j["a"][3].get<double>(), 2500.0);
     EXPECT_EQ(j["b"].get<double>(), std::numeric_limits<double>::infinity());
+    EXPECT_THROW(readJson("[1e400e5]", options), JsonReadError) << "text that is no number stays an error";
 }
 
 TEST(JsonIoTest, StringsThatAreNotUtf8AreWrittenWithReplacements) {

@@ -39,8 +39,10 @@ std::string withStandIns(std::string_view text) {
             while (end < text.size() && numberChar(text[end])) ++end;
             const std::string token(text.substr(i, end - i));
             const bool mayOverflow = token.size() > 300 || token.find_first_of("eE") != std::string::npos;
-            const double v = mayOverflow ? std::strtod(token.c_str(), nullptr) : 0.0;
-            if (std::isinf(v)) out += v > 0 ? kHugePositive : kHugeNegative;
+            char* parsedTo = nullptr;
+            const double v = mayOverflow ? std::strtod(token.c_str(), &parsedTo) : 0.0;
+            // Only a whole token, so that text which is no number stays a syntax error.
+            if (std::isinf(v) && parsedTo == token.c_str() + token.size()) out += v > 0 ? kHugePositive : kHugeNegative;
             else out += token;
             i = end;
         } else {
@@ -79,7 +81,8 @@ public:
 
     bool parse_error(std::size_t, const std::string& token, const Json::exception& e) {
         if (e.id == 406) {
-            m_error = JsonReadError(path(), "the number " + validUtf8(token) + " is beyond what a number can hold (about ±1.8e308)");
+            m_error = JsonReadError(path(), "the number " + validUtf8(token) +
+                                                " is beyond what a number can hold (about ±1.8e308)");
         } else {
             // The library's text without its "[json.exception.parse_error.101] " prefix.
             std::string what = e.what();
