@@ -12,6 +12,7 @@
 #include "program/game_setup.h"
 #include "program/play_session.h"
 #include "progress/prefs_manager.h"
+#include "platform/core/json_io.h"
 
 #include <nlohmann/json.hpp>
 
@@ -110,7 +111,7 @@ public:
             line["in"] = {v->throttleInput(), v->brakeInput(), std::round(v->steerInput() * 100) / 100};
         }
         if (BotDriver* bot = engine.findObjectOfType<BotDriver>()) line["bot"] = bot->describeState();
-        m_out << line.dump() << "\n";
+        m_out << writeJson(line) << "\n";
     }
 
 private:
@@ -166,7 +167,7 @@ int runAutoplay(const ProgramOptions& options) {
                        {"cash", PrefsManager::GetCash()},
                        {"score", PrefsManager::store().getInt("Score")}};
     if (options.freeRoam) out["level"] = "freeRoam";
-    std::cout << out.dump() << std::endl;
+    std::cout << writeJson(out) << std::endl;
     if (const std::string problem = trace.close(); !problem.empty()) {
         std::cerr << "heavyhaul: " << problem << "\n";
         return 1;

@@ -1,6 +1,7 @@
 #include "program/prefs_command.h"
 
 #include "platform/prefs/preference_store.h"
+#include "platform/core/json_io.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -40,8 +41,7 @@ int runPrefsCommand(const PrefsCommand& cmd, const std::filesystem::path& dataDi
         for (const auto& [key, value] : store.all()) {
             out[key] = {{"type", PreferenceStore::typeName(value.type)}, {"value", jsonValue(value)}};
         }
-        // A stored string need not be valid UTF-8: such bytes print as U+FFFD.
-        std::cout << out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+        std::cout << writeJson(out) << "\n";
         return 0;
     }
     case PrefsCommand::Action::Get: {
@@ -53,8 +53,7 @@ int runPrefsCommand(const PrefsCommand& cmd, const std::filesystem::path& dataDi
             return 1;
         }
         const nlohmann::json j = jsonValue(*v);
-        std::cout << (j.is_string() ? j.get<std::string>() : j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace))
-                  << "\n";
+        std::cout << (j.is_string() ? j.get<std::string>() : writeJson(j)) << "\n";
         return 0;
     }
     case PrefsCommand::Action::Set: {

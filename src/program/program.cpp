@@ -10,6 +10,7 @@
 #include "program/script_run.h"
 #include "scenes/content.h"
 #include "scenes/content_reader.h"
+#include "platform/core/json_io.h"
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
@@ -78,7 +79,7 @@ int printLevels(const ProgramOptions& options) {
                        {"checkpoints", l.checkpoints.size()},
                        {"hitsAllowed", l.hitsAllowed}});
     }
-    std::cout << out.dump() << std::endl;
+    std::cout << writeJson(out) << std::endl;
     return 0;
 }
 
@@ -92,7 +93,7 @@ int runHeadless(const ProgramOptions& options) {
     nlohmann::json out{{"frames", run.frames},
                        {"game_seconds", std::round(run.gameSeconds * 1000.0) / 1000.0},
                        {"scenes_loaded", engine->scenes().loadHistory()}};
-    std::cout << out.dump() << std::endl;
+    std::cout << writeJson(out) << std::endl;
     return 0;
 }
 
@@ -112,7 +113,10 @@ int runProgram(int argc, char** argv) {
     app.add_option("--vehicle", o.vehicle, "Drive this vehicle of the garage (0 first)")->check(kNonNegativeInt);
     app.add_flag("--free-roam", o.freeRoam, "Roam the world freely instead of playing a level");
     app.add_flag("--autoplay", o.autoplay, "The bot driver plays the level");
-    app.add_option("--max-seconds", o.maxSeconds, "Give up an autoplay after this much game time (default 600; --seconds overrides it)")->check(kPositive);
+    app.add_option("--max-seconds", o.maxSeconds,
+                   "Give up an autoplay after this much game time (default 600; --seconds overrides it); "
+                   "no script wait may be longer")
+        ->check(kPositive);
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the last frame (with --seconds or --script)");
     app.add_flag("--fullscreen", o.fullscreen, "Play in full screen");
     app.add_option("--memory-mb", o.memoryMb, "Pretend the device has this much memory (tests the device tier)")

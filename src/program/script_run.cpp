@@ -4,10 +4,12 @@
 #include "gameplay/game_controller_script.h"
 #include "platform/app/headless_host.h"
 #include "platform/core/engine.h"
+#include "platform/core/json_io.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 #include "program/game_setup.h"
 #include "program/play_session.h"
+#include "program/script_run_steps.h"
 #include "progress/prefs_manager.h"
 
 #include <fmt/format.h>
@@ -29,6 +31,7 @@ namespace {
 constexpr double kAutoplayLimit = 900.0; // game seconds the bot may take for a level
 constexpr int kClickPatienceFrames = 180; // how long a click waits for its control to show
 constexpr double kNoGameLimit = std::numeric_limits<double>::infinity();
+constexpr std::uintmax_t kMaxScriptBytes = 16u << 20;
 
 /// Runs whole frames of real time: a paused game (time scale 0) still draws and takes taps.
 void runFrames(ScriptFrames& frames, int count) { frames.run(kNoGameLimit, count * double(HeadlessHost::kFrameSeconds)); }
@@ -55,15 +58,6 @@ nlohmann::json widgetTree(UiSystem& ui) {
     }
     return out;
 }
-
-std::string trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
-}
-
-/// The rest of a line after its first word, trimmed.
-std::string argumentOf(const std::string& line, const std::string& word) { return trim(line.substr(word.size())); }
 
 std::string storedValue(const std::string& key) {
     auto v = PrefsManager::store().get(key);
@@ -124,7 +118,7 @@ int printUiTree(const ProgramOptions& options) {
     }
     engine->scenes().loadScene(options.scene);
     HeadlessHost(*engine).run(kNoGameLimit, 1.0); // one second, so start-up screens have come and gone
-    std::cout << widgetTree(engine->system<UiSystem>()).dump() << std::endl;
+    std::cout << writeJson(widgetTree(engine->system<UiSystem>())) << std::endl;
     return 0;
 }
 
@@ -138,45 +132,59 @@ int runScript(const ProgramOptions& options) {
 
 int playScript(Engine& engine, const ProgramOptions& options, const std::shared_ptr<const GameContent>& content,
                ScriptFrames& host) {
-    std::ifstream in(options.script);
-    if (!in) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (fs::is_directory(options.script, ec)) {
+        std::cerr << "heavyhaul: --script: " << options.script << " is a folder, not a script file\n";
+        return 2;
+    }
+    std::ifstream in(options.script, std::ios::binary);
+    const auto size = fs::file_size(options.script, ec);
+    if (!in || ec) {
         std::cerr << "heavyhaul: --script: cannot read " << options.script << "\n";
         return 2;
     }
-    UiSystem& ui = engine.system<UiSystem>();
-    runFrames(host, 30);
+    if (size > kMaxScriptBytes) {
+        std::cerr << "heavyhaul: --script: " << options.script << " is larger than " << (kMaxScriptBytes >> 20) << " MB\n";
+        return 2;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    const ParsedScript script = parseScript(text.str(), options.maxSeconds);
 
-    int lineNo = 0, steps = 0;
+    UiSystem& ui = engine.system<UiSystem>();
     std::string failure;
-    for (std::string raw; std::getline(in, raw);) {
-        ++lineNo;
-        const std::string line = trim(raw);
-        if (line.empty() || line[0] == '#') continue;
+    const auto failAt = [&](int line, const std::string& stepText, const std::string& why) {
+        failure = fmt::format("{}:{}: {}: {}", options.script, line, stepText, why);
+    };
+    if (script.problem) failAt(script.problem->line, script.problem->text, script.problem->why);
+    else runFrames(host, 30);
+
+    int steps = 0;
+    for (const ScriptStep& step : script.steps) {
+        if (!failure.empty()) break;
         ++steps;
-        std::istringstream words(line);
-        std::string verb;
-        words >> verb;
-        const auto fail = [&](const std::string& why) {
-            failure = fmt::format("{}:{}: {}: {}", options.script, lineNo, line, why);
-        };
-        if (verb == "click") {
+        const auto fail = [&](const std::string& why) { failAt(step.line, step.text, why); };
+        switch (step.verb) {
+        case ScriptStep::Verb::Click: {
             // As a tester would: wait a moment for the control to appear (a screen fading in).
-            const std::string target = argumentOf(line, verb);
-            bool tapped = ui.tap(target);
+            bool tapped = ui.tap(step.target);
             for (int i = 0; i < kClickPatienceFrames && !tapped; ++i) {
                 runFrames(host, 1);
-                tapped = ui.tap(target);
+                tapped = ui.tap(step.target);
             }
             if (!tapped) fail("no pressable control is called or labelled so");
             else runFrames(host, 2);
-        } else if (verb == "back") {
+            break;
+        }
+        case ScriptStep::Verb::Back:
             engine.input().pressOnce("Escape");
             runFrames(host, 2);
-        } else if (verb == "wait") {
-            double seconds = 0.0;
-            if (!(words >> seconds) || seconds < 0.0) fail("wait needs a number of seconds");
-            else host.run(kNoGameLimit, seconds); // real seconds, as a tester waits
-        } else if (verb == "autoplay") {
+            break;
+        case ScriptStep::Verb::Wait:
+            host.run(kNoGameLimit, step.seconds); // real seconds, as a tester waits
+            break;
+        case ScriptStep::Verb::Autoplay: {
             auto& bot = engine.scenes().persistentScene().createObject("BotDriver").addComponent<BotDriver>();
             bot.content = content;
             bot.roads = std::make_shared<RoadGraph>(content->world);
@@ -193,29 +201,27 @@ int playScript(Engine& engine, const ProgramOptions& options, const std::shared_
             runFrames(host, 1);
             if (ended != GameState::isLevelClear)
                 fail(ended == GameState::isGameOver ? "the bot failed the level" : "the bot did not finish a level in time");
-        } else if (verb == "expect-scene") {
-            int index = -1;
-            words >> index;
+            break;
+        }
+        case ScriptStep::Verb::ExpectScene: {
             Scene* active = engine.scenes().activeScene();
             const int shown = active ? active->buildIndex() : -1;
-            if (shown != index) fail(fmt::format("the scene shown is {}", shown));
-        } else if (verb == "expect-text") {
-            std::string path;
-            words >> path;
-            const std::string wanted = trim(line.substr(line.find(path) + path.size()));
-            Text* t = findText(engine, path);
+            if (shown != step.scene) fail(fmt::format("the scene shown is {}", shown));
+            break;
+        }
+        case ScriptStep::Verb::ExpectText: {
+            Text* t = findText(engine, step.target);
             if (!t) fail("no text there");
-            else if (t->text != wanted) fail(fmt::format("it shows '{}'", t->text));
-        } else if (verb == "expect-pref") {
-            std::string key, wanted;
-            words >> key >> wanted;
-            const std::string stored = storedValue(key);
-            if (stored != wanted) fail(fmt::format("the save holds {}", stored));
-        } else {
-            fail("unknown step (click, back, wait, autoplay, expect-scene, expect-text, expect-pref)");
+            else if (t->text != step.value) fail(fmt::format("it shows '{}'", t->text));
+            break;
+        }
+        case ScriptStep::Verb::ExpectPref: {
+            const std::string stored = storedValue(step.target);
+            if (stored != step.value) fail(fmt::format("the save holds {}", stored));
+            break;
+        }
         }
         if (failure.empty() && host.closed()) fail("the window was closed");
-        if (!failure.empty()) break;
         if (engine.quitRequested()) break;
     }
     Scene* active = engine.scenes().activeScene();
@@ -229,7 +235,7 @@ int playScript(Engine& engine, const ProgramOptions& options, const std::shared_
         std::cerr << "heavyhaul: script failed at " << failure << "\n";
         summary["failed_step"] = failure;
     }
-    std::cout << summary.dump() << std::endl;
+    std::cout << writeJson(summary) << std::endl;
     return failure.empty() ? 0 : 1;
 }
 

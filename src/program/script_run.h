@@ -3,12 +3,13 @@
 // window too, to watch a flow or take a screenshot at its end):
 //   click PATH-OR-LABEL     tap a control, as a finger would
 //   back                    the back key (Escape)
-//   wait SECONDS            let the game run
+//   wait SECONDS            let the game run (no longer than the run's limit, --max-seconds)
 //   autoplay                the bot driver plays the current level until it is cleared or failed
 //   expect-scene N          the scene shown has this build index
 //   expect-text PATH TEXT   a text shows exactly this
-//   expect-pref KEY VALUE   the save holds this value under KEY
-// Blank lines and lines starting with # are skipped. The first failed step stops the run.
+//   expect-pref KEY VALUE   the save holds this value under KEY ("Vehicle 1", quoted, for a key with blanks)
+// Blank lines and lines starting with # are skipped. Every line is checked before the first step
+// runs; the first failed step stops the run.
 #pragma once
 
 #include "program/options.h"

@@ -24,42 +24,72 @@ fs::path defaultContentDir() {
 
 namespace {
 
+// The ranges every size and position is checked against: a world a few kilometres across, with
+// room above and below the ground for bridges, river beds and cameras.
+constexpr float kWorldLimit = 4000.0f;  // |x| and |z| of the world's bounds
+constexpr float kFar = 100000.0f;       // a coordinate beyond this is no place at all
+constexpr float kMinHeight = -50.0f;
+constexpr float kMaxHeight = 500.0f;
+constexpr float kMaxLotSide = 1000.0f;
+constexpr float kMaxTownSide = 2000.0f;
+constexpr double kMaxPrice = 10'000'000.0;
+
+const Vec3 kPlaceLo{-kFar, kMinHeight, -kFar};
+const Vec3 kPlaceHi{kFar, kMaxHeight, kFar};
+
 std::string shown(const fs::path& dir, const char* name) { return (dir / name).string(); }
 
 float f(double v) { return static_cast<float>(v); }
 
+std::string metres(float v) { return shownNumber(static_cast<double>(v)); }
+
 void checkInside(const WorldLayout& w, const JsonField& at, const Vec3& p) {
     if (!w.inside(p)) {
-        at.fail("position (" + std::to_string(static_cast<int>(p.x)) + ", " + std::to_string(static_cast<int>(p.z)) +
-                ") is outside the world (x " + std::to_string(static_cast<int>(w.boundsMin.x)) + ".." +
-                std::to_string(static_cast<int>(w.boundsMax.x)) + ", z " + std::to_string(static_cast<int>(w.boundsMin.y)) +
-                ".." + std::to_string(static_cast<int>(w.boundsMax.y)) + ")");
+        at.fail("position (" + metres(p.x) + ", " + metres(p.z) + ") is outside the world (x " + metres(w.boundsMin.x) +
+                ".." + metres(w.boundsMax.x) + ", z " + metres(w.boundsMin.y) + ".." + metres(w.boundsMax.y) + ")");
     }
 }
 
-Vec2 vec2(const JsonField& j) {
-    const auto parts = j.items();
-    if (parts.size() != 2) j.fail("should be [x, z]");
-    return {f(parts[0].number()), f(parts[1].number())};
+/// A place in the world: [x, z] or [x, y, z] inside the world's bounds.
+Vec3 place(const JsonField& j, const WorldLayout& w, PointForm form = PointForm::XZOrXYZ) {
+    const Vec3 p = j.vec3(form, kPlaceLo, kPlaceHi);
+    checkInside(w, j, p);
+    return p;
 }
 
-WorldLayout readWorld(const fs::path& dir) {
-    const std::string name = shown(dir, "world.json");
-    const nlohmann::json doc = JsonField::parseFile(dir / "world.json", name);
+Vec2 vec2(const JsonField& j, float limit) {
+    const auto parts = j.items();
+    if (parts.size() != 2) j.fail("should be [x, z]");
+    return {f(parts[0].number(-limit, limit)), f(parts[1].number(-limit, limit))};
+}
+
+/// A rectangle [min, max] inside the world, no wider than `maxSide` on either axis.
+void area(const JsonField& j, const WorldLayout& w, float maxSide, Vec2& lo, Vec2& hi) {
+    lo = vec2(j.field("min"), kFar);
+    hi = vec2(j.field("max"), kFar);
+    checkInside(w, j.field("min"), Vec3(lo.x, 0.0f, lo.y));
+    checkInside(w, j.field("max"), Vec3(hi.x, 0.0f, hi.y));
+    if (lo.x >= hi.x || lo.y >= hi.y) j.fail("min should be below max");
+    if (hi.x - lo.x > maxSide || hi.y - lo.y > maxSide)
+        j.fail("should be at most " + metres(maxSide) + " metres on a side, is " + metres(hi.x - lo.x) + " by " +
+               metres(hi.y - lo.y));
+}
+
+WorldLayout readWorld(std::string_view text, const std::string& name) {
+    const nlohmann::json doc = JsonField::parseText(text, name);
     const JsonField root(doc, name, "");
     WorldLayout w;
     const JsonField bounds = root.field("bounds");
-    w.boundsMin = vec2(bounds.field("min"));
-    w.boundsMax = vec2(bounds.field("max"));
+    w.boundsMin = vec2(bounds.field("min"), kWorldLimit);
+    w.boundsMax = vec2(bounds.field("max"), kWorldLimit);
     if (w.boundsMin.x >= w.boundsMax.x || w.boundsMin.y >= w.boundsMax.y) bounds.fail("min should be below max");
 
     std::map<std::string, int> ids;
     for (const JsonField& n : root.array("roadNodes")) {
         RoadNode node;
         node.id = n.string("id");
-        node.position = n.point("at");
+        node.position = place(n.field("at"), w);
         if (!ids.emplace(node.id, static_cast<int>(w.nodes.size())).second) n.field("id").fail("'" + node.id + "' is used twice");
-        checkInside(w, n.field("at"), node.position);
         w.nodes.push_back(node);
     }
     for (const JsonField& r : root.array("roads")) {
@@ -71,42 +101,36 @@ WorldLayout readWorld(const fs::path& dir) {
             (std::string(end) == "from" ? road.from : road.to) = it->second;
         }
         if (road.from == road.to) r.field("to").fail("a road needs two different ends");
-        road.width = f(r.number("width", 10.0));
-        if (road.width < 4.0f || road.width > 40.0f) r.field("width").fail("should be 4 to 40 metres");
-        const std::string kind = r.string("kind", "street");
+        road.width = f(r.numberOr("width", 10.0, 4.0, 40.0));
+        const std::string kind = r.stringOr("kind", "street");
         if (kind != "street" && kind != "country") r.field("kind").fail("should be \"street\" or \"country\"");
         road.country = kind == "country";
         w.roads.push_back(road);
     }
     if (auto river = root.optionalField("river")) {
-        for (const JsonField& p : river->array("path")) w.riverPath.push_back(p.vec3());
+        for (const JsonField& p : river->array("path")) w.riverPath.push_back(place(p, w));
         if (w.riverPath.size() < 2) river->field("path").fail("needs at least two points");
-        w.riverWidth = f(river->number("width", 40.0));
+        w.riverWidth = f(river->numberOr("width", 40.0, 5.0, 200.0));
     }
     if (root.has("lakes")) {
         for (const JsonField& l : root.array("lakes")) {
             WorldLayout::Lake lake;
-            lake.center = l.point("center");
-            lake.radius = f(l.number("radius"));
-            checkInside(w, l.field("center"), lake.center);
+            lake.center = place(l.field("center"), w);
+            lake.radius = f(l.number("radius", 5.0, 500.0));
             w.lakes.push_back(lake);
         }
     }
-    const JsonField lot = root.field("parkingLot");
-    w.parkingLotMin = vec2(lot.field("min"));
-    w.parkingLotMax = vec2(lot.field("max"));
+    area(root.field("parkingLot"), w, kMaxLotSide, w.parkingLotMin, w.parkingLotMax);
     const JsonField town = root.field("town");
-    w.townMin = vec2(town.field("min"));
-    w.townMax = vec2(town.field("max"));
-    w.townSeed = town.integer("seed", 1);
+    area(town, w, kMaxTownSide, w.townMin, w.townMax);
+    w.townSeed = static_cast<int>(town.integerOr("seed", 1, 0, 2147483647));
     return w;
 }
 
 GroundPose readPose(const JsonField& j, const WorldLayout& w) {
     GroundPose p;
-    p.position = j.point("position");
-    p.yaw = f(j.number("yaw", 0.0));
-    checkInside(w, j.field("position"), p.position);
+    p.position = place(j.field("position"), w);
+    p.yaw = f(j.numberOr("yaw", 0.0, -360.0, 360.0));
     return p;
 }
 
@@ -135,54 +159,48 @@ LevelEntry readLevel(const JsonField& j, const WorldLayout& w, bool freeRoam) {
     l.start = readPose(j.field("start"), w);
     if (l.mode != ModeType::FreeRoam) l.destination = readPose(j.field("destination"), w);
     if (j.has("checkpoints")) {
-        for (const JsonField& c : j.array("checkpoints")) {
-            const Vec3 p = c.vec3();
-            checkInside(w, c, p);
-            l.checkpoints.push_back(p);
-        }
+        for (const JsonField& c : j.array("checkpoints")) l.checkpoints.push_back(place(c, w));
     }
     if (l.mode == ModeType::Career && l.checkpoints.empty()) j.field("checkpoints").fail("a career level needs checkpoints");
     if (j.has("objects")) {
         for (const JsonField& o : j.array("objects")) {
             LevelObject obj;
             obj.kind = objectKind(o.field("type"));
-            obj.position = o.point("position");
-            obj.yaw = f(o.number("yaw", 0.0));
-            checkInside(w, o.field("position"), obj.position);
-            if (obj.kind == LevelObject::Kind::Water || obj.kind == LevelObject::Kind::Wall) obj.size = o.point("size", false);
+            obj.position = place(o.field("position"), w);
+            obj.yaw = f(o.numberOr("yaw", 0.0, -360.0, 360.0));
+            if (obj.kind == LevelObject::Kind::Water || obj.kind == LevelObject::Kind::Wall)
+                obj.size = o.vec3("size", PointForm::XYZ, Vec3(0.1f), Vec3(1000.0f));
             l.objects.push_back(obj);
         }
     }
     l.toLoadTraffic = j.boolean("toLoadTraffic");
-    l.toShowAds = j.boolean("toShowAds", true);
-    l.hitsAllowed = j.integer("hitsAllowed", 0);
+    l.toShowAds = j.booleanOr("toShowAds", true);
+    l.hitsAllowed = static_cast<int>(j.integerOr("hitsAllowed", 0, 0, 99));
     const bool parking = l.mode == ModeType::EasyParking || l.mode == ModeType::HardParking;
     if (parking && l.hitsAllowed < 1) j.field("hitsAllowed").fail("a parking level needs at least 1 hit allowed");
     if (auto cam = j.optionalField("introCamera")) {
         CameraPose c;
-        c.position = cam->vec3("position");
-        c.yaw = f(cam->number("yaw", 0.0));
-        c.pitch = f(cam->number("pitch", 20.0));
+        c.position = place(cam->field("position"), w, PointForm::XYZ);
+        c.yaw = f(cam->numberOr("yaw", 0.0, -360.0, 360.0));
+        c.pitch = f(cam->numberOr("pitch", 20.0, -90.0, 90.0));
         l.introCamera = c;
     }
-    l.reverseParking = j.boolean("reverseParking", false);
-    l.angleCheck = j.boolean("angleCheck", false);
-    l.speedCheck = j.boolean("speedCheck", true);
+    l.reverseParking = j.booleanOr("reverseParking", false);
+    l.angleCheck = j.booleanOr("angleCheck", false);
+    l.speedCheck = j.booleanOr("speedCheck", true);
     if (j.has("guide")) {
         for (const JsonField& g : j.array("guide")) {
             GuidePoint gp;
-            gp.position = g.point("at");
-            gp.reverse = g.boolean("reverse", false);
-            checkInside(w, g.field("at"), gp.position);
+            gp.position = place(g.field("at"), w);
+            gp.reverse = g.booleanOr("reverse", false);
             l.guide.push_back(gp);
         }
     }
     return l;
 }
 
-void readLevels(const fs::path& dir, GameContent& c) {
-    const std::string name = shown(dir, "levels.json");
-    const nlohmann::json doc = JsonField::parseFile(dir / "levels.json", name);
+void readLevels(std::string_view text, const std::string& name, GameContent& c) {
+    const nlohmann::json doc = JsonField::parseText(text, name);
     const JsonField root(doc, name, "");
     const auto levels = root.array("levels");
     if (levels.empty()) root.field("levels").fail("needs at least one level");
@@ -190,9 +208,8 @@ void readLevels(const fs::path& dir, GameContent& c) {
     c.freeRoam = readLevel(root.field("freeRoam"), c.world, true);
 }
 
-void readVehicles(const fs::path& dir, GameContent& c) {
-    const std::string name = shown(dir, "vehicles.json");
-    const nlohmann::json doc = JsonField::parseFile(dir / "vehicles.json", name);
+void readVehicles(std::string_view text, const std::string& name, GameContent& c) {
+    const nlohmann::json doc = JsonField::parseText(text, name);
     const JsonField root(doc, name, "");
     std::set<std::string> ids;
     for (const JsonField& v : root.array("vehicles")) {
@@ -200,29 +217,22 @@ void readVehicles(const fs::path& dir, GameContent& c) {
         e.id = v.string("id");
         if (e.id.empty() || !ids.insert(e.id).second) v.field("id").fail("should be a unique, non-empty name");
         e.name = v.string("name");
-        e.price = v.integer("price");
-        if (e.price < 0) v.field("price").fail("should be 0 or more");
+        e.price = static_cast<int>(v.integer("price", 0, static_cast<std::int64_t>(kMaxPrice)));
         e.kind = v.string("kind");
         if (e.kind != "bus" && e.kind != "truck") v.field("kind").fail("should be \"bus\" or \"truck\"");
         const JsonField h = v.field("handling");
-        const auto positive = [&](const char* key, float lo, float hi) {
-            const float x = f(h.number(key));
-            if (x < lo || x > hi)
-                h.field(key).fail("should be between " + std::to_string(static_cast<int>(lo)) + " and " +
-                                  std::to_string(static_cast<int>(hi)));
-            return x;
-        };
-        e.massKg = positive("massKg", 1000, 60000);
-        e.length = positive("length", 4, 20);
-        e.width = positive("width", 1.5f, 3.0f);
-        e.height = positive("height", 1.5f, 4.5f);
-        e.wheelbase = positive("wheelbase", 2, 12);
+        const auto within = [&](const char* key, double lo, double hi) { return f(h.number(key, lo, hi)); };
+        e.massKg = within("massKg", 1000, 60000);
+        e.length = within("length", 4, 20);
+        e.width = within("width", 1.5, 3.0);
+        e.height = within("height", 1.5, 4.5);
+        e.wheelbase = within("wheelbase", 2, 12);
         if (e.wheelbase >= e.length) h.field("wheelbase").fail("should be shorter than the length");
-        e.maxSpeedKmh = positive("maxSpeedKmh", 20, 160);
-        e.engineTorque = positive("engineTorque", 200, 5000);
-        e.brakeDeceleration = positive("brakeDeceleration", 2, 12);
-        e.maxSteerDeg = positive("maxSteerDeg", 10, 60);
-        if (v.has("color")) e.color = v.point("color", false);
+        e.maxSpeedKmh = within("maxSpeedKmh", 20, 160);
+        e.engineTorque = within("engineTorque", 200, 5000);
+        e.brakeDeceleration = within("brakeDeceleration", 2, 12);
+        e.maxSteerDeg = within("maxSteerDeg", 10, 60);
+        if (v.has("color")) e.color = v.vec3("color", PointForm::XYZ, Vec3(0.0f), Vec3(1.0f));
         c.vehicles.push_back(e);
     }
     if (c.vehicles.empty()) root.field("vehicles").fail("needs at least one vehicle");
@@ -231,11 +241,19 @@ void readVehicles(const fs::path& dir, GameContent& c) {
 } // namespace
 
 GameContent loadContent(const fs::path& dir) {
+    ContentTexts texts;
+    texts.world = JsonField::readFile(dir / "world.json", shown(dir, "world.json"));
+    texts.levels = JsonField::readFile(dir / "levels.json", shown(dir, "levels.json"));
+    texts.vehicles = JsonField::readFile(dir / "vehicles.json", shown(dir, "vehicles.json"));
+    return parseContent(texts, dir);
+}
+
+GameContent parseContent(const ContentTexts& texts, const fs::path& dir) {
     GameContent c;
     c.dir = dir;
-    c.world = readWorld(dir);
-    readLevels(dir, c);
-    readVehicles(dir, c);
+    c.world = readWorld(texts.world, shown(dir, "world.json"));
+    readLevels(texts.levels, shown(dir, "levels.json"), c);
+    readVehicles(texts.vehicles, shown(dir, "vehicles.json"), c);
     return c;
 }
 

@@ -120,4 +120,11 @@ std::filesystem::path defaultContentDir();
 /// Reads and checks every content file of `dir`; throws ContentError naming file, entry and field.
 GameContent loadContent(const std::filesystem::path& dir);
 
+/// The texts of the three content files.
+struct ContentTexts {
+    std::string world, levels, vehicles;
+};
+/// Checks content already in memory; errors name the files as if they were in `dir`.
+GameContent parseContent(const ContentTexts& texts, const std::filesystem::path& dir);
+
 } // namespace hh

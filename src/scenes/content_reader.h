@@ -1,14 +1,18 @@
 // Reading the game's JSON content files with errors that name the file, the entry and the field.
+// Every number is read against the range its field allows, so nothing out of range reaches a
+// conversion or a scene builder.
 #pragma once
 
 #include "platform/core/math.h"
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace hh {
@@ -20,40 +24,58 @@ public:
         : std::runtime_error(file + ": " + where + ": " + problem) {}
 };
 
+/// How a 3D point may be written: [x, y, z] only, or also [x, z] on the ground (y = 0).
+enum class PointForm { XYZ, XZOrXYZ };
+
 /// A JSON value with the path that leads to it ("levels[3].start.position"), for error messages.
+/// Optional fields are read with the ...Or functions; there are no default arguments, so a key
+/// can never be taken for another parameter.
 class JsonField {
 public:
     JsonField(const nlohmann::json& value, std::string file, std::string path)
         : m_value(&value), m_file(std::move(file)), m_path(std::move(path)) {}
 
-    /// Loads and parses a whole file.
+    /// Largest content file read, far above what a designer writes by hand.
+    static constexpr std::uintmax_t kMaxFileBytes = 32u << 20;
+
+    /// Loads and parses a whole file; `shownName` is the name errors give.
     static nlohmann::json parseFile(const std::filesystem::path& file, const std::string& shownName);
+    /// The whole text of a file, refused when it is a folder, too large or unreadable.
+    static std::string readFile(const std::filesystem::path& file, const std::string& shownName);
+    /// Parses the text of a file called `shownName`.
+    static nlohmann::json parseText(std::string_view text, const std::string& shownName);
 
     const std::string& path() const { return m_path; }
     const std::string& file() const { return m_file; }
     const nlohmann::json& json() const { return *m_value; }
     bool has(const std::string& key) const;
 
-    JsonField field(const std::string& key) const;  // required
+    JsonField field(const std::string& key) const; // required
     std::optional<JsonField> optionalField(const std::string& key) const;
-    std::vector<JsonField> items() const;           // this value as an array
+    std::vector<JsonField> items() const;          // this value as an array
     std::vector<JsonField> array(const std::string& key) const { return field(key).items(); }
 
-    double number() const;
-    double number(const std::string& key) const { return field(key).number(); }
-    double number(const std::string& key, double fallback) const;
-    int integer() const;
-    int integer(const std::string& key) const { return field(key).integer(); }
-    int integer(const std::string& key, int fallback) const;
-    bool boolean(const std::string& key) const;
-    bool boolean(const std::string& key, bool fallback) const;
+    /// A number from `lo` to `hi`.
+    double number(double lo, double hi) const;
+    double number(const std::string& key, double lo, double hi) const { return field(key).number(lo, hi); }
+    double numberOr(const std::string& key, double fallback, double lo, double hi) const;
+    /// A whole number from `lo` to `hi`, checked before it is narrowed.
+    std::int64_t integer(std::int64_t lo, std::int64_t hi) const;
+    std::int64_t integer(const std::string& key, std::int64_t lo, std::int64_t hi) const {
+        return field(key).integer(lo, hi);
+    }
+    std::int64_t integerOr(const std::string& key, std::int64_t fallback, std::int64_t lo, std::int64_t hi) const;
+    bool boolean() const;
+    bool boolean(const std::string& key) const { return field(key).boolean(); }
+    bool booleanOr(const std::string& key, bool fallback) const;
     std::string string() const;
     std::string string(const std::string& key) const { return field(key).string(); }
-    std::string string(const std::string& key, const std::string& fallback) const;
-    /// [x, y, z], or [x, z] on the ground (y = 0) when `allowGround`.
-    Vec3 vec3(bool allowGround = true) const;
-    /// The [x, z] or [x, y, z] under `key` (named apart from vec3(bool): a string literal converts to bool).
-    Vec3 point(const std::string& key, bool allowGround = true) const { return field(key).vec3(allowGround); }
+    std::string stringOr(const std::string& key, const std::string& fallback) const;
+    /// A point whose components lie in [lo, hi] each ([x, z] has y = 0, which must lie in range too).
+    Vec3 vec3(PointForm form, const Vec3& lo, const Vec3& hi) const;
+    Vec3 vec3(const std::string& key, PointForm form, const Vec3& lo, const Vec3& hi) const {
+        return field(key).vec3(form, lo, hi);
+    }
 
     [[noreturn]] void fail(const std::string& problem) const { throw ContentError(m_file, m_path, problem); }
 
@@ -62,5 +84,8 @@ private:
     std::string m_file;
     std::string m_path;
 };
+
+/// A number as a designer writes it: 60000, 2.5, 1e+10.
+std::string shownNumber(double v);
 
 } // namespace hh

@@ -226,7 +226,17 @@ INSTANTIATE_TEST_SUITE_P(
                    0, nullptr},
         ScriptCase{"MissingControl", "click HUD/PauseButton\nclick Nowhere\n", 1, "steps.txt:2: click Nowhere"},
         ScriptCase{"WrongText", "expect-text Dialogues/PauseDialogue/Box/Title RUNNING\n", 1, "it shows 'PAUSED'"},
-        ScriptCase{"UnknownStep", "\n# nothing yet\njump\n", 1, "steps.txt:3: jump: unknown step"}),
+        ScriptCase{"UnknownStep", "\n# nothing yet\njump\n", 1, "steps.txt:3: jump: unknown step"},
+        // Every line is checked before the first step is played, and a fault names its line.
+        ScriptCase{"BareClick", "expect-scene 1\nclick   \n", 1, "steps.txt:2: click: click needs the path or label"},
+        ScriptCase{"WaitBeyondTheRunsLimit", "wait 1e9\n", 1, "steps.txt:1: wait 1e9: longer than the run's time limit of 600 s"},
+        ScriptCase{"WaitNotANumber", "wait 1e400\n", 1, "steps.txt:1: wait 1e400: wait needs a number"},
+        ScriptCase{"WaitNotDecimal", "wait 0x10\n", 1, "steps.txt:1: wait 0x10: wait needs a number"},
+        ScriptCase{"SceneNotANumber", "expect-scene abc\n", 1, "steps.txt:1: expect-scene abc: expect-scene needs"},
+        ScriptCase{"SceneWithTrailingWords", "expect-scene 1 2\n", 1, "steps.txt:1: expect-scene 1 2"},
+        ScriptCase{"ExpectPrefWithoutValue", "expect-pref Cash\n", 1, "steps.txt:1: expect-pref Cash: expect-pref needs a key and a value"},
+        ScriptCase{"ByteOrderMark", "\xEF\xBB\xBF" "expect-scene 1\n", 0, nullptr},
+        ScriptCase{"NotUtf8", "click \xff\xfe\n", 1, "steps.txt:1"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string fileText(const std::filesystem::path& p) {
@@ -331,6 +341,65 @@ TEST(ProgramTest, AMissingScriptIsAUsageError) {
     const auto r = runProgram({"--headless", "--script", "/nonexistent/steps.txt"});
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("/nonexistent/steps.txt"), std::string::npos);
+}
+
+TEST(ProgramTest, ExpectPrefTakesAQuotedKeyWithBlanks) {
+    TempDir dir;
+    const std::string d = dir.path().string();
+    ASSERT_EQ(runProgram({"--data-dir", d, "prefs", "set", "Vehicle 2", "--int", "1"}).status, 0);
+    const std::string file = (dir.path() / "steps.txt").string();
+    std::ofstream(file) << "expect-pref \"Vehicle 2\" 1\nexpect-pref \"Vehicle 2\" 0\n";
+    const auto r = runProgram({"--headless", "--level", "6", "--script", file, "--data-dir", d});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("steps.txt:2: expect-pref \"Vehicle 2\" 0: the save holds 1"), std::string::npos) << r.err;
+}
+
+TEST(ProgramTest, ADeeplyNestedRemoteConfigurationIsIgnoredWithALogLine) {
+    TempDir dir;
+    const std::string deep(100000, '[');
+    std::ofstream(dir.path() / "remote-config.json")
+        << "{\"PriceMultiple\": " << deep << std::string(deep.size(), ']') << "}";
+    const auto r = runProgram({"--headless", "--seconds", "2", "--data-dir", dir.path().string()});
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::ifstream log(dir.path() / "heavyhaul.log");
+    const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("remote-config.json is not valid JSON"), std::string::npos) << text;
+    EXPECT_NE(text.find("nested deeper than"), std::string::npos) << text;
+}
+
+TEST(ProgramTest, AFolderIsNoScript) {
+    TempDir dir;
+    const auto r = runProgram({"--headless", "--script", dir.path().string(), "--data-dir", dir.path().string()});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.err.find("is a folder"), std::string::npos) << r.err;
+    EXPECT_EQ(lineCount(r.err), 1) << r.err;
+}
+
+TEST(ProgramTest, AFaultyLineStopsTheScriptBeforeItsFirstStep) {
+    TempDir dir;
+    const std::string file = (dir.path() / "steps.txt").string();
+    std::ofstream(file) << "click HUD/PauseButton\nclick Resume\nwait soon\n";
+    const auto r = runProgram({"--headless", "--level", "6", "--script", file, "--data-dir", dir.path().string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("steps.txt:3: wait soon"), std::string::npos) << r.err;
+    EXPECT_EQ(nlohmann::json::parse(r.out)["steps"], 0) << r.out;
+}
+
+TEST(ProgramTest, TextThatIsNotUtf8IsPrintedWithReplacements) {
+    TempDir dir;
+    const std::string file = (dir.path() / "steps\xff.txt").string();
+    std::ofstream(file) << "expect-text HUD/Nothing \xc3\x28\n";
+    const auto r = runProgram({"--headless", "--level", "6", "--script", file, "--data-dir", dir.path().string()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    const auto summary = nlohmann::json::parse(r.out);
+    EXPECT_EQ(summary["script"], (dir.path() / "steps\xEF\xBF\xBD.txt").string());
+    EXPECT_NE(summary["failed_step"].get<std::string>().find("HUD/Nothing \xEF\xBF\xBD("), std::string::npos) << r.out;
+
+    // A string stored in the save is listed the same way.
+    ASSERT_EQ(runProgram({"--data-dir", dir.path().string(), "prefs", "set", "Name", "--string", "bus\xff"}).status, 0);
+    const auto list = runProgram({"--data-dir", dir.path().string(), "prefs", "list"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(nlohmann::json::parse(list.out)["Name"]["value"], "bus\xEF\xBF\xBD");
 }
 
 } // namespace

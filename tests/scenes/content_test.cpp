@@ -43,12 +43,19 @@ TEST(ContentTest, ShippedContentHasTheLevelListTheMenuOffers) {
     EXPECT_TRUE(bus && truck);
 }
 
+/// Stands for a number no JSON value can hold; written into the file as the text `kHuge`.
+const char* const kHugeMarker = "@huge@";
+const char* const kHuge = "1e400";
+
 /// A copy of the shipped content with one file changed.
 fs::path brokenCopy(const TempDir& dir, const std::string& file, const std::function<void(Json&)>& change) {
     for (const auto& e : fs::directory_iterator(defaultContentDir())) fs::copy_file(e.path(), dir.path() / e.path().filename());
     Json j = Json::parse(std::ifstream(dir.path() / file));
     change(j);
-    std::ofstream(dir.path() / file) << j.dump(1);
+    std::string text = j.dump(1);
+    const std::string marker = std::string("\"") + kHugeMarker + "\"";
+    if (auto at = text.find(marker); at != std::string::npos) text.replace(at, marker.size(), kHuge);
+    std::ofstream(dir.path() / file) << text;
     return dir.path();
 }
 
@@ -71,7 +78,7 @@ TEST(ContentTest, BrokenContentNamesTheFileTheEntryAndTheField) {
          "levels[4].objects[0].type", "tree"},
         {"levels.json", [](Json& j) { j["levels"][6]["checkpoints"] = Json::array(); }, "levels[6].checkpoints", "career"},
         {"levels.json", [](Json& j) { j.erase("freeRoam"); }, "freeRoam", "missing"},
-        {"vehicles.json", [](Json& j) { j["vehicles"][1]["handling"]["massKg"] = -5; }, "vehicles[1].handling.massKg", "between"},
+        {"vehicles.json", [](Json& j) { j["vehicles"][1]["handling"]["massKg"] = -5; }, "vehicles[1].handling.massKg", "from 1000 to 60000"},
         {"vehicles.json", [](Json& j) { j["vehicles"][2]["kind"] = "tractor"; }, "vehicles[2].kind", "bus"},
         {"vehicles.json", [](Json& j) { j["vehicles"][3]["id"] = j["vehicles"][0]["id"]; }, "vehicles[3].id", "unique"},
         {"world.json", [](Json& j) { j["roads"][5]["to"] = "Nowhere"; }, "roads[5].to", "Nowhere"},
@@ -90,6 +97,106 @@ TEST(ContentTest, BrokenContentNamesTheFileTheEntryAndTheField) {
             EXPECT_NE(m.find(c.problem), std::string::npos) << m;
         }
     }
+}
+
+// Numbers out of the range of their field, or of any number, and sizes and places no world can have:
+// each is refused with the file, the entry, the field and what is allowed, and nothing wraps around.
+TEST(ContentTest, NumbersOutOfRangeAreRefusedWithTheAllowedRange) {
+    const auto wall = [](Json& j, Json size) {
+        j["levels"][4]["objects"] = {{{"type", "wall"}, {"position", j["levels"][4]["start"]["position"]}, {"size", size}}};
+    };
+    const BrokenCase cases[] = {
+        // Whole numbers are checked before they are narrowed: 2^32 would read as 0, a free vehicle.
+        {"vehicles.json", [](Json& j) { j["vehicles"][1]["price"] = 4294967296LL; }, "vehicles[1].price", "from 0 to 10000000"},
+        {"vehicles.json", [](Json& j) { j["vehicles"][1]["price"] = 18446744073709551615ULL; }, "vehicles[1].price", "from 0 to 10000000"},
+        {"vehicles.json", [](Json& j) { j["vehicles"][1]["price"] = -1; }, "vehicles[1].price", "from 0 to 10000000"},
+        {"vehicles.json", [](Json& j) { j["vehicles"][1]["price"] = 6000.5; }, "vehicles[1].price", "whole number"},
+        {"vehicles.json", [](Json& j) { j["vehicles"][2]["price"] = kHugeMarker; }, "vehicles[2].price", "from 0 to 10000000, is a number beyond"},
+        {"vehicles.json", [](Json& j) { j["vehicles"][0]["handling"]["massKg"] = kHugeMarker; }, "vehicles[0].handling.massKg", "from 1000 to 60000, is a number beyond"},
+        {"vehicles.json", [](Json& j) { j["vehicles"][0]["handling"]["length"] = 1e300; }, "vehicles[0].handling.length", "from 4 to 20"},
+        {"vehicles.json", [](Json& j) { j["vehicles"][0]["color"] = {2.0, 0.5, 0.5}; }, "vehicles[0].color[0]", "from 0 to 1"},
+        {"levels.json", [](Json& j) { j["levels"][0]["hitsAllowed"] = 4294967299LL; }, "levels[0].hitsAllowed", "from 0 to 99"},
+        {"levels.json", [](Json& j) { j["levels"][2]["start"]["yaw"] = 1e300; }, "levels[2].start.yaw", "from -360 to 360"},
+        {"levels.json", [](Json& j) { j["levels"][3]["destination"]["position"] = {1e39, 0}; }, "levels[3].destination.position[0]", "from -100000 to 100000"},
+        {"levels.json", [](Json& j) { j["levels"][5]["start"]["position"] = {-430, 1e6, 320}; }, "levels[5].start.position[1]", "from -50 to 500"},
+        {"levels.json", [&](Json& j) { wall(j, {1e7, 2, 2}); }, "levels[4].objects[0].size[0]", "from 0.1 to 1000"},
+        {"levels.json", [&](Json& j) { wall(j, {2, 0, 2}); }, "levels[4].objects[0].size[1]", "from 0.1 to 1000"},
+        {"levels.json", [](Json& j) { j["levels"][6]["introCamera"] = {{"position", {0, 20, 0}}, {"pitch", 120}}; }, "levels[6].introCamera.pitch", "from -90 to 90"},
+        // The world's extents.
+        {"world.json", [](Json& j) { j["bounds"]["min"] = {-1e6, -900}; }, "bounds.min[0]", "from -4000 to 4000"},
+        {"world.json", [](Json& j) { j["parkingLot"]["min"] = {-1e6, -1e6}; }, "parkingLot.min[0]", "from -100000 to 100000"},
+        {"world.json", [](Json& j) { j["parkingLot"]["min"] = {-3000, -3000}; }, "parkingLot.min", "outside"},
+        {"world.json", [](Json& j) { j["parkingLot"] = {{"min", {-900, -900}}, {"max", {900, 900}}}; }, "parkingLot", "at most 1000"},
+        {"world.json", [](Json& j) { j["parkingLot"]["max"] = j["parkingLot"]["min"]; }, "parkingLot", "below"},
+        {"world.json", [](Json& j) { j["town"]["max"] = {1e6, 1e6}; }, "town.max[0]", "from -100000 to 100000"},
+        {"world.json", [](Json& j) { j["town"]["max"] = {2000, 200}; }, "town.max", "outside"},
+        {"world.json", [](Json& j) { j["town"]["seed"] = 10000000000LL; }, "town.seed", "from 0 to 2147483647"},
+        {"world.json", [](Json& j) { j["river"]["width"] = 1e6; }, "river.width", "from 5 to 200"},
+        {"world.json", [](Json& j) { j["river"]["path"][1] = {420, 1e9}; }, "river.path[1][1]", "from -100000 to 100000"},
+        {"world.json", [](Json& j) { j["lakes"][0]["radius"] = 0; }, "lakes[0].radius", "from 5 to 500"},
+        {"world.json", [](Json& j) { j["lakes"][0]["radius"] = kHugeMarker; }, "lakes[0].radius", "from 5 to 500, is a number beyond"},
+        {"world.json", [](Json& j) { j["roads"][0]["width"] = -1e9; }, "roads[0].width", "from 4 to 40"},
+    };
+    for (const BrokenCase& c : cases) {
+        SCOPED_TRACE(c.where);
+        TempDir dir;
+        const fs::path content = brokenCopy(dir, c.file, c.change);
+        try {
+            loadContent(content);
+            ADD_FAILURE() << "no error for " << c.where;
+        } catch (const ContentError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find((content / c.file).string()), std::string::npos) << m;
+            EXPECT_NE(m.find(c.where), std::string::npos) << m;
+            EXPECT_NE(m.find(c.problem), std::string::npos) << m;
+        }
+    }
+}
+
+TEST(ContentTest, HostileTextIsAContentErrorNamingTheFile) {
+    struct TextCase {
+        const char* file;
+        std::string text;
+        const char* problem;
+    };
+    const TextCase cases[] = {
+        {"world.json", std::string(100000, '['), "nested deeper than"},
+        {"levels.json", "{\"levels\": [{\"name\": \"\xff\xfe\"}]}", "UTF-8"},
+        {"vehicles.json", "{\"vehicles\": [] } trailing", "syntax"},
+        {"world.json", "", "syntax"},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        TempDir dir;
+        brokenCopy(dir, c.file, [](Json&) {});
+        std::ofstream(dir.path() / c.file, std::ios::binary) << c.text;
+        try {
+            loadContent(dir.path());
+            ADD_FAILURE() << "no error";
+        } catch (const ContentError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find(c.file), std::string::npos) << m;
+            EXPECT_NE(m.find(c.problem), std::string::npos) << m;
+        }
+    }
+    TempDir dir;
+    brokenCopy(dir, "levels.json", [](Json&) {});
+    fs::remove(dir.path() / "levels.json");
+    fs::create_directory(dir.path() / "levels.json");
+    EXPECT_THROW(loadContent(dir.path()), ContentError);
+}
+
+TEST(ContentTest, ALevelMayFixItsIntroCamera) {
+    TempDir dir;
+    const fs::path content = brokenCopy(dir, "levels.json", [](Json& j) {
+        j["levels"][6]["introCamera"] = {{"position", {-100, 25, 40}}, {"yaw", 135}, {"pitch", 30}};
+    });
+    const GameContent c = loadContent(content);
+    ASSERT_TRUE(c.levels[6].introCamera.has_value());
+    EXPECT_EQ(c.levels[6].introCamera->position, Vec3(-100.0f, 25.0f, 40.0f));
+    EXPECT_FLOAT_EQ(c.levels[6].introCamera->yaw, 135.0f);
+    EXPECT_FLOAT_EQ(c.levels[6].introCamera->pitch, 30.0f);
+    EXPECT_FALSE(c.levels[5].introCamera.has_value());
 }
 
 TEST(ContentTest, ASyntaxErrorNamesTheFile) {

@@ -1,10 +1,13 @@
 #include "platform/analytics/local_analytics.h"
 
+#include "platform/core/json_io.h"
+
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace hh {
@@ -42,20 +45,28 @@ void LocalAnalytics::reportFailure() {
         m_log.error("Analytics: Error in Analytics: " + *failure + "; events are lost until it can be written");
 }
 
+std::map<std::string, std::string> LocalAnalytics::parseRemoteValues(std::string_view text) {
+    // Bounded nesting: every value is written back as text, and a deep one would overflow the stack.
+    const nlohmann::json j = readJson(text);
+    if (!j.is_object()) throw JsonReadError("", "not an object");
+    std::map<std::string, std::string> out;
+    for (const auto& [key, value] : j.items()) out[key] = value.is_string() ? value.get<std::string>() : writeJson(value);
+    return out;
+}
+
 void LocalAnalytics::load(const fs::path& file, bool required) {
-    std::ifstream in(file);
+    std::ifstream in(file, std::ios::binary);
     if (!in) {
-        if (required) m_log.warnf("Remote configuration defaults {} cannot be read", file.string());
+        if (required) m_log.warnf("Remote configuration defaults {} cannot be read", validUtf8(file.string()));
         return;
     }
+    std::stringstream text;
+    text << in.rdbuf();
     try {
-        const nlohmann::json j = nlohmann::json::parse(in);
-        if (!j.is_object()) throw std::runtime_error("not an object");
-        for (const auto& [key, value] : j.items()) {
-            m_values[key] = value.is_string() ? value.get<std::string>() : value.dump();
-        }
+        for (auto& [key, value] : parseRemoteValues(text.str())) m_values[key] = std::move(value);
     } catch (const std::exception& e) {
-        m_log.errorf("Remote configuration {} is not valid JSON ({}); its values are ignored", file.string(), e.what());
+        m_log.errorf("Remote configuration {} is not valid JSON ({}); its values are ignored", validUtf8(file.string()),
+                     e.what());
     }
 }
 

@@ -11,6 +11,8 @@
 
 #include <filesystem>
 #include <map>
+#include <string>
+#include <string_view>
 
 namespace hh {
 
@@ -23,6 +25,9 @@ public:
     bool initialized() const override { return m_initialized; }
     void designEvent(const std::string& eventId) override;
     std::string remoteValue(const std::string& key, const std::string& fallback) const override;
+
+    /// The values of a remote-config.json text, each as a string; throws JsonReadError.
+    static std::map<std::string, std::string> parseRemoteValues(std::string_view text);
 
     /// Re-reads the configuration files and announces the values.
     void refresh();
