@@ -63,6 +63,13 @@ TEST_F(AnalyticsTest, AnEventIsOnDiskWhenTheFrameAfterItEndsWithBlanksReplaced) 
     EXPECT_TRUE(nlohmann::json::parse(lines[0])["time"].is_number());
 }
 
+TEST_F(AnalyticsTest, AnEventNameThatIsNotUtf8IsWrittenWithReplacements) {
+    loadScene(0, [](Scene&) {});
+    CustomAnalytics::eventMessage("Menu_\xff\xfe");
+    runFrames(2);
+    EXPECT_EQ(eventsIn(sdk->eventsFile()), (std::vector<std::string>{"Menu_\xEF\xBF\xBD\xEF\xBF\xBD"}));
+}
+
 TEST_F(AnalyticsTest, AnEventAfterAHalfWrittenLineStartsALineOfItsOwn) {
     const std::string whole = R"({"event":"Menu_S","time":1.5})";
     const std::string half = R"({"event":"Menu_)";

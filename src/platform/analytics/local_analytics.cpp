@@ -32,7 +32,7 @@ void LocalAnalytics::designEvent(const std::string& eventId) {
     const double now =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     m_lastEvent = m_events.append(
-        nlohmann::json{{"time", std::round(now * 1000.0) / 1000.0}, {"event", eventId}}.dump() + "\n");
+        writeJson(nlohmann::json{{"time", std::round(now * 1000.0) / 1000.0}, {"event", eventId}}) + "\n");
 }
 
 void LocalAnalytics::flush() {
