@@ -3,6 +3,7 @@
 #include "autoplay/bot_driver.h"
 #include "gameplay/game_controller_script.h"
 #include "platform/app/headless_host.h"
+#include "platform/app/sdl_input.h"
 #include "platform/core/engine.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
@@ -169,6 +170,20 @@ int playScript(Engine& engine, const ProgramOptions& options, const std::shared_
             }
             if (!tapped) fail("no pressable control is called or labelled so");
             else runFrames(host, 2);
+        } else if (verb == "key" || verb == "hold") {
+            // As a player would: down for a frame (or for the seconds given), then up.
+            std::string name;
+            double seconds = 0.0;
+            words >> name;
+            if (!isKnownKeyName(name)) fail("no key or pad button is called so (Return, Escape, Up, W, PadA ...)");
+            else if (verb == "hold" && (!(words >> seconds) || seconds < 0.0)) fail("hold needs a key and a number of seconds");
+            else {
+                engine.input().setKey(name, true);
+                if (verb == "hold") host.run(kNoGameLimit, seconds);
+                else runFrames(host, 1);
+                engine.input().setKey(name, false);
+                runFrames(host, 2);
+            }
         } else if (verb == "back") {
             engine.input().pressOnce("Escape");
             runFrames(host, 2);
@@ -212,7 +227,7 @@ int playScript(Engine& engine, const ProgramOptions& options, const std::shared_
             const std::string stored = storedValue(key);
             if (stored != wanted) fail(fmt::format("the save holds {}", stored));
         } else {
-            fail("unknown step (click, back, wait, autoplay, expect-scene, expect-text, expect-pref)");
+            fail("unknown step (click, key, hold, back, wait, autoplay, expect-scene, expect-text, expect-pref)");
         }
         if (failure.empty() && host.closed()) fail("the window was closed");
         if (!failure.empty()) break;

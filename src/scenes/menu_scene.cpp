@@ -19,9 +19,11 @@
 #include "platform/render/light.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/key_binding.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "progress/prefs_manager.h"
+#include "scenes/controls_panel.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/mode_unlock_notice.h"
 #include "scenes/scene_kit.h"
@@ -169,7 +171,8 @@ void buildPlayScreen(Scene& s, MainMenuScript& menu) {
         TextAnchor::MiddleLeft;
     // Bottom right, under the thumb, leaving the showroom vehicle in view.
     uiButton(s, c, "PlayButton", "PLAY", {ui::kBottomRight, ui::kBottomRight, {-50, 50}, {500, 220}},
-             callWith(m, &MainMenuScript::playScreenOptions, 4), "play", kGreen);
+             callWith(m, &MainMenuScript::playScreenOptions, 4), "play", kGreen)
+        .defaultFocus = true;
     uiButton(s, c, "SettingsButton", "", {ui::kBottomLeft, ui::kBottomLeft, {40, 40}, {140, 140}},
              callWith(m, &MainMenuScript::playScreenOptions, 2), "settings", ui::kRoundButton);
     const std::pair<const char*, const char*> links[] = {
@@ -221,8 +224,13 @@ void buildSettingsScreen(Scene& s, MainMenuScript& menu) {
                   PrefsManager::GetBool("Sound", true), menu.soundOn, menu.soundOff);
     settingToggle(s, box, "Music", 200, clickThen(&MainMenuScript::switchMusicStatus), "music_on", "music_off",
                   PrefsManager::GetBool("Music", true), menu.musicOn, menu.musicOff);
-    uiButton(s, box, "BackButton", "Back", {ui::kBottom, ui::kBottom, {0, 40}, {320, 110}},
+    uiButton(s, box, "BackButton", "Back", {ui::kBottom, ui::kBottom, {-190, 40}, {320, 110}},
              call(m, &MainMenuScript::setting_back));
+    Ref<SceneObject> controls(&buildControlsPanel(s, c));
+    uiButton(s, box, "ControlsButton", "Controls", {ui::kBottom, ui::kBottom, {190, 40}, {320, 110}}, [m, controls] {
+        if (MainMenuScript* script = m.get()) script->buttonClick();
+        if (SceneObject* o = controls.get()) o->setActive(true);
+    }, "", kGreen);
 }
 
 struct ModeLayout {
@@ -243,6 +251,7 @@ LevelButton& levelButton(Scene& s, SceneObject& group, MainMenuScript& menu, int
     Image& tick = uiPanel(s, o, "Tick", {ui::kTopRight, ui::kTopRight, {-8, -8}, {60, 60}}, {0.2f, 0.8f, 0.3f, 1.0f}, "tick");
     tick.raycastTarget = false;
     tick.sceneObject().setActive(false);
+    b.defaultFocus = true; // the first open level of the mode takes the focus
     auto& lb = o.addComponent<LevelButton>();
     lb.buildIndexOfLevel = index;
     lb.theButton = &b;
@@ -292,6 +301,7 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
         Button& mb = uiButton(s, c, std::string(toString(l.type)) + "Button", l.title, {ui::kCenter, ui::kCenter, at, modeSize},
                               callWith(sel, &ModeSelection::ModeButtonClick, static_cast<int>(mi)));
         mb.interactable = mi == 0;
+        mb.defaultFocus = true; // the first open mode takes the focus
         opt.ModeButton = &mb;
         opt.modeLockObject = &lockOverlay(s, mb.sceneObject(), modeSize, l.gateLevel == kNeverUnlocked ? "Coming soon" : "");
         opt.modeLockObject->setActive(mi != 0);
@@ -346,19 +356,26 @@ void buildVehicleScreen(Scene& s, MainMenuScript& menu) {
         false;
     menu.vehiclePricePlaceHolder =
         &uiLabel(s, priceTag.sceneObject(), "Price", "", 60, {ui::kCenter, ui::kCenter, {40, 0}, {340, 90}}, kGold);
+    // The shoulder buttons and Page Up / Page Down page through the vehicles.
     uiButton(s, c, "PreviousButton", "", {ui::kLeft, ui::kLeft, {40, 0}, {170, 170}},
-             callWith(m, &MainMenuScript::carSelectionOptions, 2), "left", ui::kRoundButton);
+             callWith(m, &MainMenuScript::carSelectionOptions, 2), "left", ui::kRoundButton)
+        .sceneObject()
+        .addComponent<KeyBinding>(std::vector<std::string>{"PageUp", "PadLeftshoulder"}, false);
     uiButton(s, c, "NextButton", "", {ui::kRight, ui::kRight, {-40, 0}, {170, 170}},
-             callWith(m, &MainMenuScript::carSelectionOptions, 3), "right", ui::kRoundButton);
+             callWith(m, &MainMenuScript::carSelectionOptions, 3), "right", ui::kRoundButton)
+        .sceneObject()
+        .addComponent<KeyBinding>(std::vector<std::string>{"PageDown", "PadRightshoulder"}, false);
     menu.buyButton = &uiButton(s, c, "BuyButton", "Buy", {ui::kBottomRight, ui::kBottomRight, {-40, 40}, {420, 140}}, [m] {
                           if (MainMenuScript* script = m.get()) {
                               script->buttonClick();
                               script->buyVehicle();
                           }
                       }).sceneObject();
+    menu.buyButton->getComponent<Button>()->defaultFocus = true;
     menu.playGarageButton = &uiButton(s, c, "PlayButton", "Play", {ui::kBottomRight, ui::kBottomRight, {-40, 40}, {420, 140}},
                                       callWith(m, &MainMenuScript::carSelectionOptions, 1), "", kGreen)
                                  .sceneObject();
+    menu.playGarageButton->getComponent<Button>()->defaultFocus = true;
     // Tapping the message puts it away.
     Button& message = uiButton(s, c, "Message", "", {ui::kBottom, ui::kBottom, {0, 210}, {1200, 130}},
                                call(m, &MainMenuScript::disappearMessage), "", ui::kRed);
