@@ -37,7 +37,7 @@ Toggle& schemeToggle(Scene& s, SceneObject& parent, ToggleGroup& group, const st
 
 } // namespace
 
-SceneObject& buildControlsPanel(Scene& s, SceneObject& parent) {
+SceneObject& buildControlsPanel(Scene& s, SceneObject& parent, SceneObject* openedFrom) {
     Image& dim = uiFullPanel(s, parent, "ControlsPanel", {0.0f, 0.0f, 0.0f, 0.7f});
     SceneObject& panel = dim.sceneObject();
     SceneObject& box =
@@ -88,6 +88,8 @@ SceneObject& buildControlsPanel(Scene& s, SceneObject& parent) {
     // Right: every action with its key and pad button.
     auto& remap = box.addComponent<ControlsRemapPanel>();
     Ref<ControlsRemapPanel> rp(remap);
+    remap.panel = &panel;
+    if (openedFrom) remap.closeWith = openedFrom;
     const float tableX = 700, rowH = 52, top = -110;
     const auto header = [&](const char* name, const char* text, float x, float w) {
         uiLabel(s, box, name, text, 36, {ui::kTopLeft, ui::kTopLeft, {x, top}, {w, 50}}, kGold).alignment = TextAnchor::MiddleLeft;

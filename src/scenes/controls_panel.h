@@ -9,7 +9,8 @@ namespace hh {
 class Scene;
 class SceneObject;
 
-/// Builds the screen as a hidden full-size panel under `parent`; Back hides it again. Returns it.
-SceneObject& buildControlsPanel(Scene& scene, SceneObject& parent);
+/// Builds the screen as a hidden full-size panel under `parent`; Back hides it again, and so does
+/// `openedFrom` going away (when given). Returns it.
+SceneObject& buildControlsPanel(Scene& scene, SceneObject& parent, SceneObject* openedFrom = nullptr);
 
 } // namespace hh

@@ -13,6 +13,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_dashboard.h"
 #include "platform/vehicle/vehicle_gear_button.h"
 #include "platform/vehicle/vehicle_input_panel.h"
@@ -203,12 +204,12 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
     gearButton.button = &shifterObj.addComponent<VehicleGearButton>();
     uiLabel(s, shifterObj, "Forward", "D", 52, {ui::kTop, ui::kTop, {0, -6}, {150, 64}}, {0.6f, 1.0f, 0.6f, 1.0f});
     uiLabel(s, shifterObj, "Reverse", "R", 52, {ui::kBottom, ui::kBottom, {0, 6}, {150, 64}}, {1.0f, 0.6f, 0.6f, 1.0f});
-    Image& track = uiPanel(s, shifterObj, "Track", {ui::kCenter, ui::kCenter, {0, 0}, {36, 220}}, {0.0f, 0.0f, 0.0f, 0.6f}, "bar");
+    Image& track = uiPanel(s, shifterObj, "Track", {ui::kCenter, ui::kCenter, {0, 0}, {36, 150}}, {0.0f, 0.0f, 0.0f, 0.6f}, "bar");
     track.raycastTarget = false;
     auto& slider = track.sceneObject().addComponent<Slider>();
     slider.direction = UiDirection::TopToBottom;
     slider.interactable = false; // the button around it takes the press; the slider only shows
-    Image& knob = uiPanel(s, track.sceneObject(), "Handle", {ui::kCenter, ui::kCenter, {0, 0}, {90, 70}}, {0, 1, 0, 1}, "button");
+    Image& knob = uiPanel(s, track.sceneObject(), "Handle", {ui::kCenter, ui::kCenter, {0, 0}, {90, 60}}, {0, 1, 0, 1}, "button");
     knob.raycastTarget = false;
     slider.handleRect = knob.sceneObject().getComponent<RectTransform>();
     gearButton.scrollbar = &slider;
@@ -275,6 +276,21 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
     engineButton.onClick.add([engineRef] {
         if (EngineButton* e = engineRef.get()) e->GetPressed();
     });
+
+    // The camera action: the chase camera steps back for a wider view, and in again.
+    Engine* eng = &s.engine();
+    auto far = std::make_shared<bool>(false);
+    bindAction(uiButton(s, hudCanvas, "CameraButton", "", {ui::kTopRight, ui::kTopRight, {-30, -280}, {90, 90}},
+                        [eng, far] {
+                            VehicleCamera* cam = eng->findObjectOfType<VehicleCamera>();
+                            if (!cam) return;
+                            const float k = *far ? 1.0f / 1.6f : 1.6f;
+                            cam->config.distance *= k;
+                            cam->config.height *= k;
+                            *far = !*far;
+                        },
+                        "eye", ui::kRoundButton),
+               "camera");
 
     // The key map, shown and hidden with F1 or its button.
     Image& help = uiPanel(s, hudCanvas, "HelpPanel", {ui::kCenter, ui::kCenter, {0, 60}, {1500, 520}}, ui::kPanelColor, "panel");
@@ -349,6 +365,9 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
         icon->raycastTarget = false;
     // The gearbox, steering scheme and keys can be changed without leaving the level.
     Ref<SceneObject> controlsPanel(&buildControlsPanel(s, *gc.pauseDialogue));
+    resume.onClick.add([controlsPanel] {
+        if (SceneObject* o = controlsPanel.get()) o->setActive(false); // the next pause opens on the dialogue
+    });
     uiButton(s, pause, "ControlsButton", "Controls", {ui::kBottom, ui::kBottom, {0, 20}, {320, 90}}, [controlsPanel] {
         if (SceneObject* o = controlsPanel.get()) o->setActive(true);
     }, "", ui::kRoundButton);

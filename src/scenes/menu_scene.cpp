@@ -226,7 +226,8 @@ void buildSettingsScreen(Scene& s, MainMenuScript& menu) {
                   PrefsManager::GetBool("Music", true), menu.musicOn, menu.musicOff);
     uiButton(s, box, "BackButton", "Back", {ui::kBottom, ui::kBottom, {-190, 40}, {320, 110}},
              call(m, &MainMenuScript::setting_back));
-    Ref<SceneObject> controls(&buildControlsPanel(s, c));
+    // Over the cash bar too: the table needs the whole screen.
+    Ref<SceneObject> controls(&buildControlsPanel(s, uiCanvas(s, "ControlsScreen", 8), &c));
     uiButton(s, box, "ControlsButton", "Controls", {ui::kBottom, ui::kBottom, {190, 40}, {320, 110}}, [m, controls] {
         if (MainMenuScript* script = m.get()) script->buttonClick();
         if (SceneObject* o = controls.get()) o->setActive(true);

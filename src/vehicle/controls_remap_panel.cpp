@@ -1,6 +1,7 @@
 #include "vehicle/controls_remap_panel.h"
 
 #include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
 #include "platform/input/action_map.h"
 #include "platform/ui/text.h"
 #include "progress/prefs_manager.h"
@@ -88,6 +89,10 @@ void ControlsRemapPanel::resetToDefaults() {
 }
 
 void ControlsRemapPanel::update() {
+    if (SceneObject* owner = closeWith.get(); owner && !owner->activeInHierarchy()) {
+        if (SceneObject* p = panel.get()) p->setActive(false);
+        return;
+    }
     if (m_releaseNextFrame) {
         m_releaseNextFrame = false;
         engine().input().setCaptured(false);

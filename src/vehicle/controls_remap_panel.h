@@ -22,7 +22,10 @@ public:
     };
     std::vector<Row> rows;
     /// Says what is awaited, what was bound and what was taken from where.
+    Ref<SceneObject> panel;
     Ref<Text> noticeText;
+    /// The screen it was opened from: when that one goes (the back key), this one closes too.
+    Ref<SceneObject> closeWith;
 
     /// The row's cell was pressed: the next key (pad: the next pad button) is bound to the action.
     void beginRebind(const std::string& action, bool pad);

@@ -390,6 +390,13 @@ void tilt(Pen& p) {
     p.arc({0.5f, 0.5f}, 0.42f, kPi * 0.6f, kPi * 0.95f, 0.06f);
 }
 
+// An eye: the camera view.
+void eye(Pen& p) {
+    p.ellipse({0.5f, 0.5f}, 0.4f, 0.22f, 0.0f);
+    p.disc({0.5f, 0.5f}, 0.14f, IM_COL32(0, 0, 0, 160));
+    p.disc({0.5f, 0.5f}, 0.08f);
+}
+
 // A keyboard key.
 void key(Pen& p) {
     p.outline({0.12f, 0.25f}, {0.88f, 0.75f}, 0.08f, 0.07f);
@@ -440,6 +447,7 @@ constexpr Icon kIcons[] = {
     {"handbrake", handbrake, false},
     {"tilt", tilt, false},
     {"key", key, false},
+    {"eye", eye, false},
 };
 
 } // namespace
