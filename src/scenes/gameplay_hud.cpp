@@ -165,15 +165,15 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
          &VehicleInputPanel::handbrakeHeld, {0.55f, 0.16f, 0.14f, 0.85f});
 
     // The steering wheel scheme: a wheel dragged round where the steering buttons are.
-    Image& wheelImg = uiPanel(s, hudCanvas, "SteeringWheel", {ui::kBottomLeft, ui::kBottomLeft, {30, 20}, {460, 460}},
+    Image& wheelImg = uiPanel(s, hudCanvas, "SteeringWheel", {ui::kBottomLeft, ui::kBottomLeft, {90, 12}, {272, 272}},
                               {1.0f, 1.0f, 1.0f, 0.85f}, "wheel");
     auto& wheel = wheelImg.sceneObject().addComponent<SteeringWheelControl>();
     wheel.panel = pads;
-    Image& wheelMark = uiPanel(s, wheelImg.sceneObject(), "Marker", {ui::kCenter, ui::kCenter, {0, 190}, {56, 56}},
+    Image& wheelMark = uiPanel(s, wheelImg.sceneObject(), "Marker", {ui::kCenter, ui::kCenter, {0, 112}, {44, 44}},
                                {1.0f, 0.7f, 0.1f, 1.0f}, "button");
     wheelMark.raycastTarget = false;
     wheel.marker = wheelMark.sceneObject().getComponent<RectTransform>();
-    wheel.markerRadius = 190.0f;
+    wheel.markerRadius = 112.0f;
     wheelImg.sceneObject().setActive(false);
     driving.steeringWheel = &wheelImg.sceneObject();
     Image& tiltHint = uiPanel(s, hudCanvas, "TiltHint", {ui::kBottomLeft, ui::kBottomLeft, {40, 40}, {300, 150}}, ui::kPanelColor, "panel");

@@ -9,10 +9,12 @@
 namespace hh {
 
 Vec2 GearboxController::gatePosition(int gear) {
-    // Reverse alone on the left, then 1/2, 3/4, 5/6 across: odd gears up, even gears down.
-    if (gear <= 0) return {-66.0f, 50.0f};
+    // The gate as the panel draws it, 150 units square: reverse alone in the first slot, then 1/2,
+    // 3/4 and 5/6 across, odd gears up and even gears down.
+    constexpr float kSlot = 36.0f, kUp = 48.0f;
+    if (gear <= 0) return {-1.5f * kSlot, kUp};
     const float column = static_cast<float>((gear - 1) / 2);
-    return {-22.0f + column * 44.0f, gear % 2 == 1 ? 50.0f : -50.0f};
+    return {(column - 0.5f) * kSlot, gear % 2 == 1 ? kUp : -kUp};
 }
 
 void GearboxController::start() {

@@ -282,9 +282,9 @@ TEST_F(DrivingControlsTest, TheSteeringWheelFollowsTheDragAndSpringsBack) {
     drive();
     auto* wheel = engine->findObjectOfType<SteeringWheelControl>();
     const Vec2 c = centreOf("HUD/SteeringWheel");
-    engine->input().setTouch(5, c + Vec2(0, -150)); // the top of the rim
+    engine->input().setTouch(5, c + Vec2(0, -60)); // the top of the rim
     runFrames(1);
-    engine->input().setTouch(5, c + Vec2(150, 0)); // dragged a quarter turn clockwise
+    engine->input().setTouch(5, c + Vec2(60, 0)); // dragged a quarter turn clockwise
     runFrames(2);
     EXPECT_NEAR(wheel->angle(), 90.0f, 1.0f);
     EXPECT_GT(vehicle().inputs().steer, 0.6f);

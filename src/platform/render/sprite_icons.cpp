@@ -338,13 +338,10 @@ void portrait(Pen& p) {
     p.disc({0.5f, 0.84f}, 0.045f);
 }
 
-// The gate of a manual gearbox: an H with a knob.
+// The gate of a manual gearbox: reverse and three pairs of forward gears across a bar.
 void gearManual(Pen& p) {
-    p.line({0.2f, 0.2f}, {0.2f, 0.8f}, 0.08f);
-    p.line({0.5f, 0.2f}, {0.5f, 0.8f}, 0.08f);
-    p.line({0.8f, 0.2f}, {0.8f, 0.8f}, 0.08f);
-    p.line({0.2f, 0.5f}, {0.8f, 0.5f}, 0.08f);
-    p.disc({0.5f, 0.2f}, 0.11f);
+    for (const float x : {0.14f, 0.38f, 0.62f, 0.86f}) p.line({x, 0.16f}, {x, 0.84f}, 0.07f);
+    p.line({0.14f, 0.5f}, {0.86f, 0.5f}, 0.07f);
 }
 
 // Forward and reverse only: a stick with an arrow either way.
