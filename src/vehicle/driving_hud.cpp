@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/ui/text.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_dashboard.h"
 #include "platform/vehicle/vehicle_input_panel.h"
 #include "platform/vehicle/vehicle_settings.h"
@@ -25,7 +26,13 @@ void DrivingHud::lateUpdate() {
     for (const Ref<SceneObject>& b : steerButtons) show(b, scheme == MobileController::TouchScreen);
     show(steeringWheel, scheme == MobileController::SteeringWheel || scheme == MobileController::Joystick);
     show(tiltHint, scheme == MobileController::Gyro);
-    if (const VehicleInputPanel* p = panel.get()) show(shifter, p->shifterVisible());
+    if (const VehicleInputPanel* p = panel.get()) {
+        show(shifter, p->shifterVisible());
+        // The shifter put the vehicle on semi-automatic shifting; a gearbox mode chosen since (in the
+        // pause dialogue's controls screen) takes over again.
+        if (VehicleController* v = p->servedVehicle(); v && v->semiAutomaticGear && !p->shifterVisible())
+            v->semiAutomaticGear = false;
+    }
 }
 
 } // namespace hh

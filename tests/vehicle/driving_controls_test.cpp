@@ -242,6 +242,27 @@ TEST_F(DrivingControlsTest, TheShifterFlipsBetweenReverseAndForwardWithItsKnobCo
     EXPECT_FALSE(settings().autoReverse);
 }
 
+TEST_F(DrivingControlsTest, AGearboxChosenInThePauseDialogueTakesOverFromTheShifter) {
+    prefs->setInt("GearBoxEntry", 1);
+    drive();
+    tap("HUD/GearShifter");
+    tap("HUD/GearShifter");
+    ASSERT_EQ(vehicle().currentGear(), 1);
+    key("P");
+    tap("Dialogues/PauseDialogue/Box/ControlsButton");
+    runFrames(1);
+    tap("Dialogues/PauseDialogue/ControlsPanel/Box/GearboxButton"); // automatic
+    tap("Dialogues/PauseDialogue/ControlsPanel/Box/GearboxButton"); // manual
+    EXPECT_EQ(prefs->getInt("GearBoxEntry", -1), 0);
+    tap("Dialogues/PauseDialogue/Box/ResumeButton");
+    runFrames(2);
+    EXPECT_FALSE(shown("Dialogues/PauseDialogue/ControlsPanel"));
+    EXPECT_FALSE(shown("HUD/GearShifter"));
+    EXPECT_EQ(vehicle().gearboxMode(), GearboxMode::Manual);
+    key("E");
+    EXPECT_EQ(vehicle().currentGear(), 2) << "E shifts the manual gearbox";
+}
+
 TEST_F(DrivingControlsTest, TheReverseButtonSelectsReverseAndBack) {
     drive();
     tap("HUD/ReverseButton");

@@ -265,6 +265,8 @@ void UiSystem::focusDefault() {
     }
     if (!best && !all.empty()) best = &all.front();
     m_focus = best ? static_cast<Selectable*>(best->widget) : nullptr;
+    // Nothing to focus (driving, with no dialogue up): the keys go back to their bindings.
+    if (!m_focus) m_keyboardFocus = false;
 }
 
 void UiSystem::moveFocus(Vec2 dir) {
