@@ -18,6 +18,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/light.h"
 #include "platform/ui/button.h"
+#include "platform/ui/focus_pager.h"
 #include "platform/ui/image.h"
 #include "platform/ui/key_binding.h"
 #include "platform/ui/text.h"
@@ -291,6 +292,8 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
         {ModeType::Multiplayer, "Multiplayer", kNeverUnlocked, kNeverUnlocked, false},
     };
     const Vec2 modeSize{520, 280};
+    // The pad's shoulder buttons page through the modes, and through the levels once their panel is open.
+    auto& pager = c.addComponent<FocusPager>();
     for (size_t mi = 0; mi < std::size(layout); ++mi) {
         const ModeLayout& l = layout[mi];
         ModeSelection::ModeOpt opt;
@@ -304,6 +307,7 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
         mb.interactable = mi == 0;
         mb.defaultFocus = true; // the first open mode takes the focus
         opt.ModeButton = &mb;
+        pager.pages.emplace_back(&mb);
         opt.modeLockObject = &lockOverlay(s, mb.sceneObject(), modeSize, l.gateLevel == kNeverUnlocked ? "Coming soon" : "");
         opt.modeLockObject->setActive(mi != 0);
         modes.ModesButtons.push_back(opt);
@@ -333,8 +337,9 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
         int k = 0; // the button's place in its group
         const auto add = [&](int index, const std::string& name) {
             const Vec2 at{(static_cast<float>(k % 4) - 1.5f) * 360.0f, 150.0f - static_cast<float>(k / 4) * 230.0f};
-            modes.levelButtons[static_cast<size_t>(index)] =
-                &levelButton(s, group, menu, index, k + 1, name, l.type, at, buttonSize);
+            LevelButton& lb = levelButton(s, group, menu, index, k + 1, name, l.type, at, buttonSize);
+            modes.levelButtons[static_cast<size_t>(index)] = &lb;
+            pager.pages.emplace_back(lb.theButton.get());
             ++k;
         };
         for (int i = 0; i < levelCount; ++i) {

@@ -1,5 +1,6 @@
 // The keyboard and pad focus: where it lands first, how arrows and the d-pad move it, Enter and A
 // pressing the focused control, and what it never lands on; and fingers each holding their own control.
+#include "platform/ui/focus_pager.h"
 #include "ui_test_scene.h"
 
 namespace hh::test {
@@ -79,6 +80,24 @@ TEST_F(FocusTest, TheFocusSkipsCoveredLockedAndDrivingControlsAndFollowsAScreenC
     c.sceneObject().setActive(false);
     runFrames(1);
     EXPECT_EQ(ui.focused(), &go);
+}
+
+TEST_F(FocusTest, TheShoulderButtonsPageThroughTheOpenModesOnly) {
+    Canvas& c = canvas("Modes");
+    Button& easy = counted("Easy", c, {-400, 0});
+    Button& career = counted("Career", c, {0, 0});
+    Button& locked = counted("Locked", c, {400, 0});
+    locked.interactable = false;
+    auto& pager = c.sceneObject().addComponent<FocusPager>();
+    pager.pages = {&easy, &career, &locked};
+    runFrames(1);
+    const std::pair<const char*, Button*> steps[] = {
+        {"PadRightshoulder", &easy}, {"PadRightshoulder", &career}, {"PadRightshoulder", &easy}, {"PadLeftshoulder", &career}};
+    for (const auto& [k, expected] : steps) {
+        SCOPED_TRACE(k);
+        key(k);
+        EXPECT_EQ(ui.focused(), expected);
+    }
 }
 
 TEST_F(FocusTest, TwoFingersHoldTwoControlsAndEachLetsGoOnItsOwn) {

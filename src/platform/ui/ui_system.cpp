@@ -227,6 +227,13 @@ void UiSystem::frameUpdate() {
     updateFocus(in);
 }
 
+bool UiSystem::setFocus(Selectable& control) {
+    if (!canHoldFocus(control)) return false;
+    m_focus = &control;
+    m_keyboardFocus = true;
+    return true;
+}
+
 Selectable* UiSystem::focused() const { return m_keyboardFocus ? m_focus.get() : nullptr; }
 
 bool UiSystem::canHoldFocus(Selectable& s) const {

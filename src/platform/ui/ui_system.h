@@ -86,6 +86,8 @@ public:
     Selectable* focused() const;
     /// Moves the focus as an arrow key would: (1, 0) right, (0, 1) down, in screen directions.
     void moveFocus(Vec2 direction);
+    /// Puts the keyboard focus on `control` if it can take it now (shown, pressable, not covered).
+    bool setFocus(Selectable& control);
 
     /// Every canvas tells the system it exists, so that listing the interface never searches the scenes.
     void canvasAdded(Canvas& canvas);
