@@ -14,10 +14,9 @@ bool isPad(const std::string& name) { return name.rfind("Pad", 0) == 0; }
 bool isStick(const std::string& name) { return name.rfind("PadStick", 0) == 0; }
 
 std::string labelOf(const std::string& action) {
-    const ActionBinding* b = nullptr;
     for (const ActionBinding& d : ActionMap::defaults())
-        if (d.action == action) b = &d;
-    return b ? b->label : action;
+        if (d.action == action) return d.label;
+    return action;
 }
 } // namespace
 
