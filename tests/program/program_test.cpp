@@ -181,7 +181,11 @@ INSTANTIATE_TEST_SUITE_P(
                    0, nullptr},
         ScriptCase{"MissingControl", "click HUD/PauseButton\nclick Nowhere\n", 1, "steps.txt:2: click Nowhere"},
         ScriptCase{"WrongText", "expect-text Dialogues/PauseDialogue/Box/Title RUNNING\n", 1, "it shows 'PAUSED'"},
-        ScriptCase{"UnknownStep", "\n# nothing yet\njump\n", 1, "steps.txt:3: jump: unknown step"}),
+        ScriptCase{"UnknownStep", "\n# nothing yet\njump\n", 1, "steps.txt:3: jump: unknown step"},
+        // Key steps play on until a key the game has no name for.
+        ScriptCase{"UnknownKey", "key I\nwait 2\nhold W 2\nkey P\nkey Escape\nkey NoSuchKey\n", 1,
+                   "steps.txt:6: key NoSuchKey: no key or pad button"},
+        ScriptCase{"HoldWithoutSeconds", "hold PadA\n", 1, "steps.txt:1: hold PadA: hold needs a key and a number of seconds"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string fileText(const std::filesystem::path& p) {
