@@ -2,6 +2,13 @@
 # save holds what a player's clear leaves.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+if(DEFINED GEARBOX)
+  # A player's gearbox choice, stored as the controls screen stores it.
+  execute_process(COMMAND ${PROGRAM} --data-dir ${WORK} prefs set GearBoxEntry --int ${GEARBOX} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "could not store GearBoxEntry")
+  endif()
+endif()
 execute_process(COMMAND ${PROGRAM} --headless --level ${LEVEL} --vehicle ${VEHICLE} --autoplay --max-seconds 420
                         --data-dir ${WORK}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)

@@ -19,6 +19,12 @@ foreach(level RANGE ${HH_LAST_LEVEL})
   endforeach()
 endforeach()
 
+# The manual gearbox: the bot shifts every gear itself with the player's shift buttons.
+add_test(NAME autoplay_level6_manual_gearbox
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:heavyhaul> -DLEVEL=6 -DVEHICLE=0 -DGEARBOX=0
+                 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/autoplay_level6_manual_gearbox -P ${CMAKE_CURRENT_SOURCE_DIR}/autoplay_check.cmake)
+set_tests_properties(autoplay_level6_manual_gearbox PROPERTIES LABELS autoplay TIMEOUT 600)
+
 # A new player's first minutes through the menu: play screen, level screen, the first level, the
 # vehicle screen, the level cleared by the bot and Next into the second level.
 add_test(NAME script_first_launch_flow
@@ -26,3 +32,10 @@ add_test(NAME script_first_launch_flow
                  -DEVENTS=Menu_S,Menu_C_0,S_L_0,C_L_0,S_L_1 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/script_first_launch_flow
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/script_flow_check.cmake)
 set_tests_properties(script_first_launch_flow PROPERTIES LABELS autoplay TIMEOUT 600)
+
+# The same way in with keys and pad buttons only: the focus, Enter, Escape and the shoulder buttons.
+add_test(NAME script_keyboard_only_flow
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:heavyhaul> -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/program/keyboard_only_flow.txt
+                 -DEVENTS=Menu_S,Menu_C_0,S_L_0 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/script_keyboard_only_flow
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/script_flow_check.cmake)
+set_tests_properties(script_keyboard_only_flow PROPERTIES LABELS script TIMEOUT 120)

@@ -241,7 +241,9 @@ void BotDriver::fixedUpdate() {
     VehicleInputs in;
     in.steer = cmd.steer;
     const bool inReverse = vehicle->direction() < 0;
-    if (vehicle->gearboxMode() != GearboxMode::Automatic && cmd.reverse != inReverse && std::abs(state.speed) < 0.3f) {
+    if (vehicle->gearboxMode() == GearboxMode::Manual) {
+        shiftManually(*vehicle, *panel, cmd.reverse, std::abs(state.speed) < 0.3f, dt);
+    } else if (vehicle->gearboxMode() != GearboxMode::Automatic && cmd.reverse != inReverse && std::abs(state.speed) < 0.3f) {
         vehicle->setDirectionGear(cmd.reverse ? 2 : 0);
     }
     if (cmd.reverse == inReverse) {
@@ -250,6 +252,8 @@ void BotDriver::fixedUpdate() {
         in.brake = swap ? cmd.throttle : cmd.brake;
     } else if (cmd.reverse) {
         in.brake = 1.0f; // stop, then hold to select reverse
+    } else if (vehicle->gearboxMode() == GearboxMode::Manual) {
+        in.brake = 1.0f; // stand still while the gears go from reverse through neutral into first
     } else {
         in.throttle = std::abs(state.speed) > 0.3f ? 1.0f : 0.6f; // brake the backward roll, then go forward
     }
@@ -259,6 +263,28 @@ void BotDriver::fixedUpdate() {
         in.handbrake = true;
     }
     panel->setExternalInput(in);
+}
+
+void BotDriver::shiftManually(VehicleController& vehicle, VehicleInputPanel& panel, bool wantReverse, bool stopped, float dt) {
+    // As a player with a manual gearbox: one press of the shift buttons at a time, through neutral
+    // into reverse and back, and up and down the forward gears by the revs.
+    m_sinceShift += dt;
+    if (m_sinceShift < kManualShiftPause || vehicle.engineAndGearbox().shifting()) return;
+    const int gear = vehicle.currentGear();
+    const DrivetrainSpec& spec = vehicle.engineAndGearbox().spec();
+    bool up = false, down = false;
+    if (wantReverse) {
+        down = gear > Drivetrain::kReverse && (stopped || gear > 1);
+    } else if (gear < 1) {
+        up = stopped || gear == Drivetrain::kNeutral;
+    } else if (vehicle.rpm() > spec.shiftUpRpm && gear < vehicle.gearCount()) {
+        up = true;
+    } else if (vehicle.rpm() < spec.shiftDownRpm && gear > 1) {
+        down = true;
+    }
+    if (up) panel.shiftUp();
+    if (down) panel.shiftDown();
+    if (up || down) m_sinceShift = 0.0f;
 }
 
 } // namespace hh

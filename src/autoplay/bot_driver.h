@@ -44,6 +44,9 @@ private:
 
     VehicleInputPanel* controls();
     void trackGuide(const Vec3& position);
+    void shiftManually(VehicleController& vehicle, VehicleInputPanel& panel, bool wantReverse, bool stopped, float dt);
+    static constexpr float kManualShiftPause = 0.6f; // seconds between two presses of a shift button
+    float m_sinceShift = 0.0f;
 
     PurePursuit m_pilot;
     // Found once: searching the scene every physics step would cost more than the driving.

@@ -25,7 +25,7 @@ void IntroCameras::skip() {
 void IntroCameras::update() {
     if (!m_running) return;
     const Input& in = engine().input();
-    if (in.pointerDown || in.keyPressed("Space") || in.keyPressed("Return")) {
+    if (in.anyPointerDown() || in.keyPressed("Space") || in.keyPressed("Return")) {
         skip();
         return;
     }

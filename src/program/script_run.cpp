@@ -177,6 +177,15 @@ int playScript(Engine& engine, const ProgramOptions& options, const std::shared_
             else runFrames(host, 2);
             break;
         }
+        case ScriptStep::Verb::Key:
+        case ScriptStep::Verb::Hold:
+            // As a player would: down for a frame (or for the seconds given), then up.
+            engine.input().setKey(step.target, true);
+            if (step.verb == ScriptStep::Verb::Hold) host.run(kNoGameLimit, step.seconds);
+            else runFrames(host, 1);
+            engine.input().setKey(step.target, false);
+            runFrames(host, 2);
+            break;
         case ScriptStep::Verb::Back:
             engine.input().pressOnce("Escape");
             runFrames(host, 2);

@@ -1,5 +1,7 @@
 #include "program/script_run_steps.h"
 
+#include "platform/app/sdl_input.h"
+
 #include <fmt/format.h>
 
 #include <charconv>
@@ -44,6 +46,19 @@ std::string wholeValue(std::string_view rest) {
     return std::string(rest);
 }
 
+/// A plain decimal number of seconds, from 0 to `maxWait`, into `seconds`; why not, or empty.
+std::string readSeconds(std::string_view rest, double maxWait, const std::string& verb, double& seconds) {
+    const std::string number(rest);
+    char* end = nullptr;
+    const double s = number.empty() ? -1.0 : std::strtod(number.c_str(), &end);
+    const bool decimal = number.find_first_not_of("0123456789.eE+-") == std::string::npos; // not 0x10, inf
+    if (number.empty() || !decimal || end != number.c_str() + number.size() || !std::isfinite(s) || s < 0.0)
+        return verb == "hold" ? "hold needs a key and a number of seconds" : "wait needs a number of seconds";
+    if (s > maxWait) return fmt::format("longer than the run's time limit of {} s (--max-seconds)", maxWait);
+    seconds = s;
+    return {};
+}
+
 /// Why the step cannot be played, or empty.
 std::string readStep(std::string_view line, double maxWait, ScriptStep& step) {
     std::string_view rest = line;
@@ -57,17 +72,16 @@ std::string readStep(std::string_view line, double maxWait, ScriptStep& step) {
     } else if (verb == "back" || verb == "autoplay") {
         step.verb = verb == "back" ? Verb::Back : Verb::Autoplay;
         if (!rest.empty()) return verb + " takes nothing after it";
+    } else if (verb == "key" || verb == "hold") {
+        step.verb = verb == "key" ? Verb::Key : Verb::Hold;
+        takeWord(rest, step.target);
+        if (step.target.empty()) return verb + " needs the name of a key or pad button";
+        if (!isKnownKeyName(step.target)) return "no key or pad button is called so (Return, Escape, Up, W, PadA ...)";
+        if (step.verb == Verb::Key && !rest.empty()) return "key takes one key or pad button";
+        if (step.verb == Verb::Hold) return readSeconds(rest, maxWait, verb, step.seconds);
     } else if (verb == "wait") {
         step.verb = Verb::Wait;
-        const std::string number(rest);
-        char* end = nullptr;
-        const double s = number.empty() ? -1.0 : std::strtod(number.c_str(), &end);
-        const bool decimal = number.find_first_not_of("0123456789.eE+-") == std::string::npos; // not 0x10, inf
-        if (number.empty() || !decimal || end != number.c_str() + number.size() || !std::isfinite(s) || s < 0.0)
-            return "wait needs a number of seconds";
-        if (s > maxWait)
-            return fmt::format("longer than the run's time limit of {} s (--max-seconds)", maxWait);
-        step.seconds = s;
+        return readSeconds(rest, maxWait, verb, step.seconds);
     } else if (verb == "expect-scene") {
         step.verb = Verb::ExpectScene;
         int index = -1;
@@ -86,7 +100,7 @@ std::string readStep(std::string_view line, double maxWait, ScriptStep& step) {
         if (step.target.empty() || rest.empty()) return "expect-pref needs a key and a value";
         step.value = wholeValue(rest);
     } else {
-        return "unknown step (click, back, wait, autoplay, expect-scene, expect-text, expect-pref)";
+        return "unknown step (click, key, hold, back, wait, autoplay, expect-scene, expect-text, expect-pref)";
     }
     return {};
 }

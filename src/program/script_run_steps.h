@@ -10,13 +10,13 @@
 namespace hh {
 
 struct ScriptStep {
-    enum class Verb { Click, Back, Wait, Autoplay, ExpectScene, ExpectText, ExpectPref };
+    enum class Verb { Click, Key, Hold, Back, Wait, Autoplay, ExpectScene, ExpectText, ExpectPref };
     Verb verb = Verb::Back;
     int line = 0;        // 1 for the file's first line
     std::string text;    // the line as written, trimmed
-    std::string target;  // click: a path or label; expect-text: a path; expect-pref: a key
+    std::string target;  // click: a path or label; key, hold: a key or pad button; expect-text: a path; expect-pref: a key
     std::string value;   // expect-text: the text; expect-pref: the value
-    double seconds = 0.0; // wait
+    double seconds = 0.0; // wait, hold
     int scene = 0;        // expect-scene
 };
 

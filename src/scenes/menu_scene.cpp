@@ -18,10 +18,13 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/light.h"
 #include "platform/ui/button.h"
+#include "platform/ui/focus_pager.h"
 #include "platform/ui/image.h"
+#include "platform/ui/key_binding.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "progress/prefs_manager.h"
+#include "scenes/controls_panel.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/mode_unlock_notice.h"
 #include "scenes/scene_kit.h"
@@ -175,7 +178,8 @@ void buildPlayScreen(Scene& s, MainMenuScript& menu) {
     }
     // Bottom right, under the thumb, leaving the showroom vehicle in view.
     uiButton(s, c, "PlayButton", "PLAY", {ui::kBottomRight, ui::kBottomRight, {-50, 50}, {500, 220}},
-             callWith(m, &MainMenuScript::playScreenOptions, 4), "play", kGreen);
+             callWith(m, &MainMenuScript::playScreenOptions, 4), "play", kGreen)
+        .defaultFocus = true;
     uiButton(s, c, "SettingsButton", "", {ui::kBottomLeft, ui::kBottomLeft, {40, 40}, {140, 140}},
              callWith(m, &MainMenuScript::playScreenOptions, 2), "settings", ui::kRoundButton);
     const std::pair<const char*, const char*> links[] = {
@@ -227,8 +231,14 @@ void buildSettingsScreen(Scene& s, MainMenuScript& menu) {
                   PrefsManager::GetBool("Sound", true), menu.soundOn, menu.soundOff);
     settingToggle(s, box, "Music", 200, clickThen(&MainMenuScript::switchMusicStatus), "music_on", "music_off",
                   PrefsManager::GetBool("Music", true), menu.musicOn, menu.musicOff);
-    uiButton(s, box, "BackButton", "Back", {ui::kBottom, ui::kBottom, {0, 40}, {320, 110}},
+    uiButton(s, box, "BackButton", "Back", {ui::kBottom, ui::kBottom, {-190, 40}, {320, 110}},
              call(m, &MainMenuScript::setting_back));
+    // Over the cash bar too: the table needs the whole screen.
+    Ref<SceneObject> controls(&buildControlsPanel(s, uiCanvas(s, "ControlsScreen", 8), &c));
+    uiButton(s, box, "ControlsButton", "Controls", {ui::kBottom, ui::kBottom, {190, 40}, {320, 110}}, [m, controls] {
+        if (MainMenuScript* script = m.get()) script->buttonClick();
+        if (SceneObject* o = controls.get()) o->setActive(true);
+    }, "", kGreen);
 }
 
 struct ModeLayout {
@@ -249,6 +259,7 @@ LevelButton& levelButton(Scene& s, SceneObject& group, MainMenuScript& menu, int
     Image& tick = uiPanel(s, o, "Tick", {ui::kTopRight, ui::kTopRight, {-8, -8}, {60, 60}}, {0.2f, 0.8f, 0.3f, 1.0f}, "tick");
     tick.raycastTarget = false;
     tick.sceneObject().setActive(false);
+    b.defaultFocus = true; // the first open level of the mode takes the focus
     auto& lb = o.addComponent<LevelButton>();
     lb.buildIndexOfLevel = index;
     lb.theButton = &b;
@@ -287,6 +298,8 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
         {ModeType::Multiplayer, "Multiplayer", kNeverUnlocked, kNeverUnlocked, false},
     };
     const Vec2 modeSize{520, 280};
+    // The pad's shoulder buttons page through the modes, and through the levels once their panel is open.
+    auto& pager = c.addComponent<FocusPager>();
     for (size_t mi = 0; mi < std::size(layout); ++mi) {
         const ModeLayout& l = layout[mi];
         ModeSelection::ModeOpt opt;
@@ -298,7 +311,9 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
         Button& mb = uiButton(s, c, std::string(toString(l.type)) + "Button", l.title, {ui::kCenter, ui::kCenter, at, modeSize},
                               callWith(sel, &ModeSelection::ModeButtonClick, static_cast<int>(mi)));
         mb.interactable = mi == 0;
+        mb.defaultFocus = true; // the first open mode takes the focus
         opt.ModeButton = &mb;
+        pager.pages.emplace_back(&mb);
         opt.modeLockObject = &lockOverlay(s, mb.sceneObject(), modeSize, l.gateLevel == kNeverUnlocked ? "Coming soon" : "");
         opt.modeLockObject->setActive(mi != 0);
         modes.ModesButtons.push_back(opt);
@@ -328,8 +343,9 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
         int k = 0; // the button's place in its group
         const auto add = [&](int index, const std::string& name) {
             const Vec2 at{(static_cast<float>(k % 4) - 1.5f) * 360.0f, 150.0f - static_cast<float>(k / 4) * 230.0f};
-            modes.levelButtons[static_cast<size_t>(index)] =
-                &levelButton(s, group, menu, index, k + 1, name, l.type, at, buttonSize);
+            LevelButton& lb = levelButton(s, group, menu, index, k + 1, name, l.type, at, buttonSize);
+            modes.levelButtons[static_cast<size_t>(index)] = &lb;
+            pager.pages.emplace_back(lb.theButton.get());
             ++k;
         };
         for (int i = 0; i < levelCount; ++i) {
@@ -352,19 +368,26 @@ void buildVehicleScreen(Scene& s, MainMenuScript& menu) {
         false;
     menu.vehiclePricePlaceHolder =
         &uiLabel(s, priceTag.sceneObject(), "Price", "", 60, {ui::kCenter, ui::kCenter, {40, 0}, {340, 90}}, kGold);
+    // The shoulder buttons and Page Up / Page Down page through the vehicles.
     uiButton(s, c, "PreviousButton", "", {ui::kLeft, ui::kLeft, {40, 0}, {170, 170}},
-             callWith(m, &MainMenuScript::carSelectionOptions, 2), "left", ui::kRoundButton);
+             callWith(m, &MainMenuScript::carSelectionOptions, 2), "left", ui::kRoundButton)
+        .sceneObject()
+        .addComponent<KeyBinding>(std::vector<std::string>{"PageUp", "PadLeftshoulder"}, false);
     uiButton(s, c, "NextButton", "", {ui::kRight, ui::kRight, {-40, 0}, {170, 170}},
-             callWith(m, &MainMenuScript::carSelectionOptions, 3), "right", ui::kRoundButton);
+             callWith(m, &MainMenuScript::carSelectionOptions, 3), "right", ui::kRoundButton)
+        .sceneObject()
+        .addComponent<KeyBinding>(std::vector<std::string>{"PageDown", "PadRightshoulder"}, false);
     menu.buyButton = &uiButton(s, c, "BuyButton", "Buy", {ui::kBottomRight, ui::kBottomRight, {-40, 40}, {420, 140}}, [m] {
                           if (MainMenuScript* script = m.get()) {
                               script->buttonClick();
                               script->buyVehicle();
                           }
                       }).sceneObject();
+    menu.buyButton->getComponent<Button>()->defaultFocus = true;
     menu.playGarageButton = &uiButton(s, c, "PlayButton", "Play", {ui::kBottomRight, ui::kBottomRight, {-40, 40}, {420, 140}},
                                       callWith(m, &MainMenuScript::carSelectionOptions, 1), "", kGreen)
                                  .sceneObject();
+    menu.playGarageButton->getComponent<Button>()->defaultFocus = true;
     // Tapping the message puts it away.
     Button& message = uiButton(s, c, "Message", "", {ui::kBottom, ui::kBottom, {0, 210}, {1200, 130}},
                                call(m, &MainMenuScript::disappearMessage), "", ui::kRed);

@@ -236,7 +236,11 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"SceneWithTrailingWords", "expect-scene 1 2\n", 1, "steps.txt:1: expect-scene 1 2"},
         ScriptCase{"ExpectPrefWithoutValue", "expect-pref Cash\n", 1, "steps.txt:1: expect-pref Cash: expect-pref needs a key and a value"},
         ScriptCase{"ByteOrderMark", "\xEF\xBB\xBF" "expect-scene 1\n", 0, nullptr},
-        ScriptCase{"NotUtf8", "click \xff\xfe\n", 1, "steps.txt:1"}),
+        ScriptCase{"NotUtf8", "click \xff\xfe\n", 1, "steps.txt:1"},
+        // A key the game has no name for stops the script before its first step.
+        ScriptCase{"UnknownKey", "key I\nwait 2\nhold W 2\nkey P\nkey Escape\nkey NoSuchKey\n", 1,
+                   "steps.txt:6: key NoSuchKey: no key or pad button"},
+        ScriptCase{"HoldWithoutSeconds", "hold PadA\n", 1, "steps.txt:1: hold PadA: hold needs a key and a number of seconds"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string fileText(const std::filesystem::path& p) {

@@ -43,7 +43,7 @@ TEST(SdlInput, AKeyIsPressedOnceAndHeldUntilReleased) {
     EXPECT_TRUE(input.backPressed()) << "the phone's back key";
 }
 
-TEST(SdlInput, TheMouseAndTheFirstFingerMoveThePointerInPixels) {
+TEST(SdlInput, TheMouseMovesThePointerAndEveryFingerIsTrackedInPixels) {
     SdlInput sdl;
     Input input;
     sdl.setWindowSize(640, 360, 1280, 720); // a high-density screen: two pixels per window unit
@@ -78,24 +78,27 @@ TEST(SdlInput, TheMouseAndTheFirstFingerMoveThePointerInPixels) {
         return f;
     };
     sdl.handle(finger(SDL_FINGERDOWN, 7, 0.5f, 0.25f), input);
-    EXPECT_TRUE(input.pointerDown);
-    EXPECT_EQ(input.pointerPosition, Vec2(640, 180));
     sdl.handle(finger(SDL_FINGERDOWN, 8, 0.9f, 0.9f), input);
+    EXPECT_FALSE(input.pointerDown) << "fingers are not the mouse";
+    EXPECT_TRUE(input.anyPointerDown());
+    ASSERT_EQ(input.touches().size(), 2u) << "every finger on its own";
+    EXPECT_EQ(input.touches().at(7), Vec2(640, 180));
+    EXPECT_EQ(input.touches().at(8), Vec2(1152, 648));
     sdl.handle(finger(SDL_FINGERMOTION, 8, 0.8f, 0.8f), input);
-    EXPECT_EQ(input.pointerPosition, Vec2(640, 180)) << "a second finger does not take the pointer";
+    EXPECT_EQ(input.touches().at(8), Vec2(1024, 576));
+    EXPECT_EQ(input.touches().at(7), Vec2(640, 180)) << "one finger moving leaves the other where it is";
     e = {};
     e.type = SDL_MOUSEMOTION;
     e.motion.which = SDL_TOUCH_MOUSEID; // SDL's copy of the touch as a mouse
     e.motion.x = 1;
     e.motion.y = 1;
     sdl.handle(e, input);
-    EXPECT_EQ(input.pointerPosition, Vec2(640, 180));
-    sdl.handle(finger(SDL_FINGERMOTION, 7, 0.25f, 0.5f), input);
-    EXPECT_EQ(input.pointerPosition, Vec2(320, 360));
+    EXPECT_EQ(input.pointerPosition, Vec2(20, 40)) << "SDL's mouse copy of a touch is no second pointer";
     sdl.handle(finger(SDL_FINGERUP, 7, 0.25f, 0.5f), input);
-    EXPECT_FALSE(input.pointerDown);
-    sdl.handle(finger(SDL_FINGERDOWN, 8, 0.1f, 0.1f), input);
-    EXPECT_TRUE(input.pointerDown) << "once the first finger is gone the next one leads";
+    ASSERT_EQ(input.touches().size(), 1u);
+    EXPECT_EQ(input.touches().count(8), 1u) << "lifting one finger keeps the other down";
+    sdl.handle(finger(SDL_FINGERUP, 8, 0.25f, 0.5f), input);
+    EXPECT_FALSE(input.anyPointerDown());
 }
 
 TEST(SdlInput, TheStickSteersAndTheTriggersDriveAndBrake) {

@@ -1,6 +1,7 @@
 // The README's key table against the gameplay scene: every key it lists is bound, every key the
 // interface binds is listed, and the keys whose rows say what they do do it.
 #include "fixtures/game_fixture.h"
+#include "platform/input/action_map.h"
 #include "platform/ui/key_binding.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_input_panel.h"
@@ -14,13 +15,13 @@
 namespace hh::test {
 namespace {
 
-/// The keys of the README's "In a level" table, as Input names them.
+/// The keys of the README's key table (its first column), as Input names them.
 std::set<std::string> readmeKeys() {
     std::ifstream in(std::filesystem::path(HH_SOURCE_DIR) / "README.md");
     std::set<std::string> keys;
     bool inTable = false;
     for (std::string line; std::getline(in, line);) {
-        if (line.rfind("| Key | In a level |", 0) == 0) {
+        if (line.rfind("| Key (default) | Pad | Action |", 0) == 0) {
             inTable = true;
             continue;
         }
@@ -29,7 +30,8 @@ std::set<std::string> readmeKeys() {
         const std::string cell = line.substr(1, line.find('|', 1) - 1);
         std::istringstream words(cell);
         for (std::string w; words >> w;) {
-            if (w == "/" || w == "---") continue;
+            if (!w.empty() && w.back() == ',') w.pop_back();
+            if (w == "/" || w == "---" || w.empty()) continue;
             keys.insert(w == "Enter" ? "Return" : w);
         }
     }
@@ -44,17 +46,17 @@ TEST_F(KeyTableTest, EveryKeyOfTheReadmeTableIsBoundAndEveryBoundKeyIsInTheTable
     playLevel(6);
     runUntilPlaying();
     std::set<std::string> bound;
-    for (const KeyBinding* b : engine->findObjectsOfType<KeyBinding>(true)) {
-        for (const std::string& k : b->keys)
-            if (k.rfind("Pad", 0) != 0) bound.insert(k);
+    const auto addKey = [&](const std::string& k) {
+        if (!k.empty() && k.rfind("Pad", 0) != 0) bound.insert(k);
+    };
+    // The player's actions with their default keys (the vehicle's input panel reads the driving ones)...
+    for (const ActionBinding& b : ActionMap::defaults()) {
+        addKey(b.key);
+        addKey(b.altKey);
     }
-    // Driving keys are read by the vehicle's input panel itself.
-    using P = VehicleInputPanel;
-    for (const char* k : P::kThrottleKeys) bound.insert(k);
-    for (const char* k : P::kBrakeKeys) bound.insert(k);
-    for (const char* k : P::kLeftKeys) bound.insert(k);
-    for (const char* k : P::kRightKeys) bound.insert(k);
-    for (const char* k : {P::kHandbrakeKey, P::kShiftUpKey, P::kShiftDownKey}) bound.insert(k);
+    // ...and the keys the interface binds beside them.
+    for (const KeyBinding* b : engine->findObjectsOfType<KeyBinding>(true))
+        for (const std::string& k : b->keys) addKey(k);
     for (const std::string& k : documented) EXPECT_TRUE(bound.count(k)) << k << " is in the README but not bound";
     for (const std::string& k : bound) EXPECT_TRUE(documented.count(k)) << k << " is bound but not in the README";
 }

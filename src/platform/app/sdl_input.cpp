@@ -20,6 +20,11 @@ float stickAxis(Sint16 value) {
     return std::copysign((std::abs(v) - kStickDeadZone) / (1.0f - kStickDeadZone), v);
 }
 
+/// Stick travel that counts as a push in the menus.
+constexpr float kStickNavigate = 0.6f;
+/// Sideways acceleration (m/s²) that reads as a full turn of the wheel when the phone is tilted.
+constexpr float kFullTiltAccel = 5.0f;
+
 float triggerAxis(Sint16 value) { return std::clamp(static_cast<float>(value) / 32767.0f, 0.0f, 1.0f); }
 
 } // namespace
@@ -56,11 +61,54 @@ std::string keyName(SDL_Scancode sc) {
     }
 }
 
+std::string padButtonName(SDL_GameControllerButton button) {
+    const char* b = SDL_GameControllerGetStringForButton(button);
+    if (!b || !*b) return {};
+    std::string name = "Pad";
+    name += static_cast<char>(std::toupper(static_cast<unsigned char>(b[0])));
+    name += b + 1;
+    return name;
+}
+
+bool isKnownKeyName(const std::string& name) {
+    if (name.empty()) return false;
+    for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc)
+        if (keyName(static_cast<SDL_Scancode>(sc)) == name) return true;
+    for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        if (padButtonName(static_cast<SDL_GameControllerButton>(b)) == name) return true;
+    return name == "PadStickUp" || name == "PadStickDown" || name == "PadStickLeft" || name == "PadStickRight";
+}
+
 SdlInput::~SdlInput() { closePads(); }
 
 void SdlInput::closePads() {
     for (auto& [id, pad] : m_pads) SDL_GameControllerClose(pad);
     m_pads.clear();
+    m_padSensors = 0;
+    if (m_accelerometer) SDL_SensorClose(m_accelerometer);
+    m_accelerometer = nullptr;
+}
+
+void SdlInput::openSensors(Input& input) {
+    if (m_accelerometer) return;
+    for (int i = 0; i < SDL_NumSensors(); ++i) {
+        if (SDL_SensorGetDeviceType(i) != SDL_SENSOR_ACCEL) continue;
+        m_accelerometer = SDL_SensorOpen(i);
+        if (m_accelerometer) break;
+    }
+    input.tiltAvailable = m_accelerometer != nullptr || m_padSensors > 0;
+}
+
+void SdlInput::tiltFrom(const float* accel, Input& input) {
+    // Held sideways, tilting the phone (or pad) to the right puts gravity along its X axis.
+    input.tilt = std::clamp(accel[0] / kFullTiltAccel, -1.0f, 1.0f);
+}
+
+void SdlInput::updateStickKeys(Input& input) {
+    input.setKey("PadStickLeft", m_steer < -kStickNavigate);
+    input.setKey("PadStickRight", m_steer > kStickNavigate);
+    input.setKey("PadStickUp", m_stickY < -kStickNavigate);
+    input.setKey("PadStickDown", m_stickY > kStickNavigate);
 }
 
 void SdlInput::setWindowSize(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
@@ -91,52 +139,58 @@ void SdlInput::handle(const SDL_Event& e, Input& input) {
         input.pointerDown = e.type == SDL_MOUSEBUTTONDOWN;
         break;
     case SDL_FINGERDOWN:
-        if (m_finger) break; // the pointer follows the first finger only
-        m_finger = e.tfinger.fingerId;
-        input.pointerPosition = {e.tfinger.x * m_pixelSize.x, e.tfinger.y * m_pixelSize.y};
-        input.pointerDown = true;
-        break;
     case SDL_FINGERMOTION:
-        if (m_finger != e.tfinger.fingerId) break;
-        input.pointerPosition = {e.tfinger.x * m_pixelSize.x, e.tfinger.y * m_pixelSize.y};
+        // Every finger holds its own control: GAS and a steering button together.
+        input.setTouch(static_cast<long long>(e.tfinger.fingerId), {e.tfinger.x * m_pixelSize.x, e.tfinger.y * m_pixelSize.y});
         break;
     case SDL_FINGERUP:
-        if (m_finger != e.tfinger.fingerId) break;
-        m_finger.reset();
-        input.pointerPosition = {e.tfinger.x * m_pixelSize.x, e.tfinger.y * m_pixelSize.y};
-        input.pointerDown = false;
+        input.liftTouch(static_cast<long long>(e.tfinger.fingerId));
         break;
     case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
             const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-            if (m_pads.count(id)) SDL_GameControllerClose(pad); // SDL reports pads present at start twice
-            else m_pads[id] = pad;
+            if (m_pads.count(id)) {
+                SDL_GameControllerClose(pad); // SDL reports pads present at start twice
+            } else {
+                m_pads[id] = pad;
+                if (SDL_GameControllerHasSensor(pad, SDL_SENSOR_ACCEL) &&
+                    SDL_GameControllerSetSensorEnabled(pad, SDL_SENSOR_ACCEL, SDL_TRUE) == 0)
+                    ++m_padSensors;
+            }
         }
+        input.tiltAvailable = m_accelerometer != nullptr || m_padSensors > 0;
         updatePad(input);
         break;
     case SDL_CONTROLLERDEVICEREMOVED:
         if (auto it = m_pads.find(e.cdevice.which); it != m_pads.end()) {
+            if (SDL_GameControllerIsSensorEnabled(it->second, SDL_SENSOR_ACCEL)) m_padSensors = std::max(0, m_padSensors - 1);
             SDL_GameControllerClose(it->second);
             m_pads.erase(it);
         }
-        m_steer = m_throttle = m_brake = 0.0f; // a pulled cable must not leave the throttle open
+        input.tiltAvailable = m_accelerometer != nullptr || m_padSensors > 0;
+        m_steer = m_throttle = m_brake = m_stickY = 0.0f; // a pulled cable must not leave the throttle open
         updatePad(input);
+        updateStickKeys(input);
         break;
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
         // Pad buttons read as keys ("PadA", "PadStart", "PadDpLeft"), so bindings can name them.
-        if (const char* b = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button))) {
-            std::string name = "Pad";
-            name += static_cast<char>(std::toupper(static_cast<unsigned char>(b[0])));
-            name += b + 1;
+        if (const std::string name = padButtonName(static_cast<SDL_GameControllerButton>(e.cbutton.button)); !name.empty())
             input.setKey(name, e.type == SDL_CONTROLLERBUTTONDOWN);
-        }
         break;
     case SDL_CONTROLLERAXISMOTION:
         if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) m_steer = stickAxis(e.caxis.value);
+        else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) m_stickY = stickAxis(e.caxis.value);
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) m_throttle = triggerAxis(e.caxis.value);
         else if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT) m_brake = triggerAxis(e.caxis.value);
         updatePad(input);
+        updateStickKeys(input);
+        break;
+    case SDL_CONTROLLERSENSORUPDATE:
+        if (e.csensor.sensor == SDL_SENSOR_ACCEL && !m_accelerometer) tiltFrom(e.csensor.data, input);
+        break;
+    case SDL_SENSORUPDATE:
+        if (m_accelerometer && e.sensor.which == SDL_SensorGetInstanceID(m_accelerometer)) tiltFrom(e.sensor.data, input);
         break;
     default: break;
     }

@@ -84,6 +84,7 @@ WindowedHost::~WindowedHost() {
     if (m_window) SDL_DestroyWindow(m_window);
     if (m_sdlStarted) {
         m_input.closePads(); // before their subsystem stops
+        if (m_sensorsStarted) SDL_QuitSubSystem(SDL_INIT_SENSOR);
         SDL_QuitSubSystem(kSubsystems);
     }
 }
@@ -98,6 +99,11 @@ bool WindowedHost::open() {
         return false;
     }
     m_sdlStarted = true;
+    // Tilt steering needs an accelerometer; a desktop without one simply offers no tilt.
+    if (SDL_InitSubSystem(SDL_INIT_SENSOR) == 0) {
+        m_sensorsStarted = true;
+        m_input.openSensors(m_engine.input());
+    }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

@@ -88,6 +88,7 @@ private:
     SDL_GLContext m_context = nullptr;
     std::unique_ptr<GlRenderer> m_renderer;
     bool m_sdlStarted = false;
+    bool m_sensorsStarted = false;
     bool m_imguiStarted = false;
     bool m_quit = false;
     bool m_endAfterNextFrame = false;

@@ -338,6 +338,72 @@ void portrait(Pen& p) {
     p.disc({0.5f, 0.84f}, 0.045f);
 }
 
+// The gate of a manual gearbox: reverse and three pairs of forward gears across a bar.
+void gearManual(Pen& p) {
+    for (const float x : {0.14f, 0.38f, 0.62f, 0.86f}) p.line({x, 0.16f}, {x, 0.84f}, 0.07f);
+    p.line({0.14f, 0.5f}, {0.86f, 0.5f}, 0.07f);
+}
+
+// Forward and reverse only: a stick with an arrow either way.
+void gearSemi(Pen& p) {
+    p.line({0.5f, 0.24f}, {0.5f, 0.76f}, 0.08f);
+    p.fill({{0.5f, 0.04f}, {0.7f, 0.28f}, {0.3f, 0.28f}});
+    p.fill({{0.5f, 0.96f}, {0.3f, 0.72f}, {0.7f, 0.72f}});
+    p.disc({0.5f, 0.5f}, 0.12f);
+}
+
+// The gearbox on its own: a knob in a ring with an "A" across it.
+void gearAuto(Pen& p) {
+    p.ring({0.5f, 0.5f}, 0.4f, 0.07f);
+    p.strokes({{0.3f, 0.75f}, {0.5f, 0.22f}, {0.7f, 0.75f}}, 0.09f, false);
+    p.line({0.38f, 0.55f}, {0.62f, 0.55f}, 0.08f);
+}
+
+// A steering wheel seen from the driver's seat.
+void wheel(Pen& p) {
+    const ImVec2 c{0.5f, 0.5f};
+    p.ring(c, 0.42f, 0.09f);
+    p.disc(c, 0.11f);
+    p.line(c, {0.1f, 0.52f}, 0.08f, false);
+    p.line(c, {0.9f, 0.52f}, 0.08f, false);
+    p.line(c, {0.5f, 0.9f}, 0.08f, false);
+}
+
+// The handbrake lever: a "P" in a circle with brackets, as on a dashboard lamp.
+void handbrake(Pen& p) {
+    const ImVec2 c{0.5f, 0.5f};
+    p.ring(c, 0.3f, 0.07f);
+    p.arc(c, 0.44f, kPi * 0.7f, kPi * 1.3f, 0.06f);
+    p.arc(c, 0.44f, -kPi * 0.3f, kPi * 0.3f, 0.06f);
+    p.line({0.43f, 0.33f}, {0.43f, 0.68f}, 0.07f);
+    p.arc({0.5f, 0.42f}, 0.09f, -kPi * 0.5f, kPi * 0.5f, 0.07f);
+    p.line({0.43f, 0.33f}, {0.5f, 0.33f}, 0.07f);
+    p.line({0.43f, 0.51f}, {0.5f, 0.51f}, 0.07f);
+}
+
+// A phone tipped to one side.
+void tilt(Pen& p) {
+    p.strokes({{0.2f, 0.38f}, {0.75f, 0.18f}, {0.86f, 0.5f}, {0.31f, 0.7f}}, 0.07f, true);
+    p.arc({0.5f, 0.5f}, 0.42f, kPi * 0.6f, kPi * 0.95f, 0.06f);
+}
+
+// An eye: the camera view.
+void eye(Pen& p) {
+    p.ellipse({0.5f, 0.5f}, 0.4f, 0.22f, 0.0f);
+    p.disc({0.5f, 0.5f}, 0.14f, IM_COL32(0, 0, 0, 160));
+    p.disc({0.5f, 0.5f}, 0.08f);
+}
+
+// A keyboard key.
+void key(Pen& p) {
+    p.outline({0.12f, 0.25f}, {0.88f, 0.75f}, 0.08f, 0.07f);
+    for (int i = 0; i < 4; ++i) {
+        const float x = 0.25f + 0.17f * static_cast<float>(i);
+        p.box({x - 0.04f, 0.38f}, {x + 0.04f, 0.46f}, 0.01f);
+    }
+    p.box({0.3f, 0.55f}, {0.7f, 0.63f}, 0.01f);
+}
+
 struct Icon {
     std::string_view name;
     void (*draw)(Pen&);
@@ -371,6 +437,14 @@ constexpr Icon kIcons[] = {
     {"left", chevron, false},
     {"right", chevron, true},
     {"portrait", portrait, false},
+    {"gear_manual", gearManual, false},
+    {"gear_semi", gearSemi, false},
+    {"gear_auto", gearAuto, false},
+    {"wheel", wheel, false},
+    {"handbrake", handbrake, false},
+    {"tilt", tilt, false},
+    {"key", key, false},
+    {"eye", eye, false},
 };
 
 } // namespace

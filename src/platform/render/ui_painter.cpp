@@ -120,6 +120,15 @@ void UiPainter::paint(ImDrawList& list) {
         case UiWidgetKind::Scrollbar: break;
         }
     }
+    // The keyboard and pad focus: a bright frame round the control, drawn over everything.
+    for (const UiWidgetInfo& w : widgets) {
+        if (!w.focused || !w.shown) continue;
+        const float pad = 6.0f;
+        const ImVec2 min{w.rect.x * m_toUnitsX - pad, w.rect.y * m_toUnitsY - pad};
+        const ImVec2 max{(w.rect.x + w.rect.width) * m_toUnitsX + pad, (w.rect.y + w.rect.height) * m_toUnitsY + pad};
+        list.AddRect(min, max, IM_COL32(255, 255, 255, 255), 10.0f, 0, 6.0f);
+        list.AddRect({min.x - 4, min.y - 4}, {max.x + 4, max.y + 4}, IM_COL32(255, 200, 30, 255), 12.0f, 0, 3.0f);
+    }
 }
 
 UiPainter::ControlState UiPainter::stateOf(const UiWidgetInfo& info) const {

@@ -20,6 +20,9 @@ public:
     /// Pixels per canvas unit in ConstantPixelSize mode.
     float scaleFactor = 1.0f;
     int sortOrder = 0;
+    /// False keeps the keyboard and pad focus off this canvas: the driving controls, whose arrow keys
+    /// steer rather than move a focus.
+    bool keyboardNavigation = true;
 
     /// Pixels per canvas unit on a screen of this size.
     float scaleFor(Vec2 screenPixels) const;

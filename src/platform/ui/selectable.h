@@ -15,6 +15,8 @@ struct UiChain;
 class Selectable : public UiWidget {
 public:
     bool interactable = true;
+    /// Where the keyboard and pad focus lands first on a screen (Play, Resume, Next).
+    bool defaultFocus = false;
 
     /// Active, enabled, interactable, under an enabled canvas and not locked by a canvas group.
     bool isPressable() const;

@@ -8,6 +8,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_widget.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,10 @@ struct UiWidgetInfo {
     bool shown = false;
     /// Can be pressed now (see Selectable::isPressable); always false for images and texts.
     bool pressable = false;
+    /// Its canvas takes the keyboard and pad focus.
+    bool navigable = false;
+    /// Holds the keyboard and pad focus.
+    bool focused = false;
 
     SceneObject& object() const { return widget->sceneObject(); }
     /// "Canvas/Panel/Play": the object's path from its scene root.
@@ -70,9 +75,19 @@ public:
     /// no such control or it cannot be pressed.
     bool tap(std::string_view pathOrLabel);
 
-    /// Pointer dispatch from the engine's input: press on touch down, drag while held, release on lift
-    /// and click when lifted over the control that was pressed.
+    /// Pointer dispatch from the engine's input, for the mouse and every finger on its own: press on
+    /// touch down, drag while held, release on lift and click when lifted over the control that was
+    /// pressed. Then the keyboard and pad focus: arrows, d-pad or left stick move it, Tab and
+    /// Backspace step through the controls, Enter or A press the focused control.
     void frameUpdate() override;
+
+    /// The control holding the keyboard focus, while the player is using the keyboard or a pad (the
+    /// mouse or a finger puts the focus away); null otherwise.
+    Selectable* focused() const;
+    /// Moves the focus as an arrow key would: (1, 0) right, (0, 1) down, in screen directions.
+    void moveFocus(Vec2 direction);
+    /// Puts the keyboard focus on `control` if it can take it now (shown, pressable, not covered).
+    bool setFocus(Selectable& control);
 
     /// Every canvas tells the system it exists, so that listing the interface never searches the scenes.
     void canvasAdded(Canvas& canvas);
@@ -81,10 +96,23 @@ private:
     template <class Visit>
     void walk(Visit&& visit) const;
 
+    struct HeldPointer {
+        Ref<Selectable> pressed;
+        Vec2 position{0.0f};
+    };
+    void pointerDown(long long id, Vec2 p);
+    void pointerUp(const HeldPointer& held, Vec2 p);
+    void updateFocus(const Input& in);
+    /// Controls the focus can land on: shown, pressable, on a navigable canvas and not covered.
+    std::vector<UiWidgetInfo> focusable() const;
+    bool canHoldFocus(Selectable& s) const;
+    void focusDefault();
+
     Engine& m_engine;
     Vec2 m_screen = kHeadlessScreen;
-    bool m_pointerWasDown = false;
-    Ref<Selectable> m_pressed;
+    std::map<long long, HeldPointer> m_pointers;
+    Ref<Selectable> m_focus;
+    bool m_keyboardFocus = false;
     /// Every canvas in the order they were made; destroyed ones drop out. Until the first listing, the
     /// canvases made before the system existed are not in it yet.
     mutable std::vector<Ref<Canvas>> m_canvases;

@@ -1,19 +1,13 @@
 #include "platform/vehicle/vehicle_input_panel.h"
 
 #include "platform/core/engine.h"
+#include "platform/input/action_map.h"
 #include "platform/vehicle/vehicle_registry.h"
 #include "platform/vehicle/vehicle_settings.h"
 
 #include <algorithm>
 
 namespace hh {
-
-namespace {
-template <size_t N>
-bool anyHeld(const Input& in, const char* const (&keys)[N]) {
-    return std::any_of(std::begin(keys), std::end(keys), [&](const char* k) { return in.keyHeld(k); });
-}
-} // namespace
 
 void VehicleInputPanel::setPortraitPedals(float gas, float brake) {
     m_portraitGas = clamp01(gas);
@@ -39,20 +33,28 @@ void VehicleInputPanel::shiftDown() {
     if (VehicleController* v = m_served.get()) v->shiftDown();
 }
 
+void VehicleInputPanel::toggleReverse() {
+    VehicleController* v = m_served.get();
+    if (!v) return;
+    // Also under the automatic gearbox: the driver may back up without holding the brake first.
+    v->setDirectionGear(v->currentGear() == Drivetrain::kReverse ? 0 : 2);
+}
+
 VehicleInputs VehicleInputPanel::gather() const {
     if (m_external) return *m_external;
     const VehicleSettings& s = VehicleSettings::of(engine());
     VehicleInputs out;
     if (s.controllerType == ControllerType::Custom) return out;
     const Input& in = engine().input();
+    const ActionMap& actions = ActionMap::of(engine());
 
     // The keyboard works in every scheme, so the desktop build drives like the phone.
     float keySteer = 0.0f;
-    if (anyHeld(in, kLeftKeys)) keySteer -= 1.0f;
-    if (anyHeld(in, kRightKeys)) keySteer += 1.0f;
-    out.throttle = anyHeld(in, kThrottleKeys) ? 1.0f : 0.0f;
-    out.brake = anyHeld(in, kBrakeKeys) ? 1.0f : 0.0f;
-    out.handbrake = in.keyHeld(kHandbrakeKey);
+    if (actions.held(in, "steer_left")) keySteer -= 1.0f;
+    if (actions.held(in, "steer_right")) keySteer += 1.0f;
+    out.throttle = actions.held(in, "gas") ? 1.0f : 0.0f;
+    out.brake = actions.held(in, "brake") ? 1.0f : 0.0f;
+    out.handbrake = actions.held(in, "handbrake");
     float steer = keySteer;
 
     if (s.controllerType != ControllerType::Keyboard && in.padConnected) {
@@ -71,7 +73,7 @@ VehicleInputs VehicleInputPanel::gather() const {
         case MobileController::TouchScreen:
             screenSteer = (steerRightHeld ? 1.0f : 0.0f) - (steerLeftHeld ? 1.0f : 0.0f);
             break;
-        case MobileController::Gyro: screenSteer = tilt; break;
+        case MobileController::Gyro: screenSteer = in.tiltAvailable ? in.tilt : tilt; break;
         case MobileController::SteeringWheel:
         case MobileController::Joystick: screenSteer = steeringWheel; break;
         }
@@ -92,8 +94,9 @@ void VehicleInputPanel::update() {
     const VehicleSettings& s = VehicleSettings::of(engine());
     if (!m_external && s.controllerType != ControllerType::Custom && vehicle->gearboxMode() == GearboxMode::Manual) {
         const Input& in = engine().input();
-        if (in.keyPressed(kShiftUpKey)) vehicle->shiftUp();
-        if (in.keyPressed(kShiftDownKey)) vehicle->shiftDown();
+        const ActionMap& actions = ActionMap::of(engine());
+        if (actions.pressed(in, "shift_up")) vehicle->shiftUp();
+        if (actions.pressed(in, "shift_down")) vehicle->shiftDown();
     }
 }
 

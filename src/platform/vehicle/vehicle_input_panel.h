@@ -1,5 +1,5 @@
 // VehicleInputPanel: turns the player's controls into the registered vehicle's inputs every frame:
-// the keyboard and a gamepad from the engine's Input, the on-screen controls as plain state that the
+// the keyboard and a gamepad through the player's action bindings, the on-screen controls as plain state that the
 // game's buttons set, the portrait pedals, and an external driver (a bot) that drives exactly like the
 // player. Also says which gear controls the heads-up display should show.
 #pragma once
@@ -13,15 +13,6 @@ namespace hh {
 
 class VehicleInputPanel : public Component {
 public:
-    // Keys by the names Input stores them under (SDL's key names).
-    static constexpr const char* kThrottleKeys[] = {"W", "Up"};
-    static constexpr const char* kBrakeKeys[] = {"S", "Down"};
-    static constexpr const char* kLeftKeys[] = {"A", "Left"};
-    static constexpr const char* kRightKeys[] = {"D", "Right"};
-    static constexpr const char* kHandbrakeKey = "Space";
-    static constexpr const char* kShiftUpKey = "E";
-    static constexpr const char* kShiftDownKey = "Q";
-
     // On-screen controls, held while the player's finger is on them.
     bool gasHeld = false;
     bool brakeHeld = false;
@@ -30,7 +21,8 @@ public:
     bool handbrakeHeld = false;
     /// The on-screen steering wheel or joystick, -1 (left) to 1 (right).
     float steeringWheel = 0.0f;
-    /// The phone's tilt, -1 to 1, for the gyro scheme.
+    /// The tilt, -1 to 1, for the gyro scheme where no sensor reports one (a sensor's own tilt, from
+    /// the engine's Input, wins).
     float tilt = 0.0f;
     /// Portrait play: gas and brake come from setPortraitPedals instead of the pedal buttons.
     bool portraitMode = false;
@@ -46,9 +38,11 @@ public:
     bool shifterVisible() const;
     /// The manual gear panel: automatic gear off.
     bool manualPanelVisible() const;
-    /// The manual gear panel's buttons.
+    /// The manual gear panel's buttons (and the shift actions).
     void shiftUp();
     void shiftDown();
+    /// The "R" button: reverse gear, or back to first gear when already in reverse.
+    void toggleReverse();
 
     /// The vehicle the panel drives now (the registered player vehicle).
     VehicleController* servedVehicle() const { return m_served.get(); }
