@@ -124,6 +124,8 @@ private:
     void loadGameplay();
     void loadMenu();
     void pollReward();
+    /// A rewarded video asked for could not be shown, or was closed before it paid.
+    void pollVideoEnded();
     void clearLevel();
     void endLevel();
     void showLevelNumber();
@@ -135,6 +137,8 @@ private:
     bool m_failed = false;
     int m_reward = 0;
     int m_resets = 0;
+    /// The double reward has been paid in this scene; it is paid once.
+    bool m_doublePaid = false;
 };
 
 } // namespace hh

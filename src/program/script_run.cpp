@@ -86,6 +86,15 @@ Text* findText(Engine& engine, const std::string& path) {
     return nullptr;
 }
 
+/// Whether the widget or object at `path` is on screen now; empty when there is none.
+std::optional<bool> shownNow(Engine& engine, UiSystem& ui, const std::string& path) {
+    for (const UiWidgetInfo& w : ui.widgets())
+        if (w.path() == path) return w.shown;
+    for (Scene* s : engine.scenes().allScenes())
+        if (SceneObject* o = s->find(path)) return o->activeInHierarchy();
+    return std::nullopt;
+}
+
 /// A folder of its own for one run, removed with everything in it at the end.
 class ScratchFolder {
 public:
@@ -206,13 +215,19 @@ int playScript(Engine& engine, const ProgramOptions& options, const std::shared_
             Text* t = findText(engine, path);
             if (!t) fail("no text there");
             else if (t->text != wanted) fail(fmt::format("it shows '{}'", t->text));
+        } else if (verb == "expect-shown" || verb == "expect-hidden") {
+            const std::string path = argumentOf(line, verb);
+            const std::optional<bool> shown = shownNow(engine, ui, path);
+            if (!shown) fail("nothing is there");
+            else if (*shown != (verb == "expect-shown")) fail(*shown ? "it is shown" : "it is not shown");
         } else if (verb == "expect-pref") {
             std::string key, wanted;
             words >> key >> wanted;
             const std::string stored = storedValue(key);
             if (stored != wanted) fail(fmt::format("the save holds {}", stored));
         } else {
-            fail("unknown step (click, back, wait, autoplay, expect-scene, expect-text, expect-pref)");
+            fail("unknown step (click, back, wait, autoplay, expect-scene, expect-text, expect-shown, expect-hidden, "
+                 "expect-pref)");
         }
         if (failure.empty() && host.closed()) fail("the window was closed");
         if (!failure.empty()) break;
