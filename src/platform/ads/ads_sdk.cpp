@@ -121,6 +121,7 @@ void FullScreenAd::beginShow() {
 
 void FullScreenAd::close() {
     if (!m_showing || !closable()) return;
+    const auto self = shared_from_this(); // the SDK lets go of it below; its notification comes after
     m_showing = false;
     if (SceneObject* v = m_view.root.get()) m_sdk->engine().destroy(*v);
     m_view = {};
