@@ -218,8 +218,9 @@ int playScript(Engine& engine, const ProgramOptions& options, const std::shared_
         } else if (verb == "expect-shown" || verb == "expect-hidden") {
             const std::string path = argumentOf(line, verb);
             const std::optional<bool> shown = shownNow(engine, ui, path);
-            if (!shown) fail("nothing is there");
-            else if (*shown != (verb == "expect-shown")) fail(*shown ? "it is shown" : "it is not shown");
+            // What is gone is not shown: an ad that has closed passes expect-hidden.
+            if (!shown && verb == "expect-shown") fail("nothing is there");
+            else if (shown && *shown != (verb == "expect-shown")) fail(*shown ? "it is shown" : "it is not shown");
         } else if (verb == "expect-pref") {
             std::string key, wanted;
             words >> key >> wanted;

@@ -8,7 +8,7 @@
 //   expect-scene N          the scene shown has this build index
 //   expect-text PATH TEXT   a text shows exactly this
 //   expect-shown PATH       the widget or object there is on screen now
-//   expect-hidden PATH      it is not on screen now
+//   expect-hidden PATH      it is not on screen now (or is gone)
 //   expect-pref KEY VALUE   the save holds this value under KEY
 // Blank lines and lines starting with # are skipped. The first failed step stops the run.
 #pragma once

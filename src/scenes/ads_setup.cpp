@@ -58,18 +58,20 @@ AdRequest standardRequest(Engine& e) {
 }
 
 std::vector<HouseAd> houseAds(const GameContent& content) {
+    // Bodies keep to two short lines: a label never shrinks to fit.
     std::vector<HouseAd> ads = {
-        {"Career mode", "Drive your bus along the route, checkpoint by checkpoint", "Play now", "play", {0.13f, 0.38f, 0.72f, 1}},
-        {"Hard Parking", "Park long vehicles between the cones without a scratch", "Try it", "star", {0.72f, 0.25f, 0.18f, 1}},
+        {"Career mode", "Drive your bus along the route,\ncheckpoint by checkpoint", "Play now", "play", {0.13f, 0.38f, 0.72f, 1}},
+        {"Hard Parking", "Long vehicles, tight cones,\nno scratches allowed", "Try it", "star", {0.72f, 0.25f, 0.18f, 1}},
     };
+    int vehicles = 0;
     for (const VehicleEntry& v : content.vehicles) {
-        if (v.price <= 0) continue;
-        ads.push_back({v.name, "New in the garage: earn " + std::to_string(v.price) + " cash and drive it away", "See it", "garage",
+        if (v.price <= 0 || v.name.size() > 18) continue;
+        ads.push_back({v.name, "New in the garage:\n" + std::to_string(v.price) + " cash and it is yours", "See it", "garage",
                        {0.16f, 0.5f, 0.32f, 1}});
-        if (ads.size() >= 4) break;
+        if (++vehicles == 2) break;
     }
-    ads.push_back({"Free Roam", "No timer, no cones: the whole town is yours", "Drive", "engine", {0.42f, 0.26f, 0.62f, 1}});
-    ads.push_back({"Enjoying Heavy Haul?", "Rate the game: it helps us build the next levels", "Rate it", "star", {0.85f, 0.55f, 0.1f, 1}});
+    ads.push_back({"Free Roam", "No timer, no cones:\nthe whole town is yours", "Drive", "engine", {0.42f, 0.26f, 0.62f, 1}});
+    ads.push_back({"Like Heavy Haul?", "Rate the game: it helps us\nbuild the next levels", "Rate it", "star", {0.85f, 0.55f, 0.1f, 1}});
     return ads;
 }
 
@@ -82,8 +84,8 @@ void paintHouseAd(Scene& s, SceneObject& area, const HouseAd& ad, AdFormat forma
     switch (format) {
     case AdFormat::Banner: {
         icon({ui::kLeft, ui::kLeft, {70, 0}, {70, 70}});
-        text("Headline", ad.headline, 34, {ui::kLeft, ui::kLeft, {130, 18}, {440, 46}}, ui::kLightText).alignment = TextAnchor::MiddleLeft;
-        text("Body", ad.body, 20, {ui::kLeft, ui::kLeft, {130, -22}, {450, 34}}, {1, 1, 1, 0.85f}).alignment = TextAnchor::MiddleLeft;
+        text("Headline", ad.headline, 34, {ui::kLeft, ui::kLeft, {130, 24}, {440, 46}}, ui::kLightText).alignment = TextAnchor::MiddleLeft;
+        text("Body", ad.body, 19, {ui::kLeft, ui::kLeft, {130, -24}, {450, 50}}, {1, 1, 1, 0.85f}).alignment = TextAnchor::MiddleLeft;
         Image& cta = uiPanel(s, area, "Action", {ui::kRight, ui::kRight, {-12, 0}, {130, 64}}, kGold, "button");
         cta.raycastTarget = false;
         uiLabel(s, cta.sceneObject(), "Label", ad.action, 24, {ui::kCenter, ui::kCenter, {0, 0}, {130, 64}}, ui::kDarkText);
@@ -92,7 +94,7 @@ void paintHouseAd(Scene& s, SceneObject& area, const HouseAd& ad, AdFormat forma
     case AdFormat::Rectangle: {
         icon({ui::kTop, ui::kTop, {0, -60}, {190, 190}});
         text("Headline", ad.headline, 52, {ui::kCenter, ui::kCenter, {0, -20}, {640, 70}}, ui::kLightText);
-        text("Body", ad.body, 28, {ui::kCenter, ui::kCenter, {0, -90}, {620, 80}}, {1, 1, 1, 0.85f});
+        text("Body", ad.body, 28, {ui::kCenter, ui::kCenter, {0, -95}, {620, 80}}, {1, 1, 1, 0.85f});
         Image& cta = uiPanel(s, area, "Action", {ui::kBottom, ui::kBottom, {0, 36}, {320, 86}}, kGold, "button");
         cta.raycastTarget = false;
         uiLabel(s, cta.sceneObject(), "Label", ad.action, 38, {ui::kCenter, ui::kCenter, {0, 0}, {320, 86}}, ui::kDarkText);
@@ -104,9 +106,9 @@ void paintHouseAd(Scene& s, SceneObject& area, const HouseAd& ad, AdFormat forma
         card.raycastTarget = false;
         SceneObject& c = card.sceneObject();
         uiPanel(s, c, "Picture", {ui::kLeft, ui::kLeft, {110, 30}, {420, 420}}, ui::kLightText, ad.sprite).raycastTarget = false;
-        Text& h = uiLabel(s, c, "Headline", ad.headline, 96, {ui::kLeft, ui::kLeft, {620, 170}, {820, 130}});
+        Text& h = uiLabel(s, c, "Headline", ad.headline, 84, {ui::kLeft, ui::kLeft, {620, 170}, {840, 130}});
         h.alignment = TextAnchor::MiddleLeft;
-        Text& b = uiLabel(s, c, "Body", ad.body, 48, {ui::kLeft, ui::kLeft, {620, 20}, {820, 150}}, {1, 1, 1, 0.88f});
+        Text& b = uiLabel(s, c, "Body", ad.body, 46, {ui::kLeft, ui::kLeft, {620, 10}, {840, 150}}, {1, 1, 1, 0.88f});
         b.alignment = TextAnchor::MiddleLeft;
         Image& cta = uiPanel(s, c, "Action", {ui::kLeft, ui::kLeft, {620, -170}, {400, 120}}, kGold, "button");
         cta.raycastTarget = false;

@@ -35,6 +35,7 @@ TEST(ProgramTest, BadFlagsExitWithStatusTwoAndOneLineNamingThem) {
         {{"--headless", "--seconds", "1", "--scene", "4"}, "--scene"},
         {{"--headless", "--seconds", "1", "--seed", "-1"}, "--seed"},
         {{"--headless"}, "--seconds"},
+        {{"--headless", "--seconds", "1", "--ads", "sometimes"}, "--ads"},
         {{"--data-dir", dir.path().string(), "prefs", "set", "Cash"}, "--int"},
     };
     for (const auto& [args, named] : cases) {
@@ -181,7 +182,12 @@ INSTANTIATE_TEST_SUITE_P(
                    0, nullptr},
         ScriptCase{"MissingControl", "click HUD/PauseButton\nclick Nowhere\n", 1, "steps.txt:2: click Nowhere"},
         ScriptCase{"WrongText", "expect-text Dialogues/PauseDialogue/Box/Title RUNNING\n", 1, "it shows 'PAUSED'"},
-        ScriptCase{"UnknownStep", "\n# nothing yet\njump\n", 1, "steps.txt:3: jump: unknown step"}),
+        ScriptCase{"UnknownStep", "\n# nothing yet\njump\n", 1, "steps.txt:3: jump: unknown step"},
+        ScriptCase{"ShownAndHidden",
+                   "expect-hidden Dialogues/PauseDialogue\nclick HUD/PauseButton\nexpect-shown Dialogues/PauseDialogue\n"
+                   "expect-hidden Dialogues/PauseDialogue\n",
+                   1, "steps.txt:4: expect-hidden Dialogues/PauseDialogue: it is shown"},
+        ScriptCase{"ShownNowhere", "expect-shown Dialogues/NoSuchNotice\n", 1, "NoSuchNotice: nothing is there"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string fileText(const std::filesystem::path& p) {
