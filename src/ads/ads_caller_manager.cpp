@@ -131,15 +131,16 @@ void AdsCallerManager::update() {
     // Latches wait, untouched, while ads cannot be served; they are served once polling resumes.
     if (IsLowEnd() || !InternetRamCheck()) return;
     if (takeLatch("PauseAdCallDB") || takeLatch("LvlCompleteAdCallDB") || takeLatch("LvlFailedAdCallDB")) ShowInterstitial();
-    const bool midRange = IsMedLowEnd();
-    if (takeLatch("MRECAdCallDBShow") && !midRange) ShowMREC();
-    if (takeLatch("MRECAdCallDBHide") && !midRange && UseMREC && mRECBannerView) HideMREC();
-    if (takeLatch("SmartBannerAdCallDBShow") && !midRange) ShowSmartBanner();
-    if (takeLatch("SmartBannerAdCallDBHide") && !midRange && smartBannerView) HideSmartBanner();
+    // The device class is only looked at when a latch asks for it.
+    const auto midRange = [] { return IsMedLowEnd(); };
+    if (takeLatch("MRECAdCallDBShow") && !midRange()) ShowMREC();
+    if (takeLatch("MRECAdCallDBHide") && !midRange() && UseMREC && mRECBannerView) HideMREC();
+    if (takeLatch("SmartBannerAdCallDBShow") && !midRange()) ShowSmartBanner();
+    if (takeLatch("SmartBannerAdCallDBHide") && !midRange() && smartBannerView) HideSmartBanner();
     if (takeLatch("BannerAdCallDBShow")) ShowBanner();
-    if (takeLatch("BannerAdCallDBHide") && !midRange && bannerView) HideBanner();
+    if (takeLatch("BannerAdCallDBHide") && !midRange() && bannerView) HideBanner();
     if (takeLatch("BannerAdRegenerate")) {
-        if (midRange) RequestBannerLowEnd();
+        if (midRange()) RequestBannerLowEnd();
         else RequestBanner();
     }
     if (takeLatch("RewardAdCallDB")) ShowRewardedVideo();
@@ -156,6 +157,9 @@ void AdsCallerManager::onDestroy() {
 
 std::shared_ptr<BannerView> AdsCallerManager::makeBanner(const std::string& id, AdSize size, AdPosition position) {
     auto banner = sdk()->createBanner(id, size, position);
+    // A loaded view would show itself; here every banner shows only through the checks of its Show
+    // (a screen too small, or ads turned off, never shows one).
+    banner->hide();
     logBannerEvents(*banner);
     return banner;
 }

@@ -358,9 +358,13 @@ TEST_F(AdsTest, BannersShowOnlyOnAScreenOfAtLeast1280By720) {
         loadScene(20, [this](Scene& s) { buildAdsManager(s, content); });
         runUntilLoaded();
         AdsCallerManager& m = *AdsCallerManager::Instance();
+        EXPECT_EQ(m.bannerView->visible(), shows) << "once loaded";
         prefs->setInt("BannerAdCallDBShow", 1);
+        prefs->setInt("MRECAdCallDBShow", 1);
         runFrames(1);
         EXPECT_EQ(m.IsBannerActive, shows);
+        EXPECT_EQ(m.bannerView->visible(), shows);
+        EXPECT_EQ(m.mRECBannerView->visible(), shows);
     }
 }
 
