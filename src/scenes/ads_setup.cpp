@@ -83,12 +83,15 @@ void paintHouseAd(Scene& s, SceneObject& area, const HouseAd& ad, AdFormat forma
     };
     switch (format) {
     case AdFormat::Banner: {
-        icon({ui::kLeft, ui::kLeft, {70, 0}, {70, 70}});
-        text("Headline", ad.headline, 34, {ui::kLeft, ui::kLeft, {130, 24}, {440, 46}}, ui::kLightText).alignment = TextAnchor::MiddleLeft;
-        text("Body", ad.body, 19, {ui::kLeft, ui::kLeft, {130, -24}, {450, 50}}, {1, 1, 1, 0.85f}).alignment = TextAnchor::MiddleLeft;
-        Image& cta = uiPanel(s, area, "Action", {ui::kRight, ui::kRight, {-12, 0}, {130, 64}}, kGold, "button");
+        // A strip of 720 x 112 units: the picture, the headline and the first line of the body.
+        icon({ui::kLeft, ui::kLeft, {60, 0}, {80, 80}});
+        text("Headline", ad.headline, 44, {ui::kLeft, ui::kLeft, {165, 20}, {400, 56}}, ui::kLightText).alignment = TextAnchor::MiddleLeft;
+        std::string firstLine = ad.body.substr(0, ad.body.find('\n'));
+        while (!firstLine.empty() && (firstLine.back() == ',' || firstLine.back() == ':')) firstLine.pop_back();
+        text("Body", firstLine, 27, {ui::kLeft, ui::kLeft, {165, -26}, {400, 40}}, {1, 1, 1, 0.88f}).alignment = TextAnchor::MiddleLeft;
+        Image& cta = uiPanel(s, area, "Action", {ui::kRight, ui::kRight, {-16, 0}, {150, 72}}, kGold, "button");
         cta.raycastTarget = false;
-        uiLabel(s, cta.sceneObject(), "Label", ad.action, 24, {ui::kCenter, ui::kCenter, {0, 0}, {130, 64}}, ui::kDarkText);
+        uiLabel(s, cta.sceneObject(), "Label", ad.action, 30, {ui::kCenter, ui::kCenter, {0, 0}, {150, 72}}, ui::kDarkText);
         break;
     }
     case AdFormat::Rectangle: {

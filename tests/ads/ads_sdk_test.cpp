@@ -72,9 +72,9 @@ TEST_F(AdsTest, ABannerShowsItselfWhenLoadedUnlessItWasHidden) {
         SceneObject* view = engine->scenes().persistentScene().find("AdBanner");
         ASSERT_NE(view, nullptr);
         EXPECT_EQ(view->activeInHierarchy(), !hiddenFirst);
-        // A standard banner is 320 x 50 points: on a 1280 x 720 screen, 480 x 75 pixels.
-        EXPECT_FLOAT_EQ(banner->heightInPixels(), 75.0f);
-        EXPECT_FLOAT_EQ(banner->widthInPixels(), 480.0f);
+        // A standard banner is 320 x 50 points: on a 1280 x 720 screen, as many pixels.
+        EXPECT_FLOAT_EQ(banner->heightInPixels(), 50.0f);
+        EXPECT_FLOAT_EQ(banner->widthInPixels(), 320.0f);
         banner->destroy();
         runFrames(1);
         EXPECT_EQ(engine->scenes().persistentScene().find("AdBanner"), nullptr);

@@ -14,10 +14,11 @@
 namespace hh {
 
 /// Ad sizes in density-independent points (dp). The screen counts `kScreenHeightDp` dp from top to
-/// bottom, as a phone held sideways does, so an ad keeps its share of the screen on any window.
+/// bottom, so an ad keeps its share of the screen on any window (a 300 x 250 rectangle leaves the
+/// buttons of a dialogue beside it free).
 struct AdSize {
     enum class Kind { Banner, MediumRectangle, SmartBanner, AnchoredAdaptive };
-    static constexpr float kScreenHeightDp = 480.0f;
+    static constexpr float kScreenHeightDp = 720.0f;
 
     Kind kind = Kind::Banner;
     /// 0 for the full width of the screen.

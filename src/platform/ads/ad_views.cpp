@@ -16,6 +16,8 @@ namespace {
 
 const Vec4 kBadgeColor{0.98f, 0.8f, 0.2f, 1.0f};
 const Vec4 kDarkInk{0.08f, 0.08f, 0.1f, 1.0f};
+/// Canvas units per dp at which a banner's house ad is laid out: a standard banner is 720 x 112.5.
+constexpr float kCreativeUnitsPerDp = 2.25f;
 
 SceneObject& child(Scene& s, SceneObject& parent, const std::string& name, Vec2 anchor, Vec2 pivot, Vec2 pos, Vec2 size) {
     SceneObject& o = s.createObject(name, &parent);
@@ -86,8 +88,11 @@ SceneObject& MobileAds::buildBannerView(const BannerView& banner) {
     auto& back = frame.addComponent<Image>();
     back.color = banner.houseAd().color;
     const AdFormat format = banner.size().kind == AdSize::Kind::MediumRectangle ? AdFormat::Rectangle : AdFormat::Banner;
+    // The house ad is laid out at one size per dp and scaled to the banner, whatever the screen.
+    const float k = size.y / (banner.size().heightDp * kCreativeUnitsPerDp);
     SceneObject& area = s.createObject("Creative", &frame);
-    area.addComponent<RectTransform>().stretch();
+    area.addComponent<RectTransform>().place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, size / k);
+    area.transform().setLocalScale({k, k, 1.0f});
     if (m_painter) m_painter(s, area, banner.houseAd(), format);
     else label(s, area, "Headline", banner.houseAd().headline, static_cast<int>(size.y * 0.4f), {0.5f, 0.5f}, {0, 0}, size, {1, 1, 1, 1});
     badge(s, frame, std::min(40.0f, size.y * 0.3f));
