@@ -39,3 +39,14 @@ add_test(NAME script_keyboard_only_flow
                  -DEVENTS=Menu_S,Menu_C_0,S_L_0 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/script_keyboard_only_flow
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/script_flow_check.cmake)
 set_tests_properties(script_keyboard_only_flow PROPERTIES LABELS script TIMEOUT 120)
+
+# The menu's free cash: a rewarded video watched to its end pays 2000 once; with no video to be had
+# (loads that never fill) the no-internet notice shows for 2 s and nothing is paid.
+add_test(NAME script_free_cash_reward
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:heavyhaul> -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/program/free_cash_reward.txt
+                 -DEVENTS=Menu_S -DWORK=${CMAKE_CURRENT_BINARY_DIR}/script_free_cash_reward
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/script_flow_check.cmake)
+add_test(NAME script_free_cash_no_fill
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:heavyhaul> -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/program/free_cash_no_fill.txt
+                 -DEVENTS=Menu_S "-DARGS=--ads no-fill" -DWORK=${CMAKE_CURRENT_BINARY_DIR}/script_free_cash_no_fill
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/script_flow_check.cmake)

@@ -1,8 +1,10 @@
 # Plays a script of interface steps headless in a fresh save folder, then checks that the analytics file
 # holds the expected events (EVENTS, separated by commas) in order; other events may come between them.
+# ARGS holds more options of the program, if any (--ads no-fill).
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${PROGRAM} --headless --script ${SCRIPT} --data-dir ${WORK}
+separate_arguments(extra_args UNIX_COMMAND "${ARGS}")
+execute_process(COMMAND ${PROGRAM} --headless --script ${SCRIPT} --data-dir ${WORK} ${extra_args}
                 OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "exit status ${status}: ${err}${out}")

@@ -441,6 +441,7 @@ void GameControllerScript::switchMusicStatus() { applyMusic(!PrefsManager::GetMu
 
 void GameControllerScript::showNoInternet() {
     show(NoInternetCanvas, true);
+    cancelInvoke("disableNoInternetCanvas"); // a notice already up gets its full 2 s again
     invoke("disableNoInternetCanvas", 2.0);
 }
 
@@ -464,7 +465,7 @@ void GameControllerScript::CallSkipLevelAd() {
 }
 
 void GameControllerScript::DoubleReward() {
-    if (currentState != GameState::isLevelClear) return;
+    if (currentState != GameState::isLevelClear || m_doublePaid) return;
     if (!online(engine())) {
         showNoInternet();
         return;
@@ -474,6 +475,8 @@ void GameControllerScript::DoubleReward() {
 }
 
 void GameControllerScript::GetDoubleReward() {
+    if (m_doublePaid) return;
+    m_doublePaid = true;
     PrefsManager::IncreaseCash(2000);
     m_reward += 2000;
     show(doubleRewardButton, false);
@@ -491,7 +494,18 @@ void GameControllerScript::pollReward() {
     PPMAdCaller::SetAdCompleteCall(AdType::Reward, false);
 }
 
-void GameControllerScript::update() { pollReward(); }
+void GameControllerScript::pollVideoEnded() {
+    // Closed early: nothing is paid and nothing is said.
+    if (PPMAdCaller::GetAdClosedCall(AdType::Reward)) PPMAdCaller::SetAdClosedCall(AdType::Reward, false);
+    if (!PPMAdCaller::GetAdFailedCall(AdType::Reward)) return;
+    PPMAdCaller::SetAdFailedCall(AdType::Reward, false);
+    showNoInternet();
+}
+
+void GameControllerScript::update() {
+    pollReward();
+    pollVideoEnded();
+}
 
 void GameControllerScript::lateUpdate() {
     // After the delayed calls of the frame: a reset started before the end releases the vehicle

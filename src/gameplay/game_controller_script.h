@@ -124,6 +124,8 @@ private:
     void loadGameplay();
     void loadMenu();
     void pollReward();
+    /// A rewarded video asked for could not be shown, or was closed before it paid.
+    void pollVideoEnded();
     void clearLevel();
     void endLevel();
     void showLevelNumber();
@@ -138,6 +140,8 @@ private:
     static constexpr double kReverseHintSeconds = 3.0;
     /// Game time at which the reverse hint's latest showing ends.
     double m_reverseHintUntil = 0.0;
+    /// The double reward has been paid in this scene; it is paid once.
+    bool m_doublePaid = false;
 };
 
 } // namespace hh

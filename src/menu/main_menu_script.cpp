@@ -101,9 +101,16 @@ void MainMenuScript::pollReward() {
 }
 
 void MainMenuScript::pollVideoClosed() {
-    if (!PPMAdCaller::GetAdClosedCall(AdType::Reward)) return;
-    PPMAdCaller::SetAdClosedCall(AdType::Reward, false);
-    restoreVolumeAfterVideo();
+    if (PPMAdCaller::GetAdClosedCall(AdType::Reward)) {
+        PPMAdCaller::SetAdClosedCall(AdType::Reward, false);
+        restoreVolumeAfterVideo();
+    }
+    // No video could be shown (none filled, none loaded): the player is told, and nothing is paid.
+    if (PPMAdCaller::GetAdFailedCall(AdType::Reward)) {
+        PPMAdCaller::SetAdFailedCall(AdType::Reward, false);
+        restoreVolumeAfterVideo();
+        showNoInternetNotice();
+    }
 }
 
 void MainMenuScript::checkVideoServed() {
@@ -111,10 +118,13 @@ void MainMenuScript::checkVideoServed() {
     // left from an earlier press leaves the latest request its own full wait.
     if (!m_waitingForVideo || PrefsManager::store().getInt("RewardAdCallDB") != 1) return;
     if (engine().time().time() < m_videoAskedAt + kVideoServeWait - 1e-6) return;
-    // Withdrawn, so that no video starts long after the player has given up on it.
+    // Withdrawn, so that no video starts long after the player has given up on it. The ad manager takes
+    // a request in the frame after it is made (a video still loading then plays once it has loaded), so
+    // only a device that serves no ads at all gets here.
     PrefsManager::store().setInt("RewardAdCallDB", 0);
     engine().log().info("No rewarded video could be shown; the menu's sound is back");
     restoreVolumeAfterVideo();
+    showNoInternetNotice();
 }
 
 void MainMenuScript::restoreVolumeAfterVideo() {
@@ -228,8 +238,7 @@ void MainMenuScript::switchMusicStatus() { applyMusicSetting(!PrefsManager::GetM
 void MainMenuScript::CallVideoAds() {
     const Device* d = engine().findSystem<Device>();
     if (d && !d->isReachable()) {
-        show(NoInternetCanvas, true);
-        invoke("disableNoInternetPanel", 2.0);
+        showNoInternetNotice();
         return;
     }
     PPMAdCaller::SetAdCall(AdType::Reward, AdLocation::MenuReward, true);
@@ -244,6 +253,13 @@ void MainMenuScript::CallVideoAds() {
 }
 
 void MainMenuScript::disableNoInternetPanel() { show(NoInternetCanvas, false); }
+
+void MainMenuScript::showNoInternetNotice() {
+    show(NoInternetCanvas, true);
+    // A notice already up gets its full 2 s again.
+    cancelInvoke("disableNoInternetPanel");
+    invoke("disableNoInternetPanel", 2.0);
+}
 
 void MainMenuScript::SelectPortraitModeLevel(int levelToSelect) {
     if (PrefsManager::store().getInt("PortraitLevelsUnlocked") < levelToSelect) return;

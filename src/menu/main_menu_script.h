@@ -84,8 +84,10 @@ public:
 private:
     void AnalyticsEventMenu();
     void disableNoInternetPanel();
+    /// The no-internet notice, for 2 s.
+    void showNoInternetNotice();
     void pollReward();
-    /// The rewarded video closed without paying.
+    /// The rewarded video closed without paying, or none could be shown.
     void pollVideoClosed();
     /// Delayed after a video request: a request nobody took gets the sound back.
     void checkVideoServed();

@@ -1,5 +1,6 @@
 #include "program/game_setup.h"
 
+#include "platform/ads/ads_sdk.h"
 #include "platform/analytics/local_analytics.h"
 #include "platform/audio/audio_system.h"
 #include "platform/cameras/camera_system.h"
@@ -43,6 +44,11 @@ void addGameSystems(Engine& engine, const std::filesystem::path& dataDir, const 
     else engine.addSystem<AudioSystem>(engine);
 }
 
+MobileAds& addAdsSdk(Engine& engine, const std::string& fill) {
+    const AdFill f = fill == "no-fill" ? AdFill::NoFill : fill == "slow" ? AdFill::Slow : AdFill::Fill;
+    return engine.addSystem<MobileAds>(engine, f);
+}
+
 std::unique_ptr<Engine> createGameEngine(const ProgramOptions& options, bool withSound, SaveStore save) {
     // Content first: a broken file stops the program before anything is opened or written.
     GameContent content = loadContent(contentDirFor(options));
@@ -61,6 +67,8 @@ std::unique_ptr<Engine> createGameEngine(const ProgramOptions& options, bool wit
     engine->log().openFile((dir / "heavyhaul.log").string(), !prefs.folderHeldByAnotherCopy());
     addGameSystems(*engine, dir, contentDirFor(options), withSound);
     if (options.memoryMb) engine->system<Device>().overrideSystemMemorySize(*options.memoryMb);
+    engine->system<Device>().setReachable(!options.offline);
+    addAdsSdk(*engine, options.ads);
 
     registerGameScenes(*engine, std::move(content));
     return engine;

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace hh {
 
 class Engine;
+class MobileAds;
 
 /// The save data folder the options point at.
 std::filesystem::path dataDirFor(const ProgramOptions& options);
@@ -25,5 +27,8 @@ std::unique_ptr<Engine> createGameEngine(const ProgramOptions& options, bool wit
 /// kept in `dataDir`, physics, tweens, cameras, interface and silent audio.
 void addGameSystems(Engine& engine, const std::filesystem::path& dataDir, const std::filesystem::path& contentDir,
                     bool withSound = false);
+/// The house-ads SDK, its loads ending as `fill` says ("fill", "no-fill" or "slow"). A game without it
+/// shows no ads at all.
+MobileAds& addAdsSdk(Engine& engine, const std::string& fill = "fill");
 
 } // namespace hh

@@ -25,6 +25,8 @@ struct ProgramOptions {
     std::string script;              // a headless script of interface steps
     std::string trace;               // autoplay: a JSON line of the vehicle's state every second
     std::string logLevel = "warning";
+    std::string ads = "fill";        // how the house ads' loads end: fill, no-fill or slow
+    bool offline = false;            // the device has no internet reachability
 };
 
 } // namespace hh

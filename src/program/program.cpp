@@ -125,6 +125,9 @@ int runProgram(int argc, char** argv) {
     app.add_option("--log-level", o.logLevel, "Engine log lines shown on standard error")
         ->check(CLI::IsMember({"debug", "info", "warning", "error"}));
     app.add_option("--content", o.contentDir, "Read the levels, vehicles and world from this folder")->check(CLI::ExistingDirectory);
+    app.add_option("--ads", o.ads, "How ad loads end: fill (after half a second), no-fill (they fail) or slow (after 6 s)")
+        ->check(CLI::IsMember({"fill", "no-fill", "slow"}));
+    app.add_flag("--offline", o.offline, "The device has no internet: no ads are shown and rewarded buttons say so");
     auto* levels = app.add_subcommand("levels", "Print the level list as JSON");
     auto* uiTree = app.add_subcommand("ui-tree", "Print the interface of a scene as JSON (--scene N, default 0)");
     app.add_option("--script", o.script, "Play a script of interface steps (click, back, wait, autoplay, expect-...)");

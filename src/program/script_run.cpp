@@ -80,6 +80,15 @@ Text* findText(Engine& engine, const std::string& path) {
     return nullptr;
 }
 
+/// Whether the widget or object at `path` is on screen now; empty when there is none.
+std::optional<bool> shownNow(Engine& engine, UiSystem& ui, const std::string& path) {
+    for (const UiWidgetInfo& w : ui.widgets())
+        if (w.path() == path) return w.shown;
+    for (Scene* s : engine.scenes().allScenes())
+        if (SceneObject* o = s->find(path)) return o->activeInHierarchy();
+    return std::nullopt;
+}
+
 /// A folder of its own for one run, removed with everything in it at the end.
 class ScratchFolder {
 public:
@@ -222,6 +231,15 @@ int playScript(Engine& engine, const ProgramOptions& options, const std::shared_
             Text* t = findText(engine, step.target);
             if (!t) fail("no text there");
             else if (t->text != step.value) fail(fmt::format("it shows '{}'", t->text));
+            break;
+        }
+        case ScriptStep::Verb::ExpectShown:
+        case ScriptStep::Verb::ExpectHidden: {
+            const bool wantShown = step.verb == ScriptStep::Verb::ExpectShown;
+            const std::optional<bool> shown = shownNow(engine, ui, step.target);
+            // What is gone is not shown: an ad that has closed passes expect-hidden.
+            if (!shown && wantShown) fail("nothing is there");
+            else if (shown && *shown != wantShown) fail(*shown ? "it is shown" : "it is not shown");
             break;
         }
         case ScriptStep::Verb::ExpectPref: {

@@ -7,6 +7,8 @@
 //   autoplay                the bot driver plays the current level until it is cleared or failed
 //   expect-scene N          the scene shown has this build index
 //   expect-text PATH TEXT   a text shows exactly this
+//   expect-shown PATH       the widget or object there is on screen now
+//   expect-hidden PATH      it is not on screen now (or is gone)
 //   expect-pref KEY VALUE   the save holds this value under KEY ("Vehicle 1", quoted, for a key with blanks)
 // Blank lines and lines starting with # are skipped. Every line is checked before the first step
 // runs; the first failed step stops the run.

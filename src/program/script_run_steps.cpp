@@ -94,13 +94,18 @@ std::string readStep(std::string_view line, double maxWait, ScriptStep& step) {
         if (!takeWord(rest, step.target)) return "the quoted path has no closing quote";
         if (step.target.empty()) return "expect-text needs a path and a text";
         step.value = wholeValue(rest);
+    } else if (verb == "expect-shown" || verb == "expect-hidden") {
+        step.verb = verb == "expect-shown" ? Verb::ExpectShown : Verb::ExpectHidden;
+        step.target = wholeValue(rest);
+        if (step.target.empty()) return verb + " needs the path of a widget or object";
     } else if (verb == "expect-pref") {
         step.verb = Verb::ExpectPref;
         if (!takeWord(rest, step.target)) return "the quoted key has no closing quote";
         if (step.target.empty() || rest.empty()) return "expect-pref needs a key and a value";
         step.value = wholeValue(rest);
     } else {
-        return "unknown step (click, key, hold, back, wait, autoplay, expect-scene, expect-text, expect-pref)";
+        return "unknown step (click, key, hold, back, wait, autoplay, expect-scene, expect-text, expect-shown, "
+               "expect-hidden, expect-pref)";
     }
     return {};
 }

@@ -10,11 +10,11 @@
 namespace hh {
 
 struct ScriptStep {
-    enum class Verb { Click, Key, Hold, Back, Wait, Autoplay, ExpectScene, ExpectText, ExpectPref };
+    enum class Verb { Click, Key, Hold, Back, Wait, Autoplay, ExpectScene, ExpectText, ExpectShown, ExpectHidden, ExpectPref };
     Verb verb = Verb::Back;
     int line = 0;        // 1 for the file's first line
     std::string text;    // the line as written, trimmed
-    std::string target;  // click: a path or label; key, hold: a key or pad button; expect-text: a path; expect-pref: a key
+    std::string target;  // click: a path or label; key, hold: a key or pad button; expect-text, expect-shown, expect-hidden: a path; expect-pref: a key
     std::string value;   // expect-text: the text; expect-pref: the value
     double seconds = 0.0; // wait, hold
     int scene = 0;        // expect-scene

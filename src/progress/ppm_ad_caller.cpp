@@ -54,6 +54,14 @@ bool PPMAdCaller::GetAdClosedCall(AdType adType) {
     return PrefsManager::GetBool("AdClosedCall_" + std::string(toString(adType)));
 }
 
+void PPMAdCaller::SetAdFailedCall(AdType adType, bool onOrNot) {
+    PrefsManager::SetBool("AdFailedCall_" + std::string(toString(adType)), onOrNot);
+}
+
+bool PPMAdCaller::GetAdFailedCall(AdType adType) {
+    return PrefsManager::GetBool("AdFailedCall_" + std::string(toString(adType)));
+}
+
 void PPMAdCaller::showHideRectBanner(bool on) { latch(on ? "MRECAdCallDBShow" : "MRECAdCallDBHide"); }
 void PPMAdCaller::showHideSimpleBanner(bool on) { latch(on ? "BannerAdCallDBShow" : "BannerAdCallDBHide"); }
 void PPMAdCaller::showHideSmarttBanner(bool on) { latch(on ? "SmartBannerAdCallDBShow" : "SmartBannerAdCallDBHide"); }

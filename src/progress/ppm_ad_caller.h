@@ -15,10 +15,13 @@ public:
     static bool GetAdCall(AdType adType);
     static void SetAdCompleteCall(AdType adType, bool onOrNot);
     static bool GetAdCompleteCall(AdType adType);
-    /// Set by the ad service when a video of this type ends without paying, fails to show, or none is
-    /// loaded when asked for; the requester clears it.
+    /// Set by the ad service when a video of this type is closed before it pays; the requester clears it.
     static void SetAdClosedCall(AdType adType, bool onOrNot);
     static bool GetAdClosedCall(AdType adType);
+    /// Set by the ad service when no ad of this type can be shown for a request it took (none filled,
+    /// none loaded, another on screen); the requester tells the player and clears it.
+    static void SetAdFailedCall(AdType adType, bool onOrNot);
+    static bool GetAdFailedCall(AdType adType);
     static void showHideRectBanner(bool on);
     static void showHideSimpleBanner(bool on);
     static void showHideSmarttBanner(bool on);

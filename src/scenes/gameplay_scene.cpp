@@ -27,6 +27,7 @@
 #include "platform/vehicle/vehicle_input_panel.h"
 #include "platform/vehicle/vehicle_registry.h"
 #include "progress/optimizations_anr.h"
+#include "scenes/ads_setup.h"
 #include "scenes/gameplay_hud.h"
 #include "scenes/mode_unlock_notice.h"
 #include "scenes/props.h"
@@ -397,6 +398,10 @@ void buildGameplayScene(Scene& s, const GameContent& content) {
     auto& chase = camObj.addComponent<VehicleCamera>();
     gc.cameraObj = &camObj;
     gc.mainCamera = &mainCam;
+    addBannerCamera(mainCam);
+    // A run that starts in a level (--level) starts its ad manager here; after the menu this copy
+    // removes itself.
+    buildAdsManager(s, content);
 
     SceneObject& introStart = s.createObject("IntroStartCamera");
     auto& instCam = introStart.addComponent<VirtualCamera>();

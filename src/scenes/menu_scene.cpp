@@ -3,6 +3,7 @@
 #include "ads/custom_analytics.h"
 #include "ads/playservices_checker.h"
 #include "ads/remote_config_controller.h"
+#include "scenes/ads_setup.h"
 #include "gameplay/hit_detect.h"
 #include "menu/level_button.h"
 #include "menu/main_menu_script.h"
@@ -448,6 +449,9 @@ void buildMenuScene(Scene& s, const GameContent& content) {
     remote.valueRanges = {{"PriceMultiple", {0.1, 10.0}}, {"RewardedAdMultiple", {1.0, 1000000.0}}};
     for (const ModeType mode : {ModeType::Career, ModeType::HardParking})
         remote.valueRanges[modeUnlockLevel(e, content, mode).name] = {1.0, static_cast<double>(content.levels.size())};
+
+    // The ad manager starts with the menu and stays for the run.
+    buildAdsManager(s, content);
 
     SceneObject& menuObj = s.createObject("MainMenu");
     auto& menu = menuObj.addComponent<MainMenuScript>();

@@ -39,6 +39,7 @@ TEST(ProgramTest, BadFlagsExitWithStatusTwoAndOneLineNamingThem) {
         {{"--headless", "--seconds", "1", "--scene", "4"}, "--scene"},
         {{"--headless", "--seconds", "1", "--seed", "-1"}, "--seed"},
         {{"--headless"}, "--seconds"},
+        {{"--headless", "--seconds", "1", "--ads", "sometimes"}, "--ads"},
         {{"--data-dir", dir.path().string(), "prefs", "set", "Cash"}, "--int"},
     };
     for (const auto& [args, named] : cases) {
@@ -240,7 +241,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A key the game has no name for stops the script before its first step.
         ScriptCase{"UnknownKey", "key I\nwait 2\nhold W 2\nkey P\nkey Escape\nkey NoSuchKey\n", 1,
                    "steps.txt:6: key NoSuchKey: no key or pad button"},
-        ScriptCase{"HoldWithoutSeconds", "hold PadA\n", 1, "steps.txt:1: hold PadA: hold needs a key and a number of seconds"}),
+        ScriptCase{"HoldWithoutSeconds", "hold PadA\n", 1, "steps.txt:1: hold PadA: hold needs a key and a number of seconds"},
+        ScriptCase{"ShownAndHidden",
+                   "expect-hidden Dialogues/PauseDialogue\nclick HUD/PauseButton\nexpect-shown Dialogues/PauseDialogue\n"
+                   "expect-hidden Dialogues/PauseDialogue\n",
+                   1, "steps.txt:4: expect-hidden Dialogues/PauseDialogue: it is shown"},
+        ScriptCase{"ShownNowhere", "expect-shown Dialogues/NoSuchNotice\n", 1, "NoSuchNotice: nothing is there"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 std::string fileText(const std::filesystem::path& p) {

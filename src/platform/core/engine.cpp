@@ -221,6 +221,7 @@ void Engine::runFrame(float unscaledDt) {
     }
 
     runPendingStarts();
+    for (auto& s : m_systems) s->frameStart();
     runList(0);
     m_scheduler.tickFrame();
     for (auto& s : m_systems) s->frameUpdate();

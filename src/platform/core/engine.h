@@ -29,6 +29,8 @@ public:
     virtual ~EngineSystem() = default;
     /// Once per physics step, after the components' fixedUpdate (physics steps the world here).
     virtual void fixedStep(float /*dt*/) {}
+    /// Before the components' update (a full-screen overlay takes the frame's key presses here).
+    virtual void frameStart() {}
     /// After the components' update and the scheduler (tweens advance here).
     virtual void frameUpdate() {}
     /// After the components' lateUpdate (cameras pick their pose here).

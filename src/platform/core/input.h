@@ -32,6 +32,9 @@ public:
         }
     }
     void pressOnce(const std::string& key) { m_pressed.insert(key); }
+    /// Takes this frame's presses away from everything that reads input later in the frame (an overlay
+    /// that has the keys); held keys stay held.
+    void clearPresses() { m_pressed.clear(); }
     /// Called by the engine at the end of every frame.
     void endFrame() { m_pressed.clear(); }
 
