@@ -5,6 +5,7 @@
 #include "platform/app/headless_host.h"
 #include "platform/core/engine.h"
 #include "platform/core/json_io.h"
+#include "platform/core/temp_folder.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_system.h"
 #include "program/game_setup.h"
@@ -15,7 +16,6 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -89,37 +89,21 @@ std::optional<bool> shownNow(Engine& engine, UiSystem& ui, const std::string& pa
     return std::nullopt;
 }
 
-/// A folder of its own for one run, removed with everything in it at the end.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        const auto base = std::filesystem::temp_directory_path();
-        for (int attempt = 0;; ++attempt) {
-            m_path = base / fmt::format("heavyhaul-ui-tree-{}-{}", ::getpid(), attempt);
-            std::error_code ec;
-            if (std::filesystem::create_directory(m_path, ec) || attempt > 100) break;
-        }
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(m_path, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
 } // namespace
 
 int printUiTree(const ProgramOptions& options) {
     // Listing the interface is not playing: unless a save folder is named, the menu's first-run grant
     // and every other write go to a store in memory, and the log and analytics to a scratch folder, so
     // the player's save data stay exactly as they were.
-    std::optional<ScratchFolder> scratch;
+    std::optional<TempFolder> scratch;
     ProgramOptions run = options;
-    if (options.dataDir.empty()) run.dataDir = scratch.emplace().path().string();
+    if (options.dataDir.empty()) {
+        run.dataDir = scratch.emplace("heavyhaul-ui-tree").path().string();
+        if (run.dataDir.empty()) {
+            std::cerr << "heavyhaul: ui-tree: cannot make a scratch folder for the log and analytics\n";
+            return 1;
+        }
+    }
     auto engine = createGameEngine(run, false, options.dataDir.empty() ? SaveStore::Memory : SaveStore::DataFolder);
     if (!engine->scenes().hasScene(options.scene)) {
         std::cerr << "heavyhaul: --scene: no scene has build index " << options.scene << "\n";

@@ -66,6 +66,25 @@ struct BrokenCase {
     const char* problem; // a word of the problem
 };
 
+/// Each broken copy of the content is refused with an error naming the file, the place and the problem.
+template <size_t N>
+void expectContentErrors(const BrokenCase (&cases)[N]) {
+    for (const BrokenCase& c : cases) {
+        SCOPED_TRACE(c.where);
+        TempDir dir;
+        const fs::path content = brokenCopy(dir, c.file, c.change);
+        try {
+            loadContent(content);
+            ADD_FAILURE() << "no error for " << c.where;
+        } catch (const ContentError& e) {
+            const std::string m = e.what();
+            EXPECT_NE(m.find((content / c.file).string()), std::string::npos) << m;
+            EXPECT_NE(m.find(c.where), std::string::npos) << m;
+            EXPECT_NE(m.find(c.problem), std::string::npos) << m;
+        }
+    }
+}
+
 TEST(ContentTest, BrokenContentNamesTheFileTheEntryAndTheField) {
     const BrokenCase cases[] = {
         {"levels.json", [](Json& j) { j["levels"][3].erase("start"); }, "levels[3].start", "missing"},
@@ -84,19 +103,7 @@ TEST(ContentTest, BrokenContentNamesTheFileTheEntryAndTheField) {
         {"world.json", [](Json& j) { j["roads"][5]["to"] = "Nowhere"; }, "roads[5].to", "Nowhere"},
         {"world.json", [](Json& j) { j["roadNodes"][2]["at"] = {1200, 0}; }, "roadNodes[2].at", "outside"},
     };
-    for (const BrokenCase& c : cases) {
-        TempDir dir;
-        const fs::path content = brokenCopy(dir, c.file, c.change);
-        try {
-            loadContent(content);
-            ADD_FAILURE() << "no error for " << c.where;
-        } catch (const ContentError& e) {
-            const std::string m = e.what();
-            EXPECT_NE(m.find((content / c.file).string()), std::string::npos) << m;
-            EXPECT_NE(m.find(c.where), std::string::npos) << m;
-            EXPECT_NE(m.find(c.problem), std::string::npos) << m;
-        }
-    }
+    expectContentErrors(cases);
 }
 
 // Numbers out of the range of their field, or of any number, and sizes and places no world can have:
@@ -137,20 +144,7 @@ TEST(ContentTest, NumbersOutOfRangeAreRefusedWithTheAllowedRange) {
         {"world.json", [](Json& j) { j["lakes"][0]["radius"] = kHugeMarker; }, "lakes[0].radius", "from 5 to 500, is a number beyond"},
         {"world.json", [](Json& j) { j["roads"][0]["width"] = -1e9; }, "roads[0].width", "from 4 to 40"},
     };
-    for (const BrokenCase& c : cases) {
-        SCOPED_TRACE(c.where);
-        TempDir dir;
-        const fs::path content = brokenCopy(dir, c.file, c.change);
-        try {
-            loadContent(content);
-            ADD_FAILURE() << "no error for " << c.where;
-        } catch (const ContentError& e) {
-            const std::string m = e.what();
-            EXPECT_NE(m.find((content / c.file).string()), std::string::npos) << m;
-            EXPECT_NE(m.find(c.where), std::string::npos) << m;
-            EXPECT_NE(m.find(c.problem), std::string::npos) << m;
-        }
-    }
+    expectContentErrors(cases);
 }
 
 TEST(ContentTest, HostileTextIsAContentErrorNamingTheFile) {
