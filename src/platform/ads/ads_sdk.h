@@ -137,10 +137,17 @@ public:
     void close();
     virtual bool closable() const = 0;
 
+    AdEvent<> OnAdLoaded;
+    AdEvent<std::string> OnAdFailedToLoad;
+    AdEvent<> OnAdOpening;
+    AdEvent<> OnAdClosed;
+
 protected:
     void beginShow();
-    virtual void opened() = 0;
-    virtual void closed() = 0;
+    void loaded() override { OnAdLoaded.raise(); }
+    void failedToLoad(const std::string& message) override { OnAdFailedToLoad.raise(message); }
+    void opened() { OnAdOpening.raise(); }
+    void closed() { OnAdClosed.raise(); }
 
     bool m_showing = false;
     FullScreenView m_view;
@@ -157,17 +164,9 @@ public:
     void tick(double shownFor) override;
     bool closable() const override { return m_closable; }
 
-    AdEvent<> OnAdLoaded;
-    AdEvent<std::string> OnAdFailedToLoad;
-    AdEvent<> OnAdOpening;
-    AdEvent<> OnAdClosed;
     AdEvent<> OnAdLeavingApplication;
 
 private:
-    void loaded() override { OnAdLoaded.raise(); }
-    void failedToLoad(const std::string& message) override { OnAdFailedToLoad.raise(message); }
-    void opened() override { OnAdOpening.raise(); }
-    void closed() override { OnAdClosed.raise(); }
     bool m_closable = false;
 };
 
@@ -185,18 +184,10 @@ public:
     bool rewardEarned() const { return m_earned; }
     double secondsLeft() const { return m_secondsLeft; }
 
-    AdEvent<> OnAdLoaded;
-    AdEvent<std::string> OnAdFailedToLoad;
-    AdEvent<> OnAdOpening;
     AdEvent<std::string> OnAdFailedToShow;
     AdEvent<AdReward> OnUserEarnedReward;
-    AdEvent<> OnAdClosed;
 
 private:
-    void loaded() override { OnAdLoaded.raise(); }
-    void failedToLoad(const std::string& message) override { OnAdFailedToLoad.raise(message); }
-    void opened() override { OnAdOpening.raise(); }
-    void closed() override { OnAdClosed.raise(); }
     bool m_earned = false;
     double m_secondsLeft = kWatchSeconds;
 };
