@@ -21,6 +21,8 @@ public:
     bool captured() const { return m_captured; }
     /// The back key of a phone; Escape on a desktop.
     bool backPressed() const { return keyPressed("Escape") || keyPressed("PadB"); }
+    /// Some key or pad button is held or went down this frame (a cheap test before reading any by name).
+    bool anyKeyActive() const { return !m_captured && (!m_held.empty() || !m_pressed.empty()); }
     /// The keys that went down this frame (a controls screen waiting for the key to bind).
     const std::set<std::string>& pressedKeys() const { return m_pressed; }
 

@@ -5,28 +5,32 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_system.h"
 
-#include <algorithm>
-
 namespace hh {
 
-std::vector<std::string> KeyBinding::allKeys() const {
-    std::vector<std::string> out = keys;
-    if (!action.empty()) {
-        for (std::string& k : ActionMap::of(engine()).inputsOf(action)) out.push_back(std::move(k));
-    }
-    // While the keyboard focus is on a control, Enter and A press that one, not a bound default.
-    if (const UiSystem* ui = engine().findSystem<UiSystem>(); ui && ui->focused())
-        std::erase_if(out, [](const std::string& k) { return k == "Return" || k == "PadA"; });
-    return out;
-}
-
 void KeyBinding::update() {
+    const Input& in = engine().input();
+    // Most frames no key is down at all: nothing to read by name (this runs for every bound control).
+    if (!m_holding && !in.anyKeyActive()) return;
     Selectable* control = getComponent<Selectable>();
     if (!control) return;
-    const Input& in = engine().input();
-    const std::vector<std::string> bound = allKeys();
-    const bool down = std::any_of(bound.begin(), bound.end(), [&](const std::string& k) { return in.keyHeld(k); });
-    const bool pressedNow = std::any_of(bound.begin(), bound.end(), [&](const std::string& k) { return in.keyPressed(k); });
+    // While the keyboard focus is on a control, Enter and A press that one, not a bound default.
+    const UiSystem* ui = engine().findSystem<UiSystem>();
+    const bool focusTakesConfirm = ui && ui->focused();
+    bool down = false;
+    bool pressedNow = false;
+    const auto read = [&](const std::string& k) {
+        if (k.empty() || (focusTakesConfirm && (k == "Return" || k == "PadA"))) return;
+        down = down || in.keyHeld(k);
+        pressedNow = pressedNow || in.keyPressed(k);
+    };
+    for (const std::string& k : keys) read(k);
+    if (!action.empty()) {
+        if (const ActionBinding* b = ActionMap::of(engine()).find(action)) {
+            read(b->key);
+            read(b->altKey);
+            read(b->pad);
+        }
+    }
     if (hold) {
         if (pressedNow && !m_holding && control->isPressable()) {
             control->press();

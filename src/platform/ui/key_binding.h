@@ -29,7 +29,6 @@ public:
     void onDisable() override;
 
 private:
-    std::vector<std::string> allKeys() const;
     bool m_holding = false;
 };
 
