@@ -1,0 +1,14 @@
+// `heavyhaul --headless --scene N --autoplay` for the menu's extra modes (6 zig-zag, 7 police chase,
+// 8 parking showcase): the bot plays the mode through the player's controls (the showcase is only
+// watched) and one JSON line says how it went.
+#pragma once
+
+#include "program/options.h"
+
+namespace hh {
+
+/// Whether the bot can play the scene of this build index on its own (not a level of scene 1).
+bool isModeScene(int buildIndex);
+int runModeAutoplay(const ProgramOptions& options);
+
+} // namespace hh
