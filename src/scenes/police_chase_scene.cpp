@@ -176,7 +176,21 @@ void buildPoliceChaseScene(Scene& s, const GameContent& content) {
         heading = glm::normalize(stops[i] - points[points.size() - 2].position + Vec3(1e-4f, 0, 0));
         heading.y = 0.0f;
     }
-    points = densify(points, 2.0f);
+    // Corners rounded (a running mean over 20 m of the line), so that the car sweeps round them as
+    // a driver would and a long vehicle behind it can follow.
+    points = densify(points, 1.0f);
+    {
+        constexpr int kHalf = 10;
+        std::vector<PathPoint> smooth = points;
+        for (int i = 0; i < static_cast<int>(points.size()); ++i) {
+            Vec3 sum(0.0f);
+            int n = 0;
+            for (int j = std::max(0, i - kHalf); j <= std::min(static_cast<int>(points.size()) - 1, i + kHalf); ++j, ++n)
+                sum += points[static_cast<size_t>(j)].position;
+            smooth[static_cast<size_t>(i)].position = sum / static_cast<float>(n);
+        }
+        points = std::move(smooth);
+    }
     limitSpeedsForBends(points, 1.6f, mode.fleeSpeed);
     mode.route = DrivingPath(points);
     mode.route.planSpeeds(2.0f);
