@@ -63,6 +63,23 @@ std::function<std::optional<BotGoal>()> goalFor(ExtraModeController& mode) {
 
 } // namespace
 
+ExtraModeController* startModeSession(Engine& engine, const ProgramOptions& options) {
+    if (options.vehicle) {
+        PrefsManager::SetSelectedVehicle(*options.vehicle);
+        engine.runFrame(0.0f); // commits the choice, as the menu's frame would
+    }
+    engine.scenes().loadScene(options.scene);
+    engine.runFrame(0.0f); // starts the scene's components: the player's vehicle is spawned
+    ExtraModeController* mode = engine.findObjectOfType<ExtraModeController>();
+    if (!mode || !options.autoplay) return mode;
+    if (auto goal = goalFor(*mode)) {
+        auto& bot = engine.scenes().activeScene()->createObject("ModeBot").addComponent<ModeBot>();
+        bot.controls = engine.findObjectOfType<VehicleInputPanel>();
+        bot.goal = std::move(goal);
+    }
+    return mode;
+}
+
 int runModeAutoplay(const ProgramOptions& options) {
     auto content = std::make_shared<const GameContent>(loadContent(contentDirFor(options)));
     if (const std::string problem = checkChoice(options, *content); !problem.empty()) {
@@ -70,24 +87,13 @@ int runModeAutoplay(const ProgramOptions& options) {
         return kUsageError;
     }
     auto engine = createGameEngine(options);
-    if (options.vehicle) {
-        PrefsManager::SetSelectedVehicle(*options.vehicle);
-        engine->runFrame(0.0f); // commits the choice, as the menu's frame would
-    }
-    engine->scenes().loadScene(options.scene);
-    engine->runFrame(0.0f); // starts the scene's components: the player's vehicle is spawned
-    ExtraModeController* mode = engine->findObjectOfType<ExtraModeController>();
+    ExtraModeController* mode = startModeSession(*engine, options);
     if (!mode) {
         std::cerr << "heavyhaul: --scene " << options.scene << " has no mode for the bot to play\n";
         return kUsageError;
     }
     const std::string name = mode->modeName;
     Ref<ExtraModeController> modeRef(*mode);
-    if (auto goal = goalFor(*mode)) {
-        auto& bot = engine->scenes().persistentScene().createObject("ModeBot").addComponent<ModeBot>();
-        bot.controls = engine->findObjectOfType<VehicleInputPanel>();
-        bot.goal = std::move(goal);
-    }
 
     std::string result = "timeout";
     nlohmann::json details = nlohmann::json::object();

@@ -11,4 +11,10 @@ namespace hh {
 bool isModeScene(int buildIndex);
 int runModeAutoplay(const ProgramOptions& options);
 
+class Engine;
+class ExtraModeController;
+/// Loads the mode's scene (with the chosen --vehicle) and, with --autoplay, puts the bot at its
+/// controls; returns the mode, or null when the scene has none.
+ExtraModeController* startModeSession(Engine& engine, const ProgramOptions& options);
+
 } // namespace hh

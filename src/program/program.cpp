@@ -175,13 +175,15 @@ int runProgram(int argc, char** argv) {
         if (!o.trace.empty() && !levelRun)
             return usageError(
                 "--trace is written by a headless level run only (--headless with --level N, --free-roam or --autoplay)");
-        if (o.headless && !o.script.empty()) return runScript(o);
         // A bot run of a scene: the extra modes have their own; levels are played in the gameplay scene.
-        if (levelRun && o.autoplay && o.sceneGiven && o.scene != 1) {
-            if (!isModeScene(o.scene))
-                return usageError("--scene " + std::to_string(o.scene) +
-                                  " --autoplay: the bot plays levels (scene 1, with --level N) and scenes 6, 7 and 8");
-            if (o.level || o.freeRoam) return usageError("--level and --free-roam are levels of scene 1, not of scene " + std::to_string(o.scene));
+        const bool sceneRun = o.autoplay && o.sceneGiven && o.scene != 1 && o.script.empty();
+        if (sceneRun && !isModeScene(o.scene))
+            return usageError("--scene " + std::to_string(o.scene) +
+                              " --autoplay: the bot plays levels (scene 1, with --level N) and scenes 6, 7 and 8");
+        if (sceneRun && (o.level || o.freeRoam))
+            return usageError("--level and --free-roam are levels of scene 1, not of scene " + std::to_string(o.scene));
+        if (o.headless && !o.script.empty()) return runScript(o);
+        if (levelRun && sceneRun) {
             if (!o.trace.empty()) return usageError("--trace is written by a level run only");
             return runModeAutoplay(o);
         }

@@ -101,8 +101,7 @@ void buildZigZagScene(Scene& s, const GameContent& content) {
         SceneObject& gate = marker(s, "Gate_" + std::to_string(i), &course, g.center);
         for (const float side : {-1.0f, 1.0f}) {
             ShapeSpec pole;
-            pole.shape = MeshShape::Cylinder;
-            pole.size = {0.3f, 3.0f, 0.3f};
+            pole.size = {0.35f, 3.0f, 0.35f};
             pole.position = {side * g.halfWidth, 1.5f, 0.0f};
             shapeObject(s, side < 0 ? "PoleL" : "PoleR", &gate, pole, i % 2 == 0 ? red : white);
         }
@@ -129,7 +128,6 @@ void buildZigZagScene(Scene& s, const GameContent& content) {
     shapeObject(s, "Board", &banner, board, glow).addComponent<FixAtOnePosition>();
     for (const float side : {-6.0f, 6.0f}) {
         ShapeSpec post;
-        post.shape = MeshShape::Cylinder;
         post.size = {0.3f, 5.0f, 0.3f};
         post.position = {side, 2.5f, 0.0f};
         shapeObject(s, "Post", &banner, post, white);
