@@ -77,8 +77,8 @@ Vec3 PoliceChaseMode::trailPoint(float lookahead) const {
     if (!v || route.empty()) return Vec3(0.0f);
     size_t seg = m_playerSegment;
     const float along = route.project(v->transform().position(), seg, 60.0f, &seg);
-    const_cast<PoliceChaseMode*>(this)->m_playerSegment = seg;
-    const_cast<PoliceChaseMode*>(this)->m_playerAlong = along;
+    m_playerSegment = seg;
+    m_playerAlong = along;
     return route.pointAt(std::min(along + lookahead, std::max(m_along - 4.0f, along + 2.0f)));
 }
 

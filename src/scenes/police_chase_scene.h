@@ -48,8 +48,9 @@ protected:
 private:
     void applySiren();
     float m_along = 0.0f;
-    size_t m_playerSegment = 0;
-    float m_playerAlong = 0.0f;
+    // Where the player was last found on the route: the search goes on from there.
+    mutable size_t m_playerSegment = 0;
+    mutable float m_playerAlong = 0.0f;
 };
 
 void buildPoliceChaseScene(Scene& scene, const GameContent& content);
