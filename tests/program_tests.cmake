@@ -50,3 +50,21 @@ add_test(NAME script_free_cash_no_fill
          COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:heavyhaul> -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/program/free_cash_no_fill.txt
                  -DEVENTS=Menu_S "-DARGS=--ads no-fill" -DWORK=${CMAKE_CURRENT_BINARY_DIR}/script_free_cash_no_fill
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/script_flow_check.cmake)
+
+# The menu's extra modes played by the bot with every vehicle of the garage: the zig-zag and the police
+# chase cleared through the player's controls, the parking showcase watched to its end on the menu.
+foreach(entry "6;ZigZag" "7;PoliceChase" "8;ParkingShowcase")
+  list(GET entry 0 scene)
+  list(GET entry 1 mode)
+  foreach(vehicle RANGE ${HH_LAST_VEHICLE})
+    set(name autoplay_scene${scene}_vehicle${vehicle})
+    set(extra)
+    if(scene EQUAL 8)
+      set(extra -DENDS_IN=0)
+    endif()
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:heavyhaul> -DSCENE=${scene} -DMODE=${mode} -DVEHICLE=${vehicle}
+                     ${extra} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${name} -P ${CMAKE_CURRENT_SOURCE_DIR}/mode_autoplay_check.cmake)
+    set_tests_properties(${name} PROPERTIES LABELS autoplay TIMEOUT 300)
+  endforeach()
+endforeach()

@@ -19,7 +19,7 @@ namespace hh {
 
 namespace {
 
-// Scenes the menu starts besides those MTS names.
+// Scenes the menu starts besides those MTS names (the scene builders use the same numbers).
 constexpr int kZigZagIndex = 6;
 constexpr int kPoliceChaseIndex = 7;
 constexpr int kParkingShowcaseIndex = 8;

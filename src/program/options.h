@@ -11,6 +11,7 @@ struct ProgramOptions {
     bool headless = false;
     std::optional<double> seconds;   // game seconds to run before exiting
     int scene = 0;                   // build index to start in
+    bool sceneGiven = false;         // --scene was on the command line
     std::uint64_t seed = 1;
     std::string dataDir;             // save data folder; empty for the default
     std::string contentDir;          // content folder; empty for the one shipped with the game

@@ -2,6 +2,7 @@
 
 #include "autoplay/bot_driver.h"
 #include "platform/core/engine.h"
+#include "program/mode_autoplay.h"
 #include "progress/prefs_manager.h"
 
 namespace hh {
@@ -18,6 +19,10 @@ std::string checkChoice(const ProgramOptions& options, const GameContent& conten
 }
 
 void startSession(Engine& engine, const ProgramOptions& options, const std::shared_ptr<const GameContent>& content) {
+    if (options.sceneGiven && isModeScene(options.scene) && !options.level && !options.freeRoam) {
+        startModeSession(engine, options);
+        return;
+    }
     const bool playLevel = options.level || options.freeRoam || options.autoplay;
     if (!playLevel) {
         engine.scenes().loadScene(options.scene);

@@ -6,6 +6,7 @@
 #include "program/options.h"
 #include "program/prefs_command.h"
 #include "program/autoplay_run.h"
+#include "program/mode_autoplay.h"
 #include "program/window_run.h"
 #include "program/script_run.h"
 #include "scenes/content.h"
@@ -165,6 +166,7 @@ int runProgram(int argc, char** argv) {
         return usageError(e.what());
     }
 
+    o.sceneGiven = app.count("--scene") > 0;
     try {
         if (prefs->parsed()) return runPrefsCommand(prefsCmd, dataDirFor(o));
         if (levels->parsed()) return printLevels(o);
@@ -173,7 +175,18 @@ int runProgram(int argc, char** argv) {
         if (!o.trace.empty() && !levelRun)
             return usageError(
                 "--trace is written by a headless level run only (--headless with --level N, --free-roam or --autoplay)");
+        // A bot run of a scene: the extra modes have their own; levels are played in the gameplay scene.
+        const bool sceneRun = o.autoplay && o.sceneGiven && o.scene != 1 && o.script.empty();
+        if (sceneRun && !isModeScene(o.scene))
+            return usageError("--scene " + std::to_string(o.scene) +
+                              " --autoplay: the bot plays levels (scene 1, with --level N) and scenes 6, 7 and 8");
+        if (sceneRun && (o.level || o.freeRoam))
+            return usageError("--level and --free-roam are levels of scene 1, not of scene " + std::to_string(o.scene));
         if (o.headless && !o.script.empty()) return runScript(o);
+        if (levelRun && sceneRun) {
+            if (!o.trace.empty()) return usageError("--trace is written by a level run only");
+            return runModeAutoplay(o);
+        }
         if (levelRun) return runAutoplay(o);
         if (o.headless) return runHeadless(o);
         if (!o.screenshot.empty() && !o.seconds && o.script.empty()) return usageError("--screenshot needs --seconds S or --script FILE");

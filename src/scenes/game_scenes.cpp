@@ -5,6 +5,9 @@
 #include "scenes/content.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/menu_scene.h"
+#include "scenes/parking_showcase_scene.h"
+#include "scenes/police_chase_scene.h"
+#include "scenes/zigzag_scene.h"
 #include "scenes/props.h"
 #include "scenes/vehicle_templates.h"
 
@@ -20,13 +23,13 @@ void registerGameScenes(Engine& engine, GameContent content) {
     scenes.registerScene(MTS::MAINMENU_INDEX, "MainMenu", [shared](Scene& s) { buildMenuScene(s, *shared); });
     scenes.registerScene(MTS::GAMESCENE_INDEX, "Gameplay", [shared](Scene& s) { buildGameplayScene(s, *shared); });
     scenes.registerScene(MTS::CITYTRAFFIC_INDEX, "Environment", [shared](Scene& s) { buildEnvironmentScene(s, *shared); });
+    scenes.registerScene(kZigZagIndex, "ZigZag", [shared](Scene& s) { buildZigZagScene(s, *shared); });
+    scenes.registerScene(kPoliceChaseIndex, "PoliceChase", [shared](Scene& s) { buildPoliceChaseScene(s, *shared); });
+    scenes.registerScene(kParkingShowcaseIndex, "ParkingShowcase", [shared](Scene& s) { buildParkingShowcaseScene(s, *shared); });
     // Build indexes whose content comes later keep an empty scene, so loading them is harmless.
     const std::pair<int, const char*> others[] = {{MTS::MAINMENU_INDEX, "MainMenu"},
                                                   {MTS::INFINITEDRIVE_INDEX, "InfiniteDrive"},
-                                                  {MTS::PORTRAIT_INDEX, "PortraitParking"},
-                                                  {6, "ZigZag"},
-                                                  {7, "PoliceChase"},
-                                                  {8, "ParkingShowcase"}};
+                                                  {MTS::PORTRAIT_INDEX, "PortraitParking"}};
     for (const auto& [index, name] : others) {
         if (!scenes.hasScene(index)) scenes.registerScene(index, name, [](Scene&) {});
     }

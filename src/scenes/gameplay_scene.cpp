@@ -32,6 +32,7 @@
 #include "scenes/mode_unlock_notice.h"
 #include "scenes/props.h"
 #include "scenes/scene_kit.h"
+#include "scenes/tutorial_overlay.h"
 #include "scenes/world_builder.h"
 #include "utilities/fixed_position.h"
 #include "vehicle/chase_camera_settings.h"
@@ -519,6 +520,7 @@ void buildGameplayScene(Scene& s, const GameContent& content) {
     parking.precisionParking = hud.precisionParking;
     topView.CanvasEntry = hud.topViewFrame;
     buildModeUnlockNotice(s, gc, content);
+    buildFirstRunTutorial(s, content);
 
     auto& opt = s.createObject("Optimizations").addComponent<OptimizationsANR>();
     opt.audioSources = {&music};

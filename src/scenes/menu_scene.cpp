@@ -1,4 +1,5 @@
 #include "scenes/menu_scene.h"
+#include "scenes/extra_modes_menu.h"
 
 #include "ads/custom_analytics.h"
 #include "ads/playservices_checker.h"
@@ -191,6 +192,7 @@ void buildPlayScreen(Scene& s, MainMenuScript& menu) {
                  {ui::kBottom, ui::kBottom, {static_cast<float>(i - 1) * 360.0f - 220.0f, 50}, {320, 120}},
                  callWith(m, &MainMenuScript::playScreenOptions, options[i]), "", ui::kRoundButton);
     }
+    buildExtraModeButtons(s, c, menu);
 }
 
 /// A round toggle showing one of two icons, with its name under it.

@@ -37,6 +37,10 @@ TEST(ProgramTest, BadFlagsExitWithStatusTwoAndOneLineNamingThem) {
         {{"--headless", "--seconds", "-3"}, "--seconds"},
         {{"--headless", "--seconds", "1", "--scene", "x"}, "--scene"},
         {{"--headless", "--seconds", "1", "--scene", "4"}, "--scene"},
+        // A bot run of a scene the bot has no run of, or of no scene at all, is not played as level 0.
+        {{"--headless", "--scene", "9", "--autoplay"}, "--scene 9"},
+        {{"--headless", "--scene", "3", "--autoplay"}, "--scene 3"},
+        {{"--headless", "--scene", "6", "--autoplay", "--level", "2"}, "--level"},
         {{"--headless", "--seconds", "1", "--seed", "-1"}, "--seed"},
         {{"--headless"}, "--seconds"},
         {{"--headless", "--seconds", "1", "--ads", "sometimes"}, "--ads"},
