@@ -5,6 +5,7 @@
 #include "scenes/content.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/menu_scene.h"
+#include "scenes/portrait_scene.h"
 #include "scenes/props.h"
 #include "scenes/vehicle_templates.h"
 
@@ -20,6 +21,7 @@ void registerGameScenes(Engine& engine, GameContent content) {
     scenes.registerScene(MTS::MAINMENU_INDEX, "MainMenu", [shared](Scene& s) { buildMenuScene(s, *shared); });
     scenes.registerScene(MTS::GAMESCENE_INDEX, "Gameplay", [shared](Scene& s) { buildGameplayScene(s, *shared); });
     scenes.registerScene(MTS::CITYTRAFFIC_INDEX, "Environment", [shared](Scene& s) { buildEnvironmentScene(s, *shared); });
+    scenes.registerScene(MTS::PORTRAIT_INDEX, "PortraitParking", [shared](Scene& s) { buildPortraitScene(s, *shared); });
     // Build indexes whose content comes later keep an empty scene, so loading them is harmless.
     const std::pair<int, const char*> others[] = {{MTS::MAINMENU_INDEX, "MainMenu"},
                                                   {MTS::INFINITEDRIVE_INDEX, "InfiniteDrive"},
