@@ -50,3 +50,15 @@ add_test(NAME script_free_cash_no_fill
          COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:heavyhaul> -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/program/free_cash_no_fill.txt
                  -DEVENTS=Menu_S "-DARGS=--ads no-fill" -DWORK=${CMAKE_CURRENT_BINARY_DIR}/script_free_cash_no_fill
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/script_flow_check.cmake)
+
+# Every portrait parking level, cleared by the bot with all three hearts, in the first and the last
+# vehicle of the garage.
+foreach(level RANGE 0 19)
+  foreach(vehicle 0 4)
+    set(name portrait_level${level}_vehicle${vehicle})
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:heavyhaul> -DLEVEL=${level} -DVEHICLE=${vehicle} -DLAST=19
+                     -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${name} -P ${CMAKE_CURRENT_SOURCE_DIR}/portrait_check.cmake)
+    set_tests_properties(${name} PROPERTIES LABELS autoplay TIMEOUT 120)
+  endforeach()
+endforeach()

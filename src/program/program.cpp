@@ -6,6 +6,7 @@
 #include "program/options.h"
 #include "program/prefs_command.h"
 #include "program/autoplay_run.h"
+#include "program/portrait_run.h"
 #include "program/window_run.h"
 #include "program/script_run.h"
 #include "scenes/content.h"
@@ -111,6 +112,9 @@ int runProgram(int argc, char** argv) {
     app.add_option("--data-dir", o.dataDir, "Folder of the save data (default $XDG_DATA_HOME/heavyhaul)");
     app.add_option("--level", o.level, "Play this level of the level list (see `heavyhaul levels`)")->check(kNonNegativeInt);
     app.add_option("--vehicle", o.vehicle, "Drive this vehicle of the garage (0 first)")->check(kNonNegativeInt);
+    app.add_option("--portrait-level", o.portraitLevel,
+                   "Play this level of the portrait parking game (see `heavyhaul portrait-levels`; 0 first)")
+        ->check(kNonNegativeInt);
     app.add_flag("--free-roam", o.freeRoam, "Roam the world freely instead of playing a level");
     app.add_flag("--autoplay", o.autoplay, "The bot driver plays the level");
     app.add_option("--max-seconds", o.maxSeconds,
@@ -129,6 +133,7 @@ int runProgram(int argc, char** argv) {
         ->check(CLI::IsMember({"fill", "no-fill", "slow"}));
     app.add_flag("--offline", o.offline, "The device has no internet: no ads are shown and rewarded buttons say so");
     auto* levels = app.add_subcommand("levels", "Print the level list as JSON");
+    auto* portraitLevels = app.add_subcommand("portrait-levels", "Print the portrait parking levels as JSON");
     auto* uiTree = app.add_subcommand("ui-tree", "Print the interface of a scene as JSON (--scene N, default 0)");
     app.add_option("--script", o.script, "Play a script of interface steps (click, back, wait, autoplay, expect-...)");
 
@@ -169,6 +174,8 @@ int runProgram(int argc, char** argv) {
         if (prefs->parsed()) return runPrefsCommand(prefsCmd, dataDirFor(o));
         if (levels->parsed()) return printLevels(o);
         if (uiTree->parsed()) return printUiTree(o);
+        if (portraitLevels->parsed()) return printPortraitLevels(o);
+        if (o.portraitLevel && o.headless && o.script.empty()) return runPortrait(o);
         const bool levelRun = o.headless && o.script.empty() && (o.autoplay || o.level || o.freeRoam);
         if (!o.trace.empty() && !levelRun)
             return usageError(
