@@ -1,0 +1,180 @@
+// The portrait parking game in its real scene: which area, course and vehicle a level opens, hearts
+// lost to obstacles, the end of a level (once), the progress stored for the menu, and the pedal.
+#include "fixtures/game_fixture.h"
+#include "platform/physics/collision.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_input_panel.h"
+#include "portrait/pm_destination_controller.h"
+#include "portrait/pm_obstacle_controller.h"
+#include "portrait/portrait_mode_health_controller.h"
+#include "portrait/portrait_parking_levels_manager.h"
+#include "progress/game_types.h"
+#include "progress/prefs_manager.h"
+#include "vehicle/steering_controller.h"
+
+#include <algorithm>
+
+namespace hh::test {
+namespace {
+
+class PortraitTest : public GameTest {
+protected:
+    void play(int level, int vehicle = 0) {
+        PrefsManager::store().setInt("CurrentPortraitLevel", level);
+        PrefsManager::SetSelectedVehicle(vehicle);
+        engine->scenes().loadScene(MTS::PORTRAIT_INDEX);
+        runFrames(2);
+        manager = engine->findObjectOfType<PortraitParkingLevelsManager>();
+        ASSERT_NE(manager, nullptr);
+        vehicle_ = manager->playerVehicle();
+        ASSERT_NE(vehicle_, nullptr);
+        health = vehicle_->getComponent<PortraitModeHealthController>();
+        ASSERT_NE(health, nullptr);
+    }
+    std::vector<PMObstacleController*> obstacles() const {
+        SceneObject* level = manager->levels[static_cast<size_t>(manager->currentLevel)].get();
+        std::vector<PMObstacleController*> out;
+        for (auto* o : level->getComponentsInChildren<PMObstacleController>()) out.push_back(o);
+        return out;
+    }
+    PMDestinationController& pad() const {
+        SceneObject* level = manager->levels[static_cast<size_t>(manager->currentLevel)].get();
+        return *level->getComponentInChildren<PMDestinationController>();
+    }
+    /// The player's vehicle touches the obstacle, as the physics would report it.
+    void touch(PMObstacleController& o) {
+        Collision c;
+        c.gameObject = &vehicle_->sceneObject();
+        c.contacts.push_back({o.transform().position(), {0, 1, 0}, -0.01f});
+        o.onCollisionEnter(c);
+    }
+    void reachPad() {
+        Collision c;
+        c.gameObject = &vehicle_->sceneObject();
+        pad().onCollisionEnter(c);
+    }
+    int count(std::string_view line) const {
+        return static_cast<int>(std::count_if(log.lines().begin(), log.lines().end(), [&](const auto& l) { return l.text == line; }));
+    }
+
+    PortraitParkingLevelsManager* manager = nullptr;
+    VehicleController* vehicle_ = nullptr;
+    PortraitModeHealthController* health = nullptr;
+};
+
+TEST_F(PortraitTest, StoredLevelTwelveWithVehicleTwoOpensOnlyTheDockCourseTwelveAndVehicleTwoAtItsStart) {
+    play(12, 2);
+    for (size_t a = 0; a < manager->areas.size(); ++a) EXPECT_EQ(manager->areas[a]->activeSelf(), a == 1) << "area " << a;
+    for (size_t l = 0; l < manager->levels.size(); ++l) EXPECT_EQ(manager->levels[l]->activeSelf(), l == 12) << "level " << l;
+    for (size_t v = 0; v < manager->vehicles.size(); ++v) EXPECT_EQ(manager->vehicles[v]->activeSelf(), v == 2) << "vehicle " << v;
+    const Vec3 start = manager->levelStartPositions[12]->position();
+    EXPECT_LT(glm::distance(vehicle_->transform().position(), start), 1.0f);
+}
+
+TEST_F(PortraitTest, TheAreaChangesAfterLevelsNineAndFourteen) {
+    const std::pair<int, int> cases[] = {{0, 0}, {9, 0}, {10, 1}, {14, 1}, {15, 2}, {19, 2}};
+    for (const auto& [level, area] : cases) {
+        play(level);
+        for (size_t a = 0; a < manager->areas.size(); ++a)
+            EXPECT_EQ(manager->areas[a]->activeSelf(), static_cast<int>(a) == area) << "level " << level << ", area " << a;
+    }
+}
+
+TEST_F(PortraitTest, TouchingTheSameObstacleTwiceCostsOneHeart) {
+    play(0);
+    auto all = obstacles();
+    ASSERT_GE(all.size(), 2u);
+    touch(*all[0]);
+    touch(*all[0]);
+    EXPECT_EQ(health->hits, 1);
+    EXPECT_EQ(health->heartsLeft(), 2);
+    touch(*all[1]);
+    EXPECT_EQ(health->heartsLeft(), 1);
+    EXPECT_EQ(manager->outcome(), 0);
+}
+
+TEST_F(PortraitTest, TheThirdHitFailsOnceAndThePadThenDoesNothing) {
+    play(4);
+    PrefsManager::store().setInt("PortraitLevelsUnlocked", 4);
+    auto all = obstacles();
+    ASSERT_GE(all.size(), 4u);
+    touch(*all[0]);
+    touch(*all[1]);
+    EXPECT_FALSE(manager->gameOver);
+    touch(*all[2]);
+    EXPECT_EQ(manager->outcome(), -1);
+    touch(*all[3]);
+    EXPECT_EQ(count("GameOver"), 1);
+    reachPad();
+    EXPECT_EQ(manager->outcome(), -1);
+    EXPECT_EQ(count("Level Complete"), 0);
+    EXPECT_TRUE(vehicle_->enabled());
+    EXPECT_EQ(PrefsManager::store().getInt("PortraitLevelsUnlocked"), 4);
+    // The fail panel comes 2 s later, in real time.
+    runSeconds(1.9);
+    EXPECT_FALSE(manager->failPanel->activeSelf());
+    runSeconds(0.2);
+    EXPECT_TRUE(manager->failPanel->activeSelf());
+    EXPECT_FALSE(manager->successPanel->activeSelf());
+}
+
+TEST_F(PortraitTest, ThePadCompletesAndStoresProgressOnce) {
+    struct Case {
+        int level;
+        int storedBefore;
+        int storedAfter;
+    };
+    // The last level has no next one; a replayed early level keeps the later ones open.
+    const Case cases[] = {{4, 4, 5}, {19, 19, 19}, {2, 10, 10}};
+    for (const Case& c : cases) {
+        play(c.level);
+        PrefsManager::store().setInt("PortraitLevelsUnlocked", c.storedBefore);
+        reachPad();
+        EXPECT_EQ(manager->outcome(), 1);
+        EXPECT_EQ(PrefsManager::store().getInt("PortraitLevelsUnlocked"), c.storedAfter) << "level " << c.level;
+        PrefsManager::store().setInt("PortraitLevelsUnlocked", c.storedBefore);
+        reachPad();
+        touch(*obstacles()[0]);
+        EXPECT_EQ(PrefsManager::store().getInt("PortraitLevelsUnlocked"), c.storedBefore) << "level " << c.level;
+        EXPECT_FALSE(vehicle_->enabled());
+        EXPECT_FALSE(manager->pauseButton->activeSelf());
+    }
+    EXPECT_EQ(count("Level Complete"), 3);
+}
+
+TEST_F(PortraitTest, TheSuccessPanelComesThreeRealSecondsAfterTheClearEvenWhilePaused) {
+    play(1);
+    reachPad();
+    engine->time().setTimeScale(0.0f);
+    runSeconds(2.9);
+    EXPECT_FALSE(manager->successPanel->activeSelf());
+    runSeconds(0.2);
+    EXPECT_TRUE(manager->successPanel->activeSelf());
+}
+
+TEST_F(PortraitTest, ThePedalDrivesWhileHeldAndHoldsFullBrakeAfterRelease) {
+    play(0);
+    auto* pedal = engine->findObjectOfType<SteeringController>();
+    ASSERT_NE(pedal, nullptr);
+    runFrames(5);
+    EXPECT_EQ(vehicle_->inputs().throttle, 0.0f);
+    EXPECT_EQ(vehicle_->inputs().brake, 0.0f);
+    pedal->press();
+    runSeconds(1.0);
+    EXPECT_EQ(vehicle_->inputs().throttle, 1.0f);
+    EXPECT_EQ(vehicle_->inputs().brake, 0.0f);
+    EXPECT_GT(vehicle_->speed(), 0.5f);
+    pedal->release();
+    for (int second = 0; second < 3; ++second) {
+        runSeconds(1.0);
+        EXPECT_EQ(vehicle_->inputs().throttle, 0.0f);
+        EXPECT_EQ(vehicle_->inputs().brake, 1.0f) << "after " << second + 1 << " s";
+    }
+    EXPECT_LT(vehicle_->speed(), 0.5f);
+    pedal->press();
+    runFrames(2);
+    EXPECT_EQ(vehicle_->inputs().brake, 0.0f);
+}
+
+} // namespace
+} // namespace hh::test
