@@ -8,9 +8,9 @@ namespace hh {
 
 class PortraitFollowCamera : public Component {
 public:
-    float height = 34.0f;   // metres above the vehicle
-    float behind = 8.0f;    // metres behind it
-    float lookAhead = 18.0f; // the point looked at, ahead of the vehicle
+    float height = 40.0f;   // metres above the vehicle
+    float behind = 4.0f;    // metres behind it
+    float lookAhead = 10.0f; // the point looked at, ahead of the vehicle
     float followRate = 3.0f; // how quickly the view catches up (per second)
 
     void lateUpdate() override;

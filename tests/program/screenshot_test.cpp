@@ -101,5 +101,22 @@ TEST(ProgramScreenshotTest, AScriptInTheWindowEndsOnItsLastScreen) {
     EXPECT_GT(img.distinctColours(), 100);
 }
 
+TEST(ProgramScreenshotTest, APortraitLevelIsAnUprightPictureWithItsThumbControls) {
+    TempDir dir;
+    const auto shot = dir.path() / "portrait.png";
+    const auto r = runProgram({"--portrait-level", "3", "--seconds", "5", "--screenshot", shot.string(), "--data-dir",
+                               (dir.path() / "save").string()},
+                              {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Image img = loadPng(shot);
+    ASSERT_EQ(img.width, 720);
+    ASSERT_EQ(img.height, 1280);
+    EXPECT_GT(img.distinctColours(), 300); // a course, not a cleared screen
+    // The pedal area at the bottom right, the pause button at the top right, the first heart at the top left.
+    EXPECT_TRUE(near(img.at(560, 940), {42, 125, 59}));
+    EXPECT_TRUE(near(img.at(620, 100), kButtonFace));
+    EXPECT_TRUE(near(img.at(60, 60), {217, 51, 38}));
+}
+
 } // namespace
 } // namespace hh::test
