@@ -62,3 +62,10 @@ foreach(level RANGE 0 19)
     set_tests_properties(${name} PROPERTIES LABELS autoplay TIMEOUT 120)
   endforeach()
 endforeach()
+
+# The menu's portrait level picker into the portrait parking game, its pause dialogue and back.
+add_test(NAME script_portrait_flow
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:heavyhaul> -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/program/portrait_flow.txt
+                 -DEVENTS=Menu_S -DWORK=${CMAKE_CURRENT_BINARY_DIR}/script_portrait_flow
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/script_flow_check.cmake)
+set_tests_properties(script_portrait_flow PROPERTIES LABELS autoplay TIMEOUT 120)

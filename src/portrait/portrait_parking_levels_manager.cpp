@@ -5,6 +5,7 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_registry.h"
 #include "portrait/portrait_areas.h"
+#include "portrait/portrait_level_picker.h"
 #include "progress/game_types.h"
 #include "progress/ppm_ad_caller.h"
 #include "progress/prefs_manager.h"
@@ -90,8 +91,9 @@ void PortraitParkingLevelsManager::LevelComplete() {
     m_outcome = 1;
     // The furthest level reached stays open: replaying an early level does not lock the later ones.
     const int levelCount = static_cast<int>(levels.size());
+    PreferenceStore& store = PrefsManager::store();
+    store.setInt(PortraitLevelPicker::completedKey(currentLevel), 1); // the menu's tick
     if (currentLevel <= levelCount - 2) {
-        PreferenceStore& store = PrefsManager::store();
         store.setInt("PortraitLevelsUnlocked", std::max(store.getInt("PortraitLevelsUnlocked"), currentLevel + 1));
     }
     setActive(pauseButton, false);
