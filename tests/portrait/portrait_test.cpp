@@ -6,10 +6,14 @@
 #include "platform/vehicle/vehicle_input_panel.h"
 #include "portrait/pm_destination_controller.h"
 #include "portrait/pm_obstacle_controller.h"
+#include "portrait/portrait_level_picker.h"
 #include "portrait/portrait_mode_health_controller.h"
 #include "portrait/portrait_parking_levels_manager.h"
 #include "progress/game_types.h"
+#include "platform/ui/button.h"
 #include "progress/prefs_manager.h"
+#include "scenes/content_reader.h"
+#include "scenes/portrait_content.h"
 #include "vehicle/steering_controller.h"
 
 #include <algorithm>
@@ -78,6 +82,82 @@ TEST_F(PortraitTest, TheAreaChangesAfterLevelsNineAndFourteen) {
         for (size_t a = 0; a < manager->areas.size(); ++a)
             EXPECT_EQ(manager->areas[a]->activeSelf(), static_cast<int>(a) == area) << "level " << level << ", area " << a;
     }
+}
+
+TEST_F(PortraitTest, TheDebugOverridesPlayTheirLevelAndVehicle) {
+    PrefsManager::store().setInt("CurrentPortraitLevel", 3);
+    PrefsManager::SetSelectedVehicle(0);
+    engine->scenes().loadScene(MTS::PORTRAIT_INDEX);
+    // Set on the scene's manager as a designer would, then the scene is created again from it.
+    auto* m = engine->findObjectOfType<PortraitParkingLevelsManager>();
+    m->debugLevel = 17;
+    m->debugVehicle = 3;
+    m->awake();
+    runFrames(2);
+    EXPECT_EQ(m->currentLevel, 16);
+    EXPECT_EQ(m->currentVehicle, 2);
+    EXPECT_TRUE(m->levels[16]->activeSelf());
+    EXPECT_FALSE(m->levels[3]->activeSelf());
+    EXPECT_TRUE(m->vehicles[2]->activeSelf());
+}
+
+TEST_F(PortraitTest, AStoredLevelTheSceneDoesNotHavePlaysTheFirstWithAnError) {
+    play(250);
+    EXPECT_EQ(manager->currentLevel, 0);
+    EXPECT_TRUE(manager->levels[0]->activeSelf());
+    EXPECT_TRUE(log.contains("there is no level 250"));
+}
+
+TEST_F(PortraitTest, ThePickerLocksLevelsBeyondTheOneReachedAndTicksCompletedOnes) {
+    engine->scenes().loadScene(MTS::MAINMENU_INDEX);
+    runFrames(2);
+    auto* picker = engine->findObjectOfType<PortraitLevelPicker>(true);
+    ASSERT_NE(picker, nullptr);
+    ASSERT_EQ(picker->levels.size(), 20u);
+    PrefsManager::store().setInt("PortraitLevelsUnlocked", 4); // as an older save may hold
+    PrefsManager::store().setInt(PortraitLevelPicker::completedKey(3), 1);
+    picker->refresh();
+    for (int i : {0, 3, 4, 5, 19}) {
+        const auto& e = picker->levels[static_cast<size_t>(i)];
+        EXPECT_EQ(e.button->interactable, i <= 4) << "level " << i;
+        EXPECT_EQ(e.lock->activeSelf(), i > 4) << "level " << i;
+        EXPECT_EQ(e.tick->activeSelf(), i == 3) << "level " << i;
+    }
+}
+
+TEST(PortraitContentTest, ABrokenCourseNamesTheFileTheLevelAndTheField) {
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"levels":[{"start":{"position":[0,0]},"destination":{"position":[0,9]},"guide":[[0,9]],
+            "obstacles":[{"kind":"tree","at":[1,1]}]}]})", "levels[0].obstacles[0].kind"},
+        {R"({"levels":[{"start":{"position":[0,0]},"destination":{"position":[0,9]},"guide":[[0,9]],
+            "obstacles":[{"kind":"cone","path":[[0,0],[0,8]],"spacing":0}]}]})", "levels[0].obstacles[0].spacing"},
+        {R"({"levels":[{"start":{"position":[0,0]},"destination":{"position":[0,9]},"guide":[],"obstacles":[]}]})",
+         "levels[0].guide"},
+        {R"({"levels":[]})", "levels"},
+    };
+    for (const auto& [text, field] : cases) {
+        try {
+            readPortraitLevels(text, "content/portrait_levels.json");
+            ADD_FAILURE() << "accepted: " << text;
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(std::string("content/portrait_levels.json: ") + field), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(PortraitContentTest, ARowOfConesIsSpreadAlongItsPathAtItsSpacing) {
+    const auto levels = readPortraitLevels(R"({"levels":[{"start":{"position":[0,0]},"destination":{"position":[0,9]},
+        "guide":[[0,9]],"obstacles":[{"kind":"cone","path":[[0,0],[0,5],[5,5]],"spacing":2.5},
+        {"kind":"wall","path":[[0,0],[0,4],[3,4]]}]}]})", "p.json");
+    ASSERT_EQ(levels.size(), 1u);
+    const auto& o = levels[0].obstacles;
+    ASSERT_EQ(o.size(), 5u + 2u); // cones at 0, 2.5, 5 along z, then 2.5 and 5 along x; two wall pieces
+    EXPECT_NEAR(o[1].position.z, 2.5f, 1e-3f);
+    EXPECT_NEAR(o[3].position.x, 2.5f, 1e-3f);
+    EXPECT_NEAR(o[4].position.x, 5.0f, 1e-3f);
+    EXPECT_EQ(o[5].kind, LevelObject::Kind::Wall);
+    EXPECT_NEAR(o[5].size.z, 4.0f, 1e-3f);
+    EXPECT_NEAR(o[6].size.z, 3.0f, 1e-3f);
 }
 
 TEST_F(PortraitTest, TouchingTheSameObstacleTwiceCostsOneHeart) {
