@@ -277,14 +277,15 @@ LevelButton& levelButton(Scene& s, SceneObject& group, MainMenuScript& menu, int
 void buildPortraitPicker(Scene& s, SceneObject& screenCanvas, MainMenuScript& menu, int levelCount) {
     if (levelCount == 0) return;
     Ref<MainMenuScript> m(menu);
+    // The button first, so that the open panel covers it.
+    Button& open = uiButton(s, screenCanvas, "PortraitButton", "Portrait Parking",
+                            {ui::kBottomRight, ui::kBottomRight, {-40, 40}, {520, 110}}, nullptr, "portrait", kGreen);
     Image& dim = uiFullPanel(s, screenCanvas, "PortraitPanel", kPanelBackdrop);
     SceneObject& panel = dim.sceneObject();
     Ref<SceneObject> panelRef(panel);
-    uiButton(s, screenCanvas, "PortraitButton", "Portrait Parking", {ui::kTopRight, ui::kTopRight, {-40, -40}, {460, 120}},
-             [panelRef] {
-                 if (SceneObject* p = panelRef.get()) p->setActive(true);
-             },
-             "portrait", kGreen);
+    open.onClick.add([panelRef] {
+        if (SceneObject* p = panelRef.get()) p->setActive(true);
+    });
     SceneObject& box = uiPanel(s, panel, "Box", {ui::kBottom, ui::kBottom, {0, 30}, {1500, 900}}, kOpaquePanel, "panel").sceneObject();
     uiLabel(s, box, "Header", "Portrait Parking", 72, {ui::kTop, ui::kTop, {0, -20}, {1200, 100}}, kGold);
     uiButton(s, box, "BackButton", "Back", {ui::kBottomLeft, ui::kBottomLeft, {40, 30}, {300, 100}},
