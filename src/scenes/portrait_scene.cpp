@@ -238,7 +238,7 @@ void buildPortraitScene(Scene& s, const GameContent& content) {
     for (int i = 0; i < 3; ++i) {
         Image& heart = uiPanel(s, canvas, "Heart" + std::to_string(i),
                                {ui::kTopLeft, ui::kTopLeft, {40.0f + static_cast<float>(i) * 130.0f, -40.0f}, {110, 110}},
-                               ui::kRed, "button");
+                               {0.9f, 0.15f, 0.2f, 1.0f}, "heart");
         auto& fade = heart.sceneObject().addComponent<TweenAnimation>();
         fade.animationType = TweenAnimationType::Scale;
         fade.endValue = Vec3(0.35f);

@@ -115,7 +115,7 @@ TEST(ProgramScreenshotTest, APortraitLevelIsAnUprightPictureWithItsThumbControls
     // The pedal area at the bottom right, the pause button at the top right, the first heart at the top left.
     EXPECT_TRUE(near(img.at(560, 940), {42, 125, 59}));
     EXPECT_TRUE(near(img.at(620, 100), kButtonFace));
-    EXPECT_TRUE(near(img.at(60, 60), {217, 51, 38}));
+    EXPECT_TRUE(near(img.at(64, 70), {230, 38, 51}));
 }
 
 } // namespace
