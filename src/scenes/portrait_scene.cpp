@@ -294,6 +294,9 @@ void buildPortraitScene(Scene& s, const GameContent& content) {
                                     {"Restart", call(&PortraitParkingLevelsManager::RestartGame)},
                                     {"Menu", call(&PortraitParkingLevelsManager::GoToMainMenu)},
                                     {"Vibrations", call(&PortraitParkingLevelsManager::ToggleVibrations)}});
+    // The pause key closes the dialogue it opened.
+    if (Transform* resume = manager.pausePanel->transform().find("Resume"))
+        resume->sceneObject().addComponent<KeyBinding>("pause", std::vector<std::string>{}, false);
     Image& vib = uiPanel(s, *manager.pausePanel, "VibrationsOn", {ui::kCenter, ui::kCenter, {380, -400}, {90, 90}},
                          {0.3f, 0.9f, 0.4f, 1.0f}, "tick");
     manager.vibrationsOnImage = &vib.sceneObject();
