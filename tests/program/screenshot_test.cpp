@@ -118,5 +118,36 @@ TEST(ProgramScreenshotTest, APortraitLevelIsAnUprightPictureWithItsThumbControls
     EXPECT_TRUE(near(img.at(64, 70), {230, 38, 51}));
 }
 
+TEST(ProgramScreenshotTest, TheMenuWindowTurnsUprightForThePortraitGameAndBackAfterIt) {
+    const std::string toPortrait = "click PlayScreen/PlayButton\nclick LevelScreen/PortraitButton\n"
+                                   "click LevelScreen/PortraitPanel/Box/PortraitLevel_0\nclick VehicleScreen/PlayButton\n"
+                                   "wait 1\nexpect-scene 5\n";
+    const std::pair<std::string, bool> cases[] = {
+        {toPortrait, true},
+        {toPortrait + "click PortraitCanvas/PauseButton\nclick PortraitCanvas/PausePanel/Menu\nwait 1\nexpect-scene 0\n", false},
+    };
+    for (const auto& [steps, upright] : cases) {
+        TempDir dir;
+        const auto script = dir.path() / "turn.txt";
+        std::ofstream(script) << steps;
+        const auto shot = dir.path() / "turn.png";
+        const auto r = runProgram({"--script", script.string(), "--screenshot", shot.string(), "--data-dir",
+                                   (dir.path() / "save").string()},
+                                  {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+        ASSERT_EQ(r.status, 0) << r.err << r.out;
+        const Image img = loadPng(shot);
+        if (upright) {
+            // Turned as a phone turns (fitted to the offscreen display's height), not squeezed into the
+            // menu window's 720 rows.
+            EXPECT_NEAR(static_cast<double>(img.width) / img.height, 9.0 / 16.0, 0.01);
+            EXPECT_GT(img.height, 720);
+        } else {
+            // Back in the menu at the window's own size.
+            EXPECT_EQ(img.width, 1280);
+            EXPECT_EQ(img.height, 720);
+        }
+    }
+}
+
 } // namespace
 } // namespace hh::test
