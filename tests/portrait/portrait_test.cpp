@@ -155,6 +155,8 @@ TEST(PortraitContentTest, ARowOfConesIsSpreadAlongItsPathAtItsSpacing) {
     EXPECT_NEAR(o[1].position.z, 2.5f, 1e-3f);
     EXPECT_NEAR(o[3].position.x, 2.5f, 1e-3f);
     EXPECT_NEAR(o[4].position.x, 5.0f, 1e-3f);
+    EXPECT_NEAR(o[1].yaw, 0.0f, 1e-3f); // each turned with its stretch of the path
+    EXPECT_NEAR(o[4].yaw, 90.0f, 1e-3f);
     EXPECT_EQ(o[5].kind, LevelObject::Kind::Wall);
     EXPECT_NEAR(o[5].size.z, 4.0f, 1e-3f);
     EXPECT_NEAR(o[6].size.z, 3.0f, 1e-3f);
