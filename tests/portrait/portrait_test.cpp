@@ -162,6 +162,27 @@ TEST(PortraitContentTest, ARowOfConesIsSpreadAlongItsPathAtItsSpacing) {
     EXPECT_NEAR(o[6].size.z, 3.0f, 1e-3f);
 }
 
+TEST_F(PortraitTest, NextPlaysTheFollowingLevelAndAfterTheLastGoesToTheMenu) {
+    const std::pair<int, int> cases[] = {{4, MTS::PORTRAIT_INDEX}, {19, MTS::MAINMENU_INDEX}};
+    for (const auto& [level, scene] : cases) {
+        play(level);
+        reachPad();
+        runSeconds(3.1);
+        ASSERT_TRUE(manager->successPanel->activeSelf());
+        Transform* next = manager->successPanel->transform().find("Next");
+        ASSERT_NE(next, nullptr);
+        next->sceneObject().getComponent<Button>()->click();
+        runFrames(2);
+        EXPECT_EQ(engine->scenes().activeScene()->buildIndex(), scene) << "after level " << level;
+        if (scene == MTS::PORTRAIT_INDEX) {
+            auto* now = engine->findObjectOfType<PortraitParkingLevelsManager>();
+            ASSERT_NE(now, nullptr);
+            EXPECT_EQ(now->currentLevel, level + 1);
+            EXPECT_EQ(PrefsManager::store().getInt("CurrentPortraitLevel"), level + 1);
+        }
+    }
+}
+
 TEST_F(PortraitTest, TouchingTheSameObstacleTwiceCostsOneHeart) {
     play(0);
     auto all = obstacles();
