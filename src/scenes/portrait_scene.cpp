@@ -65,11 +65,12 @@ void carPark(Scene& s, SceneObject& area) {
     ground(s, area, material(e, "PortraitAsphalt", {0.22f, 0.23f, 0.25f}));
     Material& paint = material(e, "PortraitBayPaint", {0.92f, 0.92f, 0.88f});
     Material& post = material(e, "PortraitLampPost", {0.35f, 0.36f, 0.4f});
-    for (int row = -1; row <= 1; row += 2) {
+    // Two rows of painted bays, left and right of the courses.
+    for (const float side : {-40.0f, 40.0f}) {
         for (int i = -8; i <= 8; ++i) {
             ShapeSpec line;
-            line.size = {0.15f, 0.02f, 5.0f};
-            line.position = {static_cast<float>(i) * 3.0f + row * 40.0f, 0.02f, -60.0f + row * 0.0f};
+            line.size = {5.0f, 0.02f, 0.15f};
+            line.position = {side, 0.02f, static_cast<float>(i) * 3.0f + 30.0f};
             line.castShadows = false;
             shapeObject(s, "BayLine", &area, line, paint);
         }
