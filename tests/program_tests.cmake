@@ -68,3 +68,22 @@ foreach(entry "6;ZigZag" "7;PoliceChase" "8;ParkingShowcase")
     set_tests_properties(${name} PROPERTIES LABELS autoplay TIMEOUT 300)
   endforeach()
 endforeach()
+
+# Every portrait parking level, cleared by the bot with all three hearts, in the first and the last
+# vehicle of the garage.
+foreach(level RANGE 0 19)
+  foreach(vehicle 0 4)
+    set(name portrait_level${level}_vehicle${vehicle})
+    add_test(NAME ${name}
+             COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:heavyhaul> -DLEVEL=${level} -DVEHICLE=${vehicle} -DLAST=19
+                     -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${name} -P ${CMAKE_CURRENT_SOURCE_DIR}/portrait_check.cmake)
+    set_tests_properties(${name} PROPERTIES LABELS autoplay TIMEOUT 120)
+  endforeach()
+endforeach()
+
+# The menu's portrait level picker into the portrait parking game, its pause dialogue and back.
+add_test(NAME script_portrait_flow
+         COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:heavyhaul> -DSCRIPT=${CMAKE_CURRENT_SOURCE_DIR}/program/portrait_flow.txt
+                 -DEVENTS=Menu_S -DWORK=${CMAKE_CURRENT_BINARY_DIR}/script_portrait_flow
+                 -P ${CMAKE_CURRENT_SOURCE_DIR}/script_flow_check.cmake)
+set_tests_properties(script_portrait_flow PROPERTIES LABELS autoplay TIMEOUT 120)

@@ -17,6 +17,7 @@ struct ProgramOptions {
     std::string contentDir;          // content folder; empty for the one shipped with the game
     std::optional<int> level;        // play this level of the gameplay scene
     std::optional<int> vehicle;
+    std::optional<int> portraitLevel; // play this portrait parking level (scene 5)
     bool freeRoam = false;
     bool autoplay = false;           // the bot driver plays
     double maxSeconds = 600.0;       // give up an autoplay after this much game time

@@ -1,6 +1,8 @@
 #include "program/play_session.h"
 
 #include "autoplay/bot_driver.h"
+#include "autoplay/portrait_bot.h"
+#include "progress/game_types.h"
 #include "platform/core/engine.h"
 #include "program/mode_autoplay.h"
 #include "progress/prefs_manager.h"
@@ -12,6 +14,12 @@ std::string checkChoice(const ProgramOptions& options, const GameContent& conten
     const int vehicles = static_cast<int>(content.vehicles.size());
     if (options.level && *options.level >= levels)
         return "--level: there is no level " + std::to_string(*options.level) + " (levels 0 to " + std::to_string(levels - 1) + ")";
+    const int portraitLevels = static_cast<int>(content.portraitLevels.size());
+    if (options.portraitLevel && *options.portraitLevel >= portraitLevels)
+        return "--portrait-level: there is no portrait level " + std::to_string(*options.portraitLevel) +
+               (portraitLevels ? " (levels 0 to " + std::to_string(portraitLevels - 1) + ")" : " (the content has none)");
+    if (options.portraitLevel && (options.level || options.freeRoam))
+        return "--portrait-level cannot be played with --level or --free-roam";
     if (options.vehicle && *options.vehicle >= vehicles)
         return "--vehicle: there is no vehicle " + std::to_string(*options.vehicle) + " (vehicles 0 to " +
                std::to_string(vehicles - 1) + ")";
@@ -19,6 +27,18 @@ std::string checkChoice(const ProgramOptions& options, const GameContent& conten
 }
 
 void startSession(Engine& engine, const ProgramOptions& options, const std::shared_ptr<const GameContent>& content) {
+    if (options.portraitLevel) {
+        // What the menu's portrait level picker and vehicle screen would store.
+        PrefsManager::store().setInt("CurrentPortraitLevel", *options.portraitLevel);
+        PrefsManager::SetSelectedVehicle(options.vehicle.value_or(0));
+        engine.runFrame(0.0f);
+        engine.scenes().loadScene(MTS::PORTRAIT_INDEX);
+        if (options.autoplay) {
+            auto& bot = engine.scenes().persistentScene().createObject("PortraitBot").addComponent<PortraitBot>();
+            bot.guide = content->portraitLevels[static_cast<size_t>(*options.portraitLevel)].guide;
+        }
+        return;
+    }
     if (options.sceneGiven && isModeScene(options.scene) && !options.level && !options.freeRoam) {
         startModeSession(engine, options);
         return;

@@ -7,6 +7,7 @@
 #include "program/prefs_command.h"
 #include "program/autoplay_run.h"
 #include "program/mode_autoplay.h"
+#include "program/portrait_run.h"
 #include "program/window_run.h"
 #include "program/script_run.h"
 #include "scenes/content.h"
@@ -112,6 +113,9 @@ int runProgram(int argc, char** argv) {
     app.add_option("--data-dir", o.dataDir, "Folder of the save data (default $XDG_DATA_HOME/heavyhaul)");
     app.add_option("--level", o.level, "Play this level of the level list (see `heavyhaul levels`)")->check(kNonNegativeInt);
     app.add_option("--vehicle", o.vehicle, "Drive this vehicle of the garage (0 first)")->check(kNonNegativeInt);
+    app.add_option("--portrait-level", o.portraitLevel,
+                   "Play this level of the portrait parking game (see `heavyhaul portrait-levels`; 0 first)")
+        ->check(kNonNegativeInt);
     app.add_flag("--free-roam", o.freeRoam, "Roam the world freely instead of playing a level");
     app.add_flag("--autoplay", o.autoplay, "The bot driver plays the level");
     app.add_option("--max-seconds", o.maxSeconds,
@@ -130,6 +134,7 @@ int runProgram(int argc, char** argv) {
         ->check(CLI::IsMember({"fill", "no-fill", "slow"}));
     app.add_flag("--offline", o.offline, "The device has no internet: no ads are shown and rewarded buttons say so");
     auto* levels = app.add_subcommand("levels", "Print the level list as JSON");
+    auto* portraitLevels = app.add_subcommand("portrait-levels", "Print the portrait parking levels as JSON");
     auto* uiTree = app.add_subcommand("ui-tree", "Print the interface of a scene as JSON (--scene N, default 0)");
     app.add_option("--script", o.script, "Play a script of interface steps (click, back, wait, autoplay, expect-...)");
 
@@ -171,6 +176,8 @@ int runProgram(int argc, char** argv) {
         if (prefs->parsed()) return runPrefsCommand(prefsCmd, dataDirFor(o));
         if (levels->parsed()) return printLevels(o);
         if (uiTree->parsed()) return printUiTree(o);
+        if (portraitLevels->parsed()) return printPortraitLevels(o);
+        if (o.portraitLevel && o.headless && o.script.empty()) return runPortrait(o);
         const bool levelRun = o.headless && o.script.empty() && (o.autoplay || o.level || o.freeRoam);
         if (!o.trace.empty() && !levelRun)
             return usageError(
@@ -179,7 +186,8 @@ int runProgram(int argc, char** argv) {
         const bool sceneRun = o.autoplay && o.sceneGiven && o.scene != 1 && o.script.empty();
         if (sceneRun && !isModeScene(o.scene))
             return usageError("--scene " + std::to_string(o.scene) +
-                              " --autoplay: the bot plays levels (scene 1, with --level N) and scenes 6, 7 and 8");
+                              " --autoplay: the bot plays levels (scene 1, with --level N), portrait levels (scene 5, with "
+                              "--portrait-level N) and scenes 6, 7 and 8");
         if (sceneRun && (o.level || o.freeRoam))
             return usageError("--level and --free-roam are levels of scene 1, not of scene " + std::to_string(o.scene));
         if (o.headless && !o.script.empty()) return runScript(o);

@@ -54,6 +54,11 @@ int runWindowed(const ProgramOptions& options) {
         if (options.seconds) w.realSecondsLimit = *options.seconds * 3.0 + 30.0;
     }
     w.screenshot = options.screenshot;
+    if (options.portraitLevel) {
+        // A run that starts upright opens a phone-shaped window.
+        w.width = 720;
+        w.height = 1280;
+    }
     WindowedHost host(*engine, w);
     if (!host.open()) {
         std::cerr << "heavyhaul: cannot open a window with OpenGL 3.3 (see the log); --headless runs without one\n";

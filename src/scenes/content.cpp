@@ -1,6 +1,7 @@
 #include "scenes/content.h"
 
 #include "scenes/content_reader.h"
+#include "scenes/portrait_content.h"
 
 #include <map>
 #include <set>
@@ -245,6 +246,10 @@ GameContent loadContent(const fs::path& dir) {
     texts.world = JsonField::readFile(dir / "world.json", shown(dir, "world.json"));
     texts.levels = JsonField::readFile(dir / "levels.json", shown(dir, "levels.json"));
     texts.vehicles = JsonField::readFile(dir / "vehicles.json", shown(dir, "vehicles.json"));
+    // The portrait courses are a file of their own; a folder made before them plays without them.
+    std::error_code ec;
+    if (fs::exists(dir / "portrait_levels.json", ec))
+        texts.portraitLevels = JsonField::readFile(dir / "portrait_levels.json", shown(dir, "portrait_levels.json"));
     return parseContent(texts, dir);
 }
 
@@ -254,6 +259,8 @@ GameContent parseContent(const ContentTexts& texts, const fs::path& dir) {
     c.world = readWorld(texts.world, shown(dir, "world.json"));
     readLevels(texts.levels, shown(dir, "levels.json"), c);
     readVehicles(texts.vehicles, shown(dir, "vehicles.json"), c);
+    if (!texts.portraitLevels.empty())
+        c.portraitLevels = readPortraitLevels(texts.portraitLevels, shown(dir, "portrait_levels.json"));
     return c;
 }
 

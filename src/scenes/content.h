@@ -56,6 +56,17 @@ struct LevelEntry {
     std::vector<GuidePoint> guide;
 };
 
+/// A course of the portrait parking game (content/portrait_levels.json).
+struct PortraitLevelEntry {
+    std::string name;
+    GroundPose start;
+    GroundPose destination;
+    /// Every obstacle placed (rows already spread out); walls carry their size.
+    std::vector<LevelObject> obstacles;
+    /// The line the bot driver follows from the start to the pad.
+    std::vector<Vec3> guide;
+};
+
 struct VehicleEntry {
     std::string id;   // template name suffix: "PlayerVehicles/<id>"
     std::string name; // shown in the garage
@@ -112,6 +123,7 @@ struct GameContent {
     LevelEntry freeRoam;
     std::vector<VehicleEntry> vehicles;
     WorldLayout world;
+    std::vector<PortraitLevelEntry> portraitLevels;
 };
 
 /// The content folder shipped with the game (next to the program, or the source tree's).
@@ -123,6 +135,7 @@ GameContent loadContent(const std::filesystem::path& dir);
 /// The texts of the three content files.
 struct ContentTexts {
     std::string world, levels, vehicles;
+    std::string portraitLevels; // empty: a content folder without portrait courses
 };
 /// Checks content already in memory; errors name the files as if they were in `dir`.
 GameContent parseContent(const ContentTexts& texts, const std::filesystem::path& dir);

@@ -8,6 +8,7 @@
 #include "scenes/parking_showcase_scene.h"
 #include "scenes/police_chase_scene.h"
 #include "scenes/zigzag_scene.h"
+#include "scenes/portrait_scene.h"
 #include "scenes/props.h"
 #include "scenes/vehicle_templates.h"
 
@@ -26,6 +27,7 @@ void registerGameScenes(Engine& engine, GameContent content) {
     scenes.registerScene(kZigZagIndex, "ZigZag", [shared](Scene& s) { buildZigZagScene(s, *shared); });
     scenes.registerScene(kPoliceChaseIndex, "PoliceChase", [shared](Scene& s) { buildPoliceChaseScene(s, *shared); });
     scenes.registerScene(kParkingShowcaseIndex, "ParkingShowcase", [shared](Scene& s) { buildParkingShowcaseScene(s, *shared); });
+    scenes.registerScene(MTS::PORTRAIT_INDEX, "PortraitParking", [shared](Scene& s) { buildPortraitScene(s, *shared); });
     // Build indexes whose content comes later keep an empty scene, so loading them is harmless.
     const std::pair<int, const char*> others[] = {{MTS::MAINMENU_INDEX, "MainMenu"},
                                                   {MTS::INFINITEDRIVE_INDEX, "InfiniteDrive"},

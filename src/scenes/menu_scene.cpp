@@ -29,6 +29,7 @@
 #include "scenes/controls_panel.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/mode_unlock_notice.h"
+#include "portrait/portrait_level_picker.h"
 #include "scenes/scene_kit.h"
 #include "scenes/ui_kit.h"
 #include "vehicle/light_controller.h"
@@ -274,6 +275,43 @@ LevelButton& levelButton(Scene& s, SceneObject& group, MainMenuScript& menu, int
     return lb;
 }
 
+/// The portrait parking game's way in: a button on the level screen that opens a grid of its levels.
+void buildPortraitPicker(Scene& s, SceneObject& screenCanvas, MainMenuScript& menu, int levelCount) {
+    if (levelCount == 0) return;
+    Ref<MainMenuScript> m(menu);
+    // The button first, so that the open panel covers it.
+    Button& open = uiButton(s, screenCanvas, "PortraitButton", "Portrait Parking",
+                            {ui::kBottomRight, ui::kBottomRight, {-40, 40}, {520, 110}}, nullptr, "portrait", kGreen);
+    Image& dim = uiFullPanel(s, screenCanvas, "PortraitPanel", kPanelBackdrop);
+    SceneObject& panel = dim.sceneObject();
+    Ref<SceneObject> panelRef(panel);
+    open.onClick.add([panelRef] {
+        if (SceneObject* p = panelRef.get()) p->setActive(true);
+    });
+    SceneObject& box = uiPanel(s, panel, "Box", {ui::kBottom, ui::kBottom, {0, 30}, {1500, 900}}, kOpaquePanel, "panel").sceneObject();
+    uiLabel(s, box, "Header", "Portrait Parking", 72, {ui::kTop, ui::kTop, {0, -20}, {1200, 100}}, kGold);
+    uiButton(s, box, "BackButton", "Back", {ui::kBottomLeft, ui::kBottomLeft, {40, 30}, {300, 100}},
+             [panelRef] {
+                 if (SceneObject* p = panelRef.get()) p->setActive(false);
+             },
+             "", ui::kRoundButton);
+    auto& picker = panel.addComponent<PortraitLevelPicker>();
+    const Vec2 size{240, 140};
+    for (int i = 0; i < levelCount; ++i) {
+        const Vec2 at{(static_cast<float>(i % 5) - 2.0f) * 270.0f, 250.0f - static_cast<float>(i / 5) * 165.0f};
+        Button& b = uiButton(s, box, "PortraitLevel_" + std::to_string(i), std::to_string(i + 1), {ui::kCenter, ui::kCenter, at, size},
+                             [m, panelRef, i] {
+                                 if (SceneObject* p = panelRef.get()) p->setActive(false);
+                                 if (MainMenuScript* script = m.get()) script->SelectPortraitModeLevel(i);
+                             });
+        b.defaultFocus = i == 0;
+        Image& tick = uiPanel(s, b.sceneObject(), "Tick", {ui::kTopRight, ui::kTopRight, {-6, -6}, {50, 50}}, {0.2f, 0.8f, 0.3f, 1.0f}, "tick");
+        tick.raycastTarget = false;
+        picker.levels.push_back({&b, &lockOverlay(s, b.sceneObject(), size), &tick.sceneObject()});
+    }
+    panel.setActive(false);
+}
+
 void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu) {
     Engine& e = s.engine();
     Ref<MainMenuScript> m(menu);
@@ -357,6 +395,7 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
         if (l.type == ModeType::FreeRoam) add(levelCount, content.freeRoam.name);
     }
     panel.setActive(false);
+    buildPortraitPicker(s, c, menu, static_cast<int>(content.portraitLevels.size()));
 }
 
 void buildVehicleScreen(Scene& s, MainMenuScript& menu) {

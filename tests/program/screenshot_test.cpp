@@ -101,5 +101,53 @@ TEST(ProgramScreenshotTest, AScriptInTheWindowEndsOnItsLastScreen) {
     EXPECT_GT(img.distinctColours(), 100);
 }
 
+TEST(ProgramScreenshotTest, APortraitLevelIsAnUprightPictureWithItsThumbControls) {
+    TempDir dir;
+    const auto shot = dir.path() / "portrait.png";
+    const auto r = runProgram({"--portrait-level", "3", "--seconds", "5", "--screenshot", shot.string(), "--data-dir",
+                               (dir.path() / "save").string()},
+                              {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Image img = loadPng(shot);
+    ASSERT_EQ(img.width, 720);
+    ASSERT_EQ(img.height, 1280);
+    EXPECT_GT(img.distinctColours(), 300); // a course, not a cleared screen
+    // The pedal area at the bottom right, the pause button at the top right, the first heart at the top left.
+    EXPECT_TRUE(near(img.at(560, 940), {42, 125, 59}));
+    EXPECT_TRUE(near(img.at(620, 100), kButtonFace));
+    EXPECT_TRUE(near(img.at(64, 70), {230, 38, 51}));
+}
+
+TEST(ProgramScreenshotTest, TheMenuWindowTurnsUprightForThePortraitGameAndBackAfterIt) {
+    const std::string toPortrait = "click PlayScreen/PlayButton\nclick LevelScreen/PortraitButton\n"
+                                   "click LevelScreen/PortraitPanel/Box/PortraitLevel_0\nclick VehicleScreen/PlayButton\n"
+                                   "wait 1\nexpect-scene 5\n";
+    const std::pair<std::string, bool> cases[] = {
+        {toPortrait, true},
+        {toPortrait + "click PortraitCanvas/PauseButton\nclick PortraitCanvas/PausePanel/Menu\nwait 1\nexpect-scene 0\n", false},
+    };
+    for (const auto& [steps, upright] : cases) {
+        TempDir dir;
+        const auto script = dir.path() / "turn.txt";
+        std::ofstream(script) << steps;
+        const auto shot = dir.path() / "turn.png";
+        const auto r = runProgram({"--script", script.string(), "--screenshot", shot.string(), "--data-dir",
+                                   (dir.path() / "save").string()},
+                                  {"SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy"});
+        ASSERT_EQ(r.status, 0) << r.err << r.out;
+        const Image img = loadPng(shot);
+        if (upright) {
+            // Turned as a phone turns (fitted to the offscreen display's height), not squeezed into the
+            // menu window's 720 rows.
+            EXPECT_NEAR(static_cast<double>(img.width) / img.height, 9.0 / 16.0, 0.01);
+            EXPECT_GT(img.height, 720);
+        } else {
+            // Back in the menu at the window's own size.
+            EXPECT_EQ(img.width, 1280);
+            EXPECT_EQ(img.height, 720);
+        }
+    }
+}
+
 } // namespace
 } // namespace hh::test

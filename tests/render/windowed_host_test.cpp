@@ -151,7 +151,9 @@ TEST_F(WindowedHostTest, TurningToPortraitGivesATallWindow) {
     EXPECT_EQ(device->orientation(), ScreenOrientation::Portrait);
     EXPECT_LT(device->screenWidth(), device->screenHeight());
     EXPECT_EQ(img.width, device->screenWidth());
-    EXPECT_EQ(img.height, 720);
+    // Turned as a phone turns (the 1280 x 720 window stands up, fitted to the display), not squeezed
+    // into its 720 rows.
+    EXPECT_GT(img.height, 720);
     EXPECT_NEAR(static_cast<float>(img.width) / static_cast<float>(img.height), 9.0f / 16.0f, 0.01f);
 }
 

@@ -239,13 +239,40 @@ void WindowedHost::applyDeviceSettings() {
     if (orientation != m_appliedOrientation) {
         const bool first = m_appliedOrientation < 0;
         m_appliedOrientation = orientation;
-        // A window cannot turn like a phone: it keeps its height and takes a tall or a wide shape.
         const bool portrait = m_device.orientation() == ScreenOrientation::Portrait;
-        if (!m_options.fullscreen && (!first || portrait)) {
+        if (!m_options.fullscreen && first && portrait) {
+            // Opened for an upright scene: keep the height asked for, in a phone's shape.
             int w = 0, h = 0;
             SDL_GetWindowSize(m_window, &w, &h);
-            const int wanted = portrait ? static_cast<int>(std::lround(h * 9.0 / 16.0)) : static_cast<int>(std::lround(h * 16.0 / 9.0));
-            SDL_SetWindowSize(m_window, wanted, h);
+            SDL_SetWindowSize(m_window, static_cast<int>(std::lround(h * 9.0 / 16.0)), h);
+        } else if (!m_options.fullscreen && !first) {
+            // The window turns as a phone would (1280 x 720 becomes 720 x 1280), shrunk to fit the
+            // desktop when it is not that tall.
+            int w = 0, h = 0;
+            SDL_GetWindowSize(m_window, &w, &h);
+            const bool turned = (h > w) != portrait;
+            if (turned && m_sizeBeforeTurnW > 0 && (m_sizeBeforeTurnH > m_sizeBeforeTurnW) == portrait) {
+                // Turning back: the size the window had before it turned.
+                w = m_sizeBeforeTurnW;
+                h = m_sizeBeforeTurnH;
+                m_sizeBeforeTurnW = m_sizeBeforeTurnH = 0;
+                SDL_SetWindowSize(m_window, w, h);
+                updateSize();
+                return;
+            }
+            if (turned) {
+                m_sizeBeforeTurnW = w;
+                m_sizeBeforeTurnH = h;
+                std::swap(w, h);
+            }
+            SDL_Rect usable{};
+            const int display = SDL_GetWindowDisplayIndex(m_window);
+            if (turned && display >= 0 && SDL_GetDisplayUsableBounds(display, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+                const double fit = std::min({1.0, static_cast<double>(usable.w) / w, static_cast<double>(usable.h) / h});
+                w = static_cast<int>(std::lround(w * fit));
+                h = static_cast<int>(std::lround(h * fit));
+            }
+            SDL_SetWindowSize(m_window, w, h);
         }
         updateSize();
     }

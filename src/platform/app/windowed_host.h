@@ -95,6 +95,7 @@ private:
     int m_pixelWidth = 0, m_pixelHeight = 0;
     int m_appliedVSync = -1;
     int m_appliedOrientation = -1;
+    int m_sizeBeforeTurnW = 0, m_sizeBeforeTurnH = 0; // the window a turn started from, restored by the turn back
     std::uint64_t m_lastCounter = 0;
     double m_startGameTime = 0.0, m_startRealTime = 0.0;
     WindowRun m_run;

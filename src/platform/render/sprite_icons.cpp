@@ -287,6 +287,18 @@ void star(Pen& p) {
     p.fillFan(outline, c);
 }
 
+// A heart: a life of the portrait parking game.
+void heart(Pen& p) {
+    Points outline;
+    for (int k = 0; k < 48; ++k) {
+        const float t = 2.0f * kPi * static_cast<float>(k) / 48.0f;
+        const float x = 16.0f * std::pow(std::sin(t), 3.0f);
+        const float y = 13.0f * std::cos(t) - 5.0f * std::cos(2.0f * t) - 2.0f * std::cos(3.0f * t) - std::cos(4.0f * t);
+        outline.add(0.5f + x / 35.0f, 0.44f - y / 35.0f);
+    }
+    p.fillFan(outline, {0.5f, 0.5f});
+}
+
 void cash(Pen& p) {
     p.box({0.05f, 0.24f}, {0.95f, 0.76f}, 0.06f);
     const ImU32 print = p.shade(0.35f);
@@ -429,6 +441,7 @@ constexpr Icon kIcons[] = {
     {"lock", lock, false},
     {"tick", tick, false},
     {"star", star, false},
+    {"heart", heart, false},
     {"cash", cash, false},
     {"back", back, false},
     {"play", play, false},

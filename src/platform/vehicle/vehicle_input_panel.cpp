@@ -62,7 +62,15 @@ VehicleInputs VehicleInputPanel::gather() const {
         out.brake = std::max(out.brake, clamp01(in.padBrake));
         if (steer == 0.0f) steer = std::clamp(in.padSteer, -1.0f, 1.0f);
     }
-    if (s.controllerType == ControllerType::Mobile) {
+    if (portraitMode) {
+        // Portrait play has one control layout whatever the landscape scheme: the pedal area, and
+        // steering by the on-screen buttons or a steering slider (a finger's or a bot's).
+        out.throttle = std::max(out.throttle, m_portraitGas);
+        out.brake = std::max(out.brake, m_portraitBrake);
+        const float screenSteer =
+            steeringWheel != 0.0f ? steeringWheel : (steerRightHeld ? 1.0f : 0.0f) - (steerLeftHeld ? 1.0f : 0.0f);
+        if (steer == 0.0f) steer = std::clamp(screenSteer, -1.0f, 1.0f);
+    } else if (s.controllerType == ControllerType::Mobile) {
         const float gas = portraitMode ? m_portraitGas : (gasHeld ? 1.0f : 0.0f);
         const float brake = portraitMode ? m_portraitBrake : (brakeHeld ? 1.0f : 0.0f);
         out.throttle = std::max(out.throttle, gas);
