@@ -13,6 +13,8 @@
 #include "traffic/traffic_light_system.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace hh {
 
@@ -103,7 +105,10 @@ void SplineTrafficAI::fixedUpdate() { detect(); }
 void SplineTrafficAI::detect() {
     PhysicsWorld* world = PhysicsWorld::find(engine());
     if (!world) return;
-    bool verdict = false;
+    // What the rays see: an obstacle always blocks; a light blocks while red or yellow and facing the
+    // car. A light's green never clears an obstacle another ray saw, and within the window after the
+    // car drove into a check volume (it is crossing), volumes are looked through.
+    bool obstacle = false, stopForLight = false;
     RayQuery q;
     q.mask = toDetect;
     q.hitTriggers = true;
@@ -112,25 +117,27 @@ void SplineTrafficAI::detect() {
     for (const auto& point : rayPoints) {
         const SceneObject* p = point.get();
         if (!p) continue;
-        RaycastHit hit;
         ++m_rays;
-        if (!world->raycast(p->transform().position(), p->transform().forward(), detectDistance, q, hit)) continue;
-        const SceneObject* other = hit.gameObject;
-        if (!other) continue;
-        if (!other->compareTag("trafficLightAICheck")) {
-            verdict = true;
-            continue;
+        world->raycastAll(p->transform().position(), p->transform().forward(), detectDistance, q, m_hits);
+        bool firstVolume = true;
+        for (const RaycastHit& h : m_hits) {
+            const SceneObject* other = h.gameObject;
+            if (!other) continue;
+            if (!other->compareTag("trafficLightAICheck")) {
+                obstacle = true;
+                break;
+            }
+            if (!firstVolume || trafficLightDetect) continue;
+            firstVolume = false;
+            const TrafficLightSystem* light = other->getComponentInParent<TrafficLightSystem>();
+            if (!light) continue;
+            const float volumeYaw = wrapDegrees(other->transform().eulerAngles().y);
+            // A volume facing the car (turned more than a right angle from it) belongs to the car's own light.
+            if (std::abs(carYaw - volumeYaw) > 90.0f && (light->redLightBool || light->yellowLightBool)) stopForLight = true;
         }
-        if (trafficLightDetect) {
-            verdict = false;
-            break;
-        }
-        const TrafficLightSystem* light = other->getComponentInParent<TrafficLightSystem>();
-        if (!light) continue;
-        const float volumeYaw = wrapDegrees(other->transform().eulerAngles().y);
-        // A volume facing the car (turned more than a right angle from it) belongs to the car's own light.
-        if (std::abs(carYaw - volumeYaw) > 90.0f) verdict = light->redLightBool || light->yellowLightBool;
+        if (obstacle) break;
     }
+    const bool verdict = obstacle || stopForLight;
     hitAtleastOnce = verdict;
 }
 
@@ -170,10 +177,12 @@ void SplineTrafficAI::onTriggerEnter(Collider& other) {
 
 void SplineTrafficAI::onCollisionEnter(const Collision& collision) {
     const SceneObject* other = collision.gameObject;
-    if (!other || RecentCollision) return;
+    if (!other) return;
     bool player = other->compareTag("Player");
     for (const Transform* t = other->transform().parent(); t && !player; t = t->parent()) player = t->sceneObject().compareTag("Player");
     if (!player) return;
+    ++m_playerContacts;
+    if (RecentCollision) return;
     RecentCollision = true;
     if (headLights) headLights->setActive(true);
     if (pathFollower) pathFollower->setSpeed(0.0f);

@@ -11,6 +11,7 @@
 #include "platform/core/object.h"
 #include "platform/paths/path_follower.h"
 #include "platform/paths/path_node.h"
+#include "platform/physics/physics_world.h"
 
 #include <vector>
 
@@ -60,6 +61,8 @@ public:
     bool recentCollision() const { return RecentCollision; }
     float cruiseSpeed() const { return originalSpeed; }
     bool brakeLampsOn() const;
+    /// Collisions with the player's vehicle that began, pauses or not.
+    int playerContacts() const { return m_playerContacts; }
     /// Rays cast since the car was made (for the traffic benchmark).
     long long raysCast() const { return m_rays; }
 
@@ -79,6 +82,8 @@ private:
     bool RecentCollision = false;
     int m_nodeListener = 0;
     long long m_rays = 0;
+    int m_playerContacts = 0;
+    std::vector<RaycastHit> m_hits; // kept between steps: casting allocates nothing
 };
 
 } // namespace hh

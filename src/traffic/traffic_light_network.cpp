@@ -30,9 +30,14 @@ Routine TrafficLightNetwork::cycle() {
         switch (phase) {
         case 0: GreenLight(); co_await waitForSeconds(greenLightTime); break;
         case 1: OrangeLight(); co_await waitForSeconds(yellowLightTime); break;
-        default: RedLight(); co_await waitForSeconds(redLightTime); break;
+        case 2: RedLight(); co_await waitForSeconds(redLightTime); break;
+        default:
+            // The crossing road shows yellow before red too: no green ever turns straight to red.
+            for (auto& l : trafficLightsPerpendicular) if (l) l->OrangeLight();
+            co_await waitForSeconds(yellowLightTime);
+            break;
         }
-        phase = (phase + 1) % 3;
+        phase = (phase + 1) % 4;
     }
 }
 

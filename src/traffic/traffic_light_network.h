@@ -1,5 +1,6 @@
 // TrafficLightNetwork: one cycle for a crossing. The parallel group shows green while the
-// perpendicular group shows red and the other way round, with an all-yellow phase between.
+// perpendicular group shows red and the other way round, with an all-yellow phase between, and the
+// crossing road's yellow before its red (the parallel group stays red meanwhile).
 #pragma once
 
 #include "platform/core/component.h"

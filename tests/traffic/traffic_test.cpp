@@ -254,3 +254,26 @@ TEST_F(TrafficTest, TheLastHitOfHealthFailsTheLevel) {
 
 } // namespace
 } // namespace hh::test
+
+namespace hh::test {
+namespace {
+
+TEST_F(TrafficTest, ALightsLineNeverHidesAStoppedVehicleJustBeyondIt) {
+    for (bool insideWindow : {false, true}) {
+        SplinePath& s = road("street", {{0, 0, 0}, {0, 0, 200}});
+        TrafficLightSystem& light = lightAt(20.0f, 180.0f);
+        light.GreenLight();
+        SceneObject& bus = addBox(*scene, "Bus", {0.0f, 1.2f, 24.0f}, {2.5f, 1.6f, 4.0f}, 0.0f);
+        SplineTrafficAI& ai = car(s, 0.0, 8.0f);
+        ai.trafficLightDetect = insideWindow;
+        runSeconds(6);
+        EXPECT_LT(ai.transform().position().z, 22.0f - 2.1f) << insideWindow; // stopped short of the bus's rear
+        engine->destroy(ai.sceneObject());
+        engine->destroy(light.sceneObject());
+        engine->destroy(bus);
+        runFrames(1);
+    }
+}
+
+} // namespace
+} // namespace hh::test
