@@ -220,7 +220,7 @@ void BotDriver::fixedUpdate() {
 
     // The town's traffic: keep behind the car ahead and stop at red lights facing the vehicle.
     float safe = 1e6f;
-    if (!cmd.reverse && !m_backingOff && m_traffic.refresh(engine())) safe = m_traffic.safeSpeed(*vehicle, trafficDeceleration);
+    if (!cmd.reverse && !m_backingOff && m_traffic.refresh(engine())) safe = m_traffic.safeSpeed(*vehicle, trafficDeceleration, &m_pilot.path(), m_pilot.progress());
     m_holding = safe < 1.0f;
 
     // A vehicle that will not move although the bot drives it: back off a little the other way, then

@@ -1,5 +1,7 @@
 #include "autoplay/town_traffic_view.h"
 
+#include "autoplay/driving_path.h"
+
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/paths/path_node.h"
@@ -78,7 +80,8 @@ bool TownTrafficView::clearBehind(const VehicleController& vehicle, float distan
     return true;
 }
 
-float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceleration) {
+float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceleration, const DrivingPath* path,
+                                 float progress) {
     if (m_noseFor != &vehicle) {
         m_nose = noseOf(vehicle);
         m_noseFor = &vehicle;
@@ -99,31 +102,66 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
             const Vec3 heading = flatForward(car->transform());
             const float carSpeed = car->pathFollower ? car->pathFollower->speed() : 0.0f;
             const float steps = carSpeed > 0.5f && !car->blocked() ? 6.0f : 0.0f;
-            // Near a junction the vehicle is about to enter, a car may turn any way: any car close ahead
-            // of the nose, in either lane, is waited for.
-            const Vec3 nose = at + fwd * m_nose;
-            const Vec3 dn = from - nose;
-            if (carSpeed > 0.5f && glm::dot(dn, dn) < 14.0f * 14.0f && glm::dot(dn, fwd) > -3.0f) {
-                bool junction = false;
-                for (const Vec3& j : m_junctions) {
-                    const Vec3 a = j - nose, b = j - from;
-                    // The car heads into the junction (not away from it) and so does the vehicle.
-                    if (glm::dot(a, a) < 16.0f * 16.0f && glm::dot(b, b) < 12.0f * 12.0f && glm::dot(b, heading) > 0.0f &&
-                        glm::dot(a, fwd) > 5.0f) // never stop once in the crossing
-                        junction = true;
-                }
-                if (junction) {
-                    room = 0.0f;
-                    continue;
-                }
-            }
             for (float k = 0.0f; k <= steps; k += 1.0f) {
-                const Vec3 d = from + heading * (carSpeed * 0.5f * k) - at;
-                const float along = glm::dot(d, fwd);
+                const Vec3 p = from + heading * (carSpeed * 0.5f * k);
+                const float lane = k == 0.0f ? 2.8f : 3.5f;
+                float along = -1.0f;
+                if (path && !path->empty()) {
+                    // The first point of the planned line, from here on, that passes within a lane of it.
+                    const auto& pts = path->points();
+                    for (size_t i = 0; i < pts.size(); ++i) {
+                        const float s = path->distanceAt(i) - progress;
+                        if (s < 0.0f) continue;
+                        if (s > 60.0f || pts[i].reverse) break;
+                        const Vec3 d = p - pts[i].position;
+                        if (d.x * d.x + d.z * d.z < lane * lane) {
+                            along = s;
+                            break;
+                        }
+                    }
+                } else {
+                    const Vec3 d = p - at;
+                    if (std::abs(glm::dot(d, right)) <= lane) along = glm::dot(d, fwd);
+                }
                 if (along < 0.0f || along > 60.0f) continue;
-                if (std::abs(glm::dot(d, right)) > (k == 0.0f ? 2.8f : 3.5f)) continue; // another lane
                 room = std::min(room, along - m_nose - 2.7f - kGap);
                 break;
+            }
+        }
+    }
+    // Junctions on the planned line: yield to any moving car heading into one that would get there
+    // before the vehicle is through (it may turn any way), stopping short of the crossing. Once in a
+    // crossing the vehicle drives on.
+    if (path && !path->empty() && m_traffic) {
+        const auto& pts = path->points();
+        for (const Vec3& j : m_junctions) {
+            float sJ = -1.0f;
+            for (size_t i = 0; i < pts.size(); ++i) {
+                const float sp = path->distanceAt(i) - progress;
+                if (sp < 0.0f) continue;
+                if (sp > 90.0f || pts[i].reverse) break;
+                const Vec3 d = pts[i].position - j;
+                if (d.x * d.x + d.z * d.z < 9.0f * 9.0f) {
+                    sJ = sp;
+                    break;
+                }
+            }
+            if (sJ < 0.0f) continue;
+            const float entry = sJ - m_nose - 1.0f;
+            if (entry < 0.5f) continue; // already in it
+            const float busTime = (sJ + 20.0f) / std::max(speed, 2.0f);
+            for (const auto& ref : m_traffic->AllVehicles) {
+                const SplineTrafficAI* car = ref.get();
+                if (!car || !car->sceneObject().activeInHierarchy() || car->blocked()) continue;
+                const float carSpeed = car->pathFollower ? car->pathFollower->speed() : 0.0f;
+                if (carSpeed < 0.5f) continue;
+                const Vec3 c = car->transform().position();
+                const Vec3 toJ = Vec3(j.x - c.x, 0.0f, j.z - c.z);
+                const float dJ = glm::length(toJ);
+                if (dJ > 45.0f || (dJ > 8.0f && glm::dot(toJ, flatForward(car->transform())) <= 0.0f)) continue;
+                const Vec3 fromBus = c - at;
+                if (glm::dot(fromBus, fwd) < 0.0f && std::abs(glm::dot(fromBus, right)) < 3.5f) continue; // behind it
+                if (dJ / carSpeed < busTime) room = std::min(room, entry);
             }
         }
     }

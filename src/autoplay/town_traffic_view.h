@@ -14,6 +14,7 @@ class SceneObject;
 class TrafficController;
 class TrafficLightSystem;
 class VehicleController;
+class DrivingPath;
 
 class TownTrafficView {
 public:
@@ -33,7 +34,10 @@ public:
     /// The highest speed (m/s) at which `vehicle` can still stop in time for what is ahead of it in its
     /// lane: traffic cars, and red or yellow lights facing it (a yellow it can no longer stop for is
     /// driven through). Large when the way is clear.
-    float safeSpeed(const VehicleController& vehicle, float deceleration);
+    /// With a planned line (and how far along it the vehicle is), "in its lane" means near that line,
+    /// so a turning vehicle looks where it is going rather than where it points.
+    float safeSpeed(const VehicleController& vehicle, float deceleration, const DrivingPath* path = nullptr,
+                    float progress = 0.0f);
     /// No traffic car within `distance` metres behind the vehicle's origin, near its line.
     bool clearBehind(const VehicleController& vehicle, float distance) const;
     /// Distance from the vehicle's origin to its nose.
