@@ -21,8 +21,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -135,23 +133,6 @@ public:
         TrafficController* tc = m_view.traffic();
         if (!tc) return;
         m_maxCars = std::max(m_maxCars, tc->activeCars());
-        if (std::getenv("HH_TRAFFIC_DEBUG")) {
-            const int h = hits();
-            const VehicleController* pv = VehicleRegistry::of(engine).playerVehicle();
-            if (h != m_lastHits && pv) {
-                const Vec3 bp = pv->transform().position();
-                std::fprintf(stderr, "DBG t=%.1f hits %d bus %.1f %.1f yaw %.0f kmh %.1f\n", engine.time().time(), h, bp.x, bp.z,
-                             pv->transform().eulerAngles().y, pv->speed());
-                for (const auto& car : tc->AllVehicles) {
-                    const Vec3 d = car->transform().position() - bp;
-                    if (car->sceneObject().activeInHierarchy() && glm::dot(d, d) < 100.0f)
-                        std::fprintf(stderr, "DBG   car %.1f %.1f yaw %.0f speed %.1f blocked %d\n", car->transform().position().x,
-                                     car->transform().position().z, car->transform().eulerAngles().y,
-                                     car->pathFollower->speed(), car->blocked());
-                }
-            }
-            m_lastHits = h;
-        }
         const VehicleController* v = VehicleRegistry::of(engine).playerVehicle();
         if (!v) return;
         if (m_noseFor != v) {
@@ -191,7 +172,6 @@ private:
     float m_nose = 6.0f;
     int m_maxCars = 0;
     int m_redRun = 0;
-    int m_lastHits = 0;
 };
 
 } // namespace

@@ -170,13 +170,18 @@ void SplineTrafficAI::IncreaseSpeed() {
 }
 
 void SplineTrafficAI::onTriggerEnter(Collider& other) {
-    if (!other.sceneObject().compareTag("trafficLightAICheck")) return;
-    trafficLightDetect = true;
-    invoke("CloseTrafficLightDetect", 10.0);
+    if (other.sceneObject().compareTag("trafficLightAICheck")) {
+        trafficLightDetect = true;
+        invoke("CloseTrafficLightDetect", 10.0);
+        return;
+    }
+    // A car whose body is a trigger meets the player's vehicle this way.
+    playerContact(&other.sceneObject());
 }
 
-void SplineTrafficAI::onCollisionEnter(const Collision& collision) {
-    const SceneObject* other = collision.gameObject;
+void SplineTrafficAI::onCollisionEnter(const Collision& collision) { playerContact(collision.gameObject); }
+
+void SplineTrafficAI::playerContact(const SceneObject* other) {
     if (!other) return;
     bool player = other->compareTag("Player");
     for (const Transform* t = other->transform().parent(); t && !player; t = t->parent()) player = t->sceneObject().compareTag("Player");

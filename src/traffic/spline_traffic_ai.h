@@ -76,6 +76,7 @@ public:
 
 private:
     void detect();
+    void playerContact(const SceneObject* other);
     Vec3 lastPosition{0.0f};
     float originalSpeed = 0.0f;
     bool hitAtleastOnce = false;

@@ -73,7 +73,7 @@ protected:
     Scene* scene = nullptr;
 };
 
-TEST_F(TrafficTest, ANetworksTwoGroupsNeverShowGreenTogether) {
+TEST_F(TrafficTest, ANetworksTwoGroupsNeverShowGreenTogetherAndGreenAlwaysTurnsYellowFirst) {
     for (int round = 0; round < 3; ++round) { // each round draws its own starting phase
         SceneObject& o = scene->createObject("Crossing");
         o.setActive(false);
@@ -85,9 +85,16 @@ TEST_F(TrafficTest, ANetworksTwoGroupsNeverShowGreenTogether) {
         EXPECT_FALSE(a.redLightBool || a.yellowLightBool || a.greenLightBool); // dark until driven
         o.setActive(true);
         int greens = 0;
+        bool wasGreen[2] = {false, false};
         for (int frame = 0; frame < 60 * 90; ++frame) {
             engine->runFrame(kFrame);
             ASSERT_FALSE(a.greenLightBool && b.greenLightBool) << "frame " << frame;
+            // Every green ends in yellow, on both roads.
+            const TrafficLightSystem* both[2] = {&a, &b};
+            for (int i = 0; i < 2; ++i) {
+                ASSERT_FALSE(wasGreen[i] && both[i]->redLightBool) << "light " << i << " frame " << frame;
+                wasGreen[i] = both[i]->greenLightBool;
+            }
             greens += a.greenLightBool ? 1 : 0;
             ASSERT_EQ(a.redLightBool + a.yellowLightBool + a.greenLightBool, 1);
         }
