@@ -284,3 +284,93 @@ TEST_F(TrafficTest, ALightsLineNeverHidesAStoppedVehicleJustBeyondIt) {
 
 } // namespace
 } // namespace hh::test
+
+#include "platform/render/light.h"
+#include "traffic/ai_traffic_spline.h"
+#include "traffic/flare_blinker.h"
+#include "traffic/traffic_light_ui.h"
+
+namespace hh::test {
+namespace {
+
+TEST_F(TrafficTest, AnIndicatorPulsesWhileEnabledAndFadesOutWhenDisabled) {
+    SceneObject& o = scene->createObject("RightIndicatorFront");
+    auto& lamp = o.addComponent<Light>();
+    lamp.intensity = 0.0f;
+    auto& blink = o.addComponent<FlareBlinker>();
+    blink.setEnabled(false);
+    runFrames(2);
+    blink.setEnabled(true);
+    runSeconds(0.5);
+    EXPECT_NEAR(lamp.intensity, 5.0f, 0.2f); // the peak half-way through the pulse
+    runSeconds(0.5);
+    EXPECT_NEAR(lamp.intensity, 0.0f, 0.2f);
+    runSeconds(0.25);
+    const float mid = lamp.intensity;
+    EXPECT_GT(mid, 1.5f); // pulsing again
+    blink.setEnabled(false);
+    runSeconds(0.25);
+    EXPECT_GT(lamp.intensity, 0.2f);
+    EXPECT_LT(lamp.intensity, mid);
+    runSeconds(0.3);
+    EXPECT_EQ(lamp.intensity, 0.0f);
+}
+
+TEST_F(TrafficTest, ASimpleTrafficCarWaitsForTheCarAheadOnlyAndStandsFiveSecondsAfterAHit) {
+    SplinePath& s = road("street", {{0, 0, 0}, {0, 0, 300}});
+    auto simple = [&](double percent) -> AITrafficSpline& {
+        SceneObject& o = scene->createObject("Simple");
+        o.tag = "Traffic";
+        auto& f = o.addComponent<PathFollower>();
+        f.setSpline(&s);
+        f.setPercent(percent);
+        f.setSpeed(6.0f);
+        auto& ai = o.addComponent<AITrafficSpline>();
+        ai.follower = Ref<PathFollower>(f);
+        return ai;
+    };
+    AITrafficSpline& me = simple(0.5);
+    AITrafficSpline& ahead = simple(0.6);
+    AITrafficSpline& behind = simple(0.4);
+    runFrames(1);
+    auto& aheadBox = ahead.sceneObject().addComponent<BoxCollider>(Vec3(2.0f));
+    auto& behindBox = behind.sceneObject().addComponent<BoxCollider>(Vec3(2.0f));
+    me.onTriggerEnter(behindBox);
+    EXPECT_EQ(me.follower->speed(), 6.0f);
+    me.onTriggerEnter(aheadBox);
+    EXPECT_EQ(me.follower->speed(), 0.0f);
+    me.onTriggerExit(aheadBox);
+    EXPECT_EQ(me.follower->speed(), 6.0f);
+    me.StopMovement();
+    runSeconds(4.9);
+    EXPECT_EQ(me.follower->speed(), 0.0f);
+    runSeconds(0.2);
+    EXPECT_EQ(me.follower->speed(), 6.0f);
+}
+
+TEST_F(TrafficTest, TheLightPanelShowsTheChosenLightsColour) {
+    SceneObject& panel = scene->createObject("TrafficLightPanel");
+    SceneObject& red = scene->createObject("Red", &panel);
+    SceneObject& yellow = scene->createObject("Yellow", &panel);
+    SceneObject& green = scene->createObject("Green", &panel);
+    auto& ui = scene->createObject("UI").addComponent<TrafficLightUI>();
+    ui.trafficLightUIPanel = Ref<SceneObject>(panel);
+    ui.redLight = Ref<SceneObject>(red);
+    ui.yellowLight = Ref<SceneObject>(yellow);
+    ui.greenLight = Ref<SceneObject>(green);
+    TrafficLightSystem& light = networkLight("Light");
+    ui.ToggleLights(true, &light);
+    light.RedLight();
+    runFrames(1);
+    EXPECT_TRUE(red.activeSelf());
+    EXPECT_FALSE(green.activeSelf());
+    light.GreenLight();
+    runFrames(1);
+    EXPECT_FALSE(red.activeSelf());
+    EXPECT_TRUE(green.activeSelf());
+    ui.ToggleLights(false, &light);
+    EXPECT_FALSE(panel.activeSelf());
+}
+
+} // namespace
+} // namespace hh::test
