@@ -30,7 +30,7 @@ std::unique_ptr<Engine> careerScene(const std::filesystem::path& data, bool traf
     const auto contentDir = defaultContentDir();
     addGameSystems(*engine, data, contentDir);
     auto content = std::make_shared<GameContent>(loadContent(contentDir));
-    content->levels[kCareerLevel].toLoadTraffic = traffic;
+    content->townTraffic = traffic; // the town itself is there either way
     registerGameScenes(*engine, *content);
     PrefsManager::SetSelectedLevel(kCareerLevel);
     engine->scenes().loadScene(1);

@@ -112,6 +112,8 @@ struct GameContent {
     LevelEntry freeRoam;
     std::vector<VehicleEntry> vehicles;
     WorldLayout world;
+    /// The town's traffic comes with the environment scene (benchmarks compare a town without it).
+    bool townTraffic = true;
 };
 
 /// The content folder shipped with the game (next to the program, or the source tree's).

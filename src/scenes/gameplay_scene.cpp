@@ -530,7 +530,7 @@ void buildGameplayScene(Scene& s, const GameContent& content) {
 
 void buildEnvironmentScene(Scene& s, const GameContent& content) {
     buildTownDressing(s, content);
-    buildCityTraffic(s, content);
+    if (content.townTraffic) buildCityTraffic(s, content);
 }
 
 } // namespace hh
