@@ -10,10 +10,12 @@
 #include "platform/paths/spline_path.h"
 #include "platform/physics/collider.h"
 #include "platform/render/light.h"
+#include "platform/ui/image.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_registry.h"
 #include "scenes/scene_kit.h"
 #include "scenes/traffic_cars.h"
+#include "scenes/ui_kit.h"
 #include "traffic/spline_traffic_ai.h"
 #include "traffic/traffic_controller.h"
 #include "traffic/traffic_damage_controller.h"
@@ -247,6 +249,19 @@ SceneObject& buildCityTraffic(Scene& s, const GameContent& content) {
     const Level* level = gc ? gc->level.get() : nullptr;
     if (gc && level && level->currentModeType == ModeType::Career) {
         auto& damage = root.addComponent<TrafficDamageController>();
+        // The health bar under the level's name, and a red flash over the screen after each hit.
+        SceneObject& canvas = uiCanvas(s, "TrafficHealthCanvas", 5);
+        Image& frame = uiPanel(s, canvas, "HealthBarHolder", {ui::kTopLeft, ui::kTopLeft, {40.0f, -190.0f}, {360.0f, 34.0f}},
+                               ui::kPanelColor);
+        Image& bar = uiPanel(s, frame.sceneObject(), "HealthBar", {ui::kLeft, ui::kLeft, {5.0f, 0.0f}, {350.0f, 24.0f}},
+                             {0.25f, 0.8f, 0.3f, 1.0f});
+        bar.type = Image::Type::Filled;
+        Image& flash = uiFullPanel(s, canvas, "DamageImage", {0.9f, 0.1f, 0.05f, 0.25f});
+        flash.sceneObject().setActive(false);
+        frame.sceneObject().setActive(false);
+        damage.healthBarHolder = Ref<SceneObject>(frame.sceneObject());
+        damage.healthBar = Ref<Image>(bar);
+        damage.damageImage = Ref<SceneObject>(flash.sceneObject());
         Ref<GameControllerScript> gcRef(gc);
         damage.onLevelFailed.add([gcRef] {
             if (gcRef) gcRef->LevelFailed();
