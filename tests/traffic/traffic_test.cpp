@@ -374,3 +374,35 @@ TEST_F(TrafficTest, TheLightPanelShowsTheChosenLightsColour) {
 
 } // namespace
 } // namespace hh::test
+
+#include "traffic/traffic_object_controller.h"
+
+namespace hh::test {
+namespace {
+
+TEST_F(TrafficTest, AFillSpacesCarsEvenlyInTheirLanesAndNamesTheTool) {
+    SplinePath& s = road("MainStreet", {{0, 0, 0}, {0, 0, 400}});
+    auto& tool = scene->createObject("Tool").addComponent<TrafficObjectController>();
+    tool.toUseAsSpline = Ref<SplinePath>(s);
+    tool.Both = true;
+    std::vector<TrafficCarTemplate> templates{[](Scene& sc, SceneObject& parent) -> SceneObject& {
+        SceneObject& o = sc.createObject("Car", &parent);
+        o.addComponent<PathFollower>();
+        return o;
+    }};
+    const auto made = tool.SpawnTrafficPM(4, templates);
+    EXPECT_EQ(tool.sceneObject().name, "Traffic_MainStreet_Both");
+    ASSERT_EQ(made.size(), 4u);
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_DOUBLE_EQ(tool.allPositionsSet[i], static_cast<double>(i) / 4.0);
+        const float x = made[i]->placement().offset.x;
+        if (made[i]->direction() == PathDirection::Forward) EXPECT_TRUE(x == 2.5f || x == 7.0f) << x;
+        else EXPECT_TRUE(x == -2.5f || x == -7.0f) << x;
+    }
+    tool.DeleteAllCars();
+    EXPECT_TRUE(tool.splines.empty());
+    EXPECT_EQ(tool.transform().childCount(), 0);
+}
+
+} // namespace
+} // namespace hh::test
