@@ -1,5 +1,6 @@
 // What a frame of the gameplay scene costs against its physics alone: a career level with the bot
-// driving, against the same scene's Bullet world stepped as often as the frame steps it.
+// driving, against the same scene's Bullet world stepped as often as the frame steps it; and the same
+// level with the town's traffic against it without.
 #include "bench_main.h"
 
 #include "autoplay/bot_driver.h"
@@ -23,12 +24,13 @@ constexpr int kCareerLevel = 7;
 constexpr float kFrame = 1.0f / 60.0f;
 
 /// The gameplay scene of a career level, driven for a while so the bot is under way.
-std::unique_ptr<Engine> careerScene(const std::filesystem::path& data) {
+std::unique_ptr<Engine> careerScene(const std::filesystem::path& data, bool traffic = false) {
     auto engine = std::make_unique<Engine>(3);
     engine->addSystem<PreferenceStore>(engine->log()).openInMemory();
     const auto contentDir = defaultContentDir();
     addGameSystems(*engine, data, contentDir);
     auto content = std::make_shared<GameContent>(loadContent(contentDir));
+    content->townTraffic = traffic; // the town itself is there either way
     registerGameScenes(*engine, *content);
     PrefsManager::SetSelectedLevel(kCareerLevel);
     engine->scenes().loadScene(1);
@@ -59,6 +61,15 @@ void BM_GameplayFrameCareer(benchmark::State& state) {
 // measure the bus under way (left alone long enough it would finish the level, or roll to a stop).
 constexpr int kFrames = 600;
 BENCHMARK(BM_GameplayFrameCareer)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
+
+void BM_GameplayFrameCareerTraffic(benchmark::State& state) {
+    const auto data = scratch();
+    auto engine = careerScene(data, true);
+    for (auto _ : state) measuredFrame(*engine);
+    engine.reset();
+    std::filesystem::remove_all(data);
+}
+BENCHMARK(BM_GameplayFrameCareerTraffic)->Unit(benchmark::kMicrosecond)->Iterations(kFrames);
 
 [[gnu::noinline]] void measuredPhysics(btDiscreteDynamicsWorld& world, double& gathered) {
     gathered += kFrame;
@@ -102,4 +113,6 @@ BENCHMARK(BM_GameplayPhysicsSystemOnly)->Unit(benchmark::kMicrosecond)->Iteratio
 } // namespace hh
 
 HH_BENCH_RATIO(BM_GameplayFrameCareer/iterations:600, BM_GameplayPhysicsOnly/iterations:600, 1.5);
+// The aim is 1.5; the limit guards today's cost (the cars' rays are most of it) until it is met.
+HH_BENCH_RATIO(BM_GameplayFrameCareerTraffic/iterations:600, BM_GameplayFrameCareer/iterations:600, 8.0);
 HH_BENCH_MAIN();

@@ -10,6 +10,7 @@
 #include "platform/vehicle/vehicle_registry.h"
 #include "progress/prefs_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -217,10 +218,18 @@ void BotDriver::fixedUpdate() {
             m_needPlan = true; // on to the next place
     }
 
+    // The town's traffic: keep behind the car ahead and stop at red lights facing the vehicle.
+    float safe = 1e6f;
+    if (!cmd.reverse && !m_backingOff && m_traffic.refresh(engine())) safe = m_traffic.safeSpeed(*vehicle, trafficDeceleration, &m_pilot.path(), m_pilot.progress());
+    m_holding = safe < 1.0f;
+
     // A vehicle that will not move although the bot drives it: back off a little the other way, then
     // plan again from where it stands.
-    const bool trying = cmd.throttle > 0.3f && !cmd.arrived;
+    const bool trying = cmd.throttle > 0.3f && !cmd.arrived && !m_holding;
     m_stuckSeconds = trying && std::abs(state.speed) < 0.4f ? m_stuckSeconds + dt : 0.0f;
+    // Backing off into a car behind would be worse than waiting.
+    if (m_stuckSeconds > kStuckSeconds && !cmd.reverse && m_traffic.traffic() && !m_traffic.clearBehind(*vehicle, 16.0f))
+        m_stuckSeconds = 0.0f;
     if (m_stuckSeconds > kStuckSeconds) {
         const bool back = !cmd.reverse;
         const Vec3 away = position + state.forward * (back ? -6.0f : 6.0f);
@@ -261,6 +270,17 @@ void BotDriver::fixedUpdate() {
         in.throttle = 0.0f;
         in.brake = inReverse && vehicle->gearboxMode() == GearboxMode::Automatic ? 0.0f : 1.0f;
         in.handbrake = true;
+    } else if (!cmd.reverse && !inReverse && state.speed > safe - 0.5f) {
+        // Ease off, brake down to the speed that still stops in time, and wait on the handbrake (a held
+        // brake at a standstill would select reverse with the automatic gearbox).
+        in.throttle = 0.0f;
+        in.brake = state.speed > safe ? std::clamp((state.speed - safe) * 0.5f + 0.3f, 0.0f, 1.0f) : 0.0f;
+        if (m_holding && std::abs(state.speed) < 0.5f) {
+            in.brake = 0.0f;
+            in.handbrake = true;
+        } else if (m_holding) {
+            in.brake = 1.0f;
+        }
     }
     panel->setExternalInput(in);
 }

@@ -5,6 +5,7 @@
 
 #include "autoplay/pure_pursuit.h"
 #include "autoplay/road_graph.h"
+#include "autoplay/town_traffic_view.h"
 #include "platform/core/component.h"
 #include "scenes/content.h"
 
@@ -31,7 +32,12 @@ public:
     void update() override;
     void fixedUpdate() override;
 
+    /// m/s² the bot plans to brake at for traffic ahead and red lights.
+    float trafficDeceleration = 2.5f;
+
     bool hasPlan() const { return m_pilot.hasPath(); }
+    /// Waiting for traffic or a red light now.
+    bool holdingForTraffic() const { return m_holding; }
     int replans() const { return m_replans; }
     /// What the bot is doing, for traces: progress along its plan and how far it is off it.
     std::string describeState() const;
@@ -49,6 +55,8 @@ private:
     float m_sinceShift = 0.0f;
 
     PurePursuit m_pilot;
+    TownTrafficView m_traffic;
+    bool m_holding = false;
     // Found once: searching the scene every physics step would cost more than the driving.
     mutable Ref<GameControllerScript> m_controller;
     Ref<VehicleInputPanel> m_controls;

@@ -5,6 +5,7 @@
 #include "parking/parking_level_manager.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/collision.h"
+#include "traffic/ai_traffic_spline.h"
 
 namespace hh {
 
@@ -13,6 +14,13 @@ hitDetect::hitDetect() { registerMethod("allowHit", [this] { allowHit(); }); }
 void hitDetect::onCollisionEnter(const Collision& collision) {
     const SceneObject* other = collision.gameObject;
     if (dontDetect || !other || other->compareTag("Luggage")) return;
+    // Running into a simple traffic car stops it; it is never a parking hit.
+    if (other->compareTag("Traffic")) {
+        if (AITrafficSpline* car = other->getComponentInParent<AITrafficSpline>()) {
+            car->StopMovement();
+            return;
+        }
+    }
     if (!isAllowHit) return;
     GameControllerScript* gc = GamecontrollerScript.get();
     const Level* level = gc ? gc->level.get() : nullptr;

@@ -1,6 +1,7 @@
 #include "program/autoplay_run.h"
 
 #include "autoplay/bot_driver.h"
+#include "autoplay/town_traffic_view.h"
 #include "gameplay/checkpoint.h"
 #include "gameplay/game_controller_script.h"
 #include "gameplay/level.h"
@@ -12,6 +13,9 @@
 #include "program/game_setup.h"
 #include "program/play_session.h"
 #include "progress/prefs_manager.h"
+#include "traffic/spline_traffic_ai.h"
+#include "traffic/traffic_controller.h"
+#include "traffic/traffic_light_system.h"
 #include "platform/core/json_io.h"
 
 #include <nlohmann/json.hpp>
@@ -120,6 +124,56 @@ private:
     std::uint64_t m_frames = 0;
 };
 
+/// Watches the town's traffic while a level is played: the most live cars at once, contacts of the
+/// player's vehicle with traffic cars, and red lights it drove past.
+class TrafficWatch {
+public:
+    void frame(Engine& engine) {
+        if (!m_view.refresh(engine)) return;
+        TrafficController* tc = m_view.traffic();
+        if (!tc) return;
+        m_maxCars = std::max(m_maxCars, tc->activeCars());
+        const VehicleController* v = VehicleRegistry::of(engine).playerVehicle();
+        if (!v) return;
+        if (m_noseFor != v) {
+            m_nose = TownTrafficView::noseOf(*v);
+            m_noseFor = v;
+        }
+        const Vec3 fwd = v->transform().forward();
+        const Vec3 nose = v->transform().position() + fwd * m_nose;
+        for (auto& line : m_view.stopLines()) {
+            const SceneObject* vol = line.volume.get();
+            const TrafficLightSystem* light = line.light.get();
+            if (!vol || !light) continue;
+            const Vec3 facing = vol->transform().forward();
+            const Vec3 d = nose - vol->transform().position();
+            // Ahead of the line is on the side the volume faces; the lane is the volume's width.
+            const float along = glm::dot(d, facing);
+            const float across = std::abs(glm::dot(d, vol->transform().right()));
+            const bool approaching = glm::dot(fwd, facing) < -0.7f;
+            if (approaching && across < line.halfWidth + 1.0f && line.lastAlong > 0.0f && along <= 0.0f && light->redLightBool)
+                ++m_redRun;
+            line.lastAlong = approaching && across < line.halfWidth + 1.0f ? along : -1.0f;
+        }
+    }
+    int maxCars() const { return m_maxCars; }
+    int redLightsRun() const { return m_redRun; }
+    int hits() const {
+        int n = 0;
+        if (TrafficController* tc = m_view.traffic()) {
+            for (const auto& car : tc->AllVehicles) n += car ? car->playerContacts() : 0;
+        }
+        return n;
+    }
+
+private:
+    TownTrafficView m_view;
+    const VehicleController* m_noseFor = nullptr;
+    float m_nose = 6.0f;
+    int m_maxCars = 0;
+    int m_redRun = 0;
+};
+
 } // namespace
 
 int runAutoplay(const ProgramOptions& options) {
@@ -145,8 +199,10 @@ int runAutoplay(const ProgramOptions& options) {
     // --seconds bounds any level run; without it an autoplay gives up after --max-seconds.
     const double limit = options.seconds ? *options.seconds : options.maxSeconds;
     HeadlessHost host(*engine);
+    TrafficWatch traffic;
     const HeadlessRun run = host.run(limit, limit * 3.0 + 60.0, [&] {
         trace.frame(*engine);
+        traffic.frame(*engine);
         GameControllerScript* gc = engine->findObjectOfType<GameControllerScript>();
         if (!gc) return false;
         if (gc->currentState == GameState::isLevelClear) result = "cleared";
@@ -165,7 +221,10 @@ int runAutoplay(const ProgramOptions& options) {
                        {"resets", gc ? gc->resets() : 0},
                        {"hits", gc && gc->parkingLevelManager ? gc->parkingLevelManager->hits() : 0},
                        {"cash", PrefsManager::GetCash()},
-                       {"score", PrefsManager::store().getInt("Score")}};
+                       {"score", PrefsManager::store().getInt("Score")},
+                       {"traffic_cars", traffic.maxCars()},
+                       {"traffic_hits", traffic.hits()},
+                       {"red_lights_run", traffic.redLightsRun()}};
     if (options.freeRoam) out["level"] = "freeRoam";
     std::cout << writeJson(out) << std::endl;
     if (const std::string problem = trace.close(); !problem.empty()) {

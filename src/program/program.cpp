@@ -79,7 +79,8 @@ int printLevels(const ProgramOptions& options) {
         out.push_back({{"index", i},
                        {"mode", std::string(toString(l.mode))},
                        {"checkpoints", l.checkpoints.size()},
-                       {"hitsAllowed", l.hitsAllowed}});
+                       {"hitsAllowed", l.hitsAllowed},
+                       {"traffic", l.toLoadTraffic}});
     }
     std::cout << writeJson(out) << std::endl;
     return 0;

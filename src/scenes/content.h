@@ -124,6 +124,8 @@ struct GameContent {
     std::vector<VehicleEntry> vehicles;
     WorldLayout world;
     std::vector<PortraitLevelEntry> portraitLevels;
+    /// The town's traffic comes with the environment scene (benchmarks compare a town without it).
+    bool townTraffic = true;
 };
 
 /// The content folder shipped with the game (next to the program, or the source tree's).

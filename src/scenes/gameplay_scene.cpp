@@ -32,6 +32,7 @@
 #include "scenes/mode_unlock_notice.h"
 #include "scenes/props.h"
 #include "scenes/scene_kit.h"
+#include "scenes/traffic_scene.h"
 #include "scenes/tutorial_overlay.h"
 #include "scenes/world_builder.h"
 #include "utilities/fixed_position.h"
@@ -529,6 +530,9 @@ void buildGameplayScene(Scene& s, const GameContent& content) {
     camOpt.allVCams = {&instCam, &destCam, &showcaseCam, dest.parkingBar->Cam};
 }
 
-void buildEnvironmentScene(Scene& s, const GameContent& content) { buildTownDressing(s, content); }
+void buildEnvironmentScene(Scene& s, const GameContent& content) {
+    buildTownDressing(s, content);
+    if (content.townTraffic) buildCityTraffic(s, content);
+}
 
 } // namespace hh

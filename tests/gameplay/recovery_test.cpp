@@ -18,6 +18,9 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_registry.h"
 #include "autoplay/road_graph.h"
+#include "platform/paths/path_follower.h"
+#include "platform/paths/spline_path.h"
+#include "traffic/ai_traffic_spline.h"
 
 namespace hh::test {
 namespace {
@@ -73,6 +76,29 @@ TEST_F(HitTest, LuggageIsIgnoredAndATrafficTagAloneIsAnObstacle) {
     EXPECT_TRUE(hits->hitAllowed()) << "a luggage touch does not even start the one-second wait";
     bump(obstacle("ParkedTaxi", "Traffic"));
     EXPECT_EQ(parking->hits(), 1);
+}
+
+TEST_F(HitTest, RammingASimpleTrafficCarStopsItAndIsNeverAParkingHit) {
+    Scene& s = *engine->scenes().activeScene();
+    auto& street = s.createObject("Street").addComponent<SplinePath>();
+    street.setPoints({{-600.0f, 0.0f, 350.0f}, {-600.0f, 0.0f, 650.0f}});
+    Collider& body = obstacle("TrafficCar", "Traffic");
+    auto& f = body.sceneObject().addComponent<PathFollower>();
+    f.setSpline(&street);
+    f.setSpeed(5.0f);
+    auto& car = body.sceneObject().addComponent<AITrafficSpline>();
+    car.follower = Ref<PathFollower>(f);
+    runFrames(1);
+    bump(obstacle("Cone"));
+    EXPECT_EQ(parking->hits(), 1);
+    bump(body); // within the one-second wait, and never counted
+    EXPECT_EQ(parking->hits(), 1);
+    EXPECT_EQ(f.speed(), 0.0f);
+    runSeconds(1.2);
+    bump(body);
+    EXPECT_EQ(parking->hits(), 1);
+    runSeconds(5.1);
+    EXPECT_EQ(f.speed(), 5.0f);
 }
 
 TEST_F(HitTest, DrivingIntoAConeCountsAHitAndMarksIt) {

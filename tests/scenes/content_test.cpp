@@ -231,5 +231,24 @@ TEST(ContentTest, LevelsCommandPrintsTheList) {
     EXPECT_EQ(j[0]["hitsAllowed"], 3);
 }
 
+TEST(ContentTest, TheLevelListSaysWhichLevelsHaveTraffic) {
+    const auto r = runProgram({"levels"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    int career = 0, careerWithTraffic = 0;
+    for (const Json& l : Json::parse(r.out)) {
+        ASSERT_TRUE(l["traffic"].is_boolean()) << l.dump();
+        const std::string mode = l["mode"];
+        if (mode == "EasyParking" || mode == "HardParking") {
+            EXPECT_FALSE(l["traffic"].get<bool>()) << l.dump();
+        }
+        if (mode == "Career") {
+            ++career;
+            careerWithTraffic += l["traffic"].get<bool>() ? 1 : 0;
+        }
+    }
+    EXPECT_GE(careerWithTraffic * 3, career);
+    EXPECT_GT(careerWithTraffic, 0);
+}
+
 } // namespace
 } // namespace hh::test

@@ -955,8 +955,15 @@ bool PhysicsWorld::castRayNow(const Vec3& from, const Vec3& to, const RayQuery& 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance,
                                                  const RayQuery& query) {
     std::vector<RaycastHit> hits;
+    raycastAll(origin, direction, maxDistance, query, hits);
+    return hits;
+}
+
+void PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, const RayQuery& query,
+                              std::vector<RaycastHit>& hits) {
+    hits.clear();
     const float len = glm::length(direction);
-    if (len < 1e-6f || maxDistance <= 0.0f) return hits;
+    if (len < 1e-6f || maxDistance <= 0.0f) return;
     flush();
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + direction / len * maxDistance);
@@ -964,7 +971,6 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3&
     m_world->rayTest(from, to, ray);
     for (RaycastHit& h : hits) h.distance *= maxDistance;
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
-    return hits;
 }
 
 } // namespace hh

@@ -96,6 +96,9 @@ public:
                                        bool hitTriggers = false);
     bool raycast(const Vec3& origin, const Vec3& direction, float maxDistance, const RayQuery& query, RaycastHit& out);
     std::vector<RaycastHit> raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, const RayQuery& query);
+    /// The same into a buffer the caller keeps, so casting every step allocates nothing.
+    void raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, const RayQuery& query,
+                    std::vector<RaycastHit>& out);
     /// The same without bringing waiting colliders in first: safe while Bullet is stepping (wheel rays).
     bool castRayNow(const Vec3& from, const Vec3& to, const RayQuery& query, RaycastHit& out);
 

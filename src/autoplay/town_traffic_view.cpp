@@ -1,0 +1,195 @@
+#include "autoplay/town_traffic_view.h"
+
+#include "autoplay/driving_path.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
+#include "platform/paths/path_node.h"
+#include "platform/physics/collider.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "traffic/spline_traffic_ai.h"
+#include "traffic/traffic_controller.h"
+#include "traffic/traffic_light_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hh {
+namespace {
+
+Vec3 flatForward(const Transform& t) {
+    Vec3 f = t.forward();
+    f.y = 0.0f;
+    return glm::length(f) > 1e-4f ? glm::normalize(f) : kForward;
+}
+
+constexpr float kGap = 6.0f;     // metres kept to the car ahead (a car turning off may swing back a little)
+constexpr float kLineGap = 1.0f; // metres kept before a stop line
+constexpr float kClear = 1e6f;
+
+} // namespace
+
+bool TownTrafficView::refresh(Engine& engine) {
+    if (m_traffic) return true;
+    const size_t loads = engine.scenes().loadHistory().size();
+    if (loads == m_searchedAtLoads) return false;
+    m_searchedAtLoads = loads;
+    TrafficController* tc = engine.findObjectOfType<TrafficController>();
+    if (!tc) return false;
+    m_traffic = Ref<TrafficController>(tc);
+    m_lines.clear();
+    for (TrafficLightSystem* l : tc->sceneObject().getComponentsInChildren<TrafficLightSystem>(true)) {
+        for (const Transform* c : l->transform().children()) {
+            SceneObject& v = c->sceneObject();
+            if (!v.compareTag("trafficLightAICheck")) continue;
+            StopLine line;
+            line.volume = Ref<SceneObject>(v);
+            line.light = Ref<TrafficLightSystem>(l);
+            if (const auto* box = v.getComponent<BoxCollider>()) line.halfWidth = box->size.x * 0.5f;
+            m_lines.push_back(std::move(line));
+        }
+    }
+    m_junctions.clear();
+    for (const PathNode* n : tc->sceneObject().getComponentsInChildren<PathNode>(true)) {
+        const auto& c = n->connections();
+        if (c.size() >= 2 && c.front().spline) m_junctions.push_back(c.front().spline->points()[static_cast<size_t>(c.front().pointIndex)]);
+    }
+    return true;
+}
+
+float TownTrafficView::noseOf(const VehicleController& vehicle) {
+    float nose = 2.0f;
+    for (const BoxCollider* b : vehicle.getComponentsInChildren<BoxCollider>()) {
+        if (b->isTrigger) continue;
+        const Vec3 local = vehicle.transform().inverseTransformPoint(b->transform().transformPoint(b->center));
+        nose = std::max(nose, local.z + b->size.z * 0.5f);
+    }
+    return nose;
+}
+
+bool TownTrafficView::clearBehind(const VehicleController& vehicle, float distance) const {
+    const TrafficController* tc = m_traffic.get();
+    if (!tc) return true;
+    const Vec3 at = vehicle.transform().position();
+    const Vec3 fwd = flatForward(vehicle.transform());
+    const Vec3 right{fwd.z, 0.0f, -fwd.x};
+    for (const auto& ref : tc->AllVehicles) {
+        const SplineTrafficAI* car = ref.get();
+        if (!car || !car->sceneObject().activeInHierarchy()) continue;
+        const Vec3 d = car->transform().position() - at;
+        const float along = -glm::dot(d, fwd);
+        if (along > 0.0f && along < distance && std::abs(glm::dot(d, right)) < 4.0f) return false;
+    }
+    return true;
+}
+
+float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceleration, const DrivingPath* path,
+                                 float progress) {
+    if (m_noseFor != &vehicle) {
+        m_nose = noseOf(vehicle);
+        m_noseFor = &vehicle;
+    }
+    const Transform& t = vehicle.transform();
+    const Vec3 at = t.position();
+    const Vec3 fwd = flatForward(t);
+    const Vec3 right{fwd.z, 0.0f, -fwd.x};
+    const float speed = std::max(0.0f, vehicle.signedForwardSpeed());
+    float room = kClear; // free metres ahead of the nose
+    if (TrafficController* tc = m_traffic.get()) {
+        for (const auto& ref : tc->AllVehicles) {
+            const SplineTrafficAI* car = ref.get();
+            if (!car || !car->sceneObject().activeInHierarchy()) continue;
+            // Where the car is and where it will be over the next seconds: a car about to cross the
+            // vehicle's way at a junction counts as in its lane.
+            const Vec3 from = car->transform().position();
+            const Vec3 heading = flatForward(car->transform());
+            const float carSpeed = car->pathFollower ? car->pathFollower->speed() : 0.0f;
+            const float steps = carSpeed > 0.5f && !car->blocked() ? 6.0f : 0.0f;
+            for (float k = 0.0f; k <= steps; k += 1.0f) {
+                const Vec3 p = from + heading * (carSpeed * 0.5f * k);
+                const float lane = k == 0.0f ? 2.8f : 3.5f;
+                float along = -1.0f;
+                if (path && !path->empty()) {
+                    // The first point of the planned line, from here on, that passes within a lane of it.
+                    const auto& pts = path->points();
+                    for (size_t i = 0; i < pts.size(); ++i) {
+                        const float s = path->distanceAt(i) - progress;
+                        if (s < 0.0f) continue;
+                        if (s > 60.0f || pts[i].reverse) break;
+                        const Vec3 d = p - pts[i].position;
+                        if (d.x * d.x + d.z * d.z < lane * lane) {
+                            along = s;
+                            break;
+                        }
+                    }
+                } else {
+                    const Vec3 d = p - at;
+                    if (std::abs(glm::dot(d, right)) <= lane) along = glm::dot(d, fwd);
+                }
+                if (along < 0.0f || along > 60.0f) continue;
+                room = std::min(room, along - m_nose - 2.7f - kGap);
+                break;
+            }
+        }
+    }
+    // Junctions on the planned line: yield to any moving car heading into one that would get there
+    // before the vehicle is through (it may turn any way), stopping short of the crossing. Once in a
+    // crossing the vehicle drives on.
+    if (path && !path->empty() && m_traffic) {
+        const auto& pts = path->points();
+        for (const Vec3& j : m_junctions) {
+            float sJ = -1.0f;
+            for (size_t i = 0; i < pts.size(); ++i) {
+                const float sp = path->distanceAt(i) - progress;
+                if (sp < 0.0f) continue;
+                if (sp > 90.0f || pts[i].reverse) break;
+                const Vec3 d = pts[i].position - j;
+                if (d.x * d.x + d.z * d.z < 9.0f * 9.0f) {
+                    sJ = sp;
+                    break;
+                }
+            }
+            if (sJ < 0.0f) continue;
+            const float entry = sJ - m_nose - 1.0f;
+            if (entry < 0.5f) continue; // already in it
+            const float busTime = (sJ + 20.0f) / std::max(speed, 2.0f);
+            for (const auto& ref : m_traffic->AllVehicles) {
+                const SplineTrafficAI* car = ref.get();
+                if (!car || !car->sceneObject().activeInHierarchy() || car->blocked()) continue;
+                const float carSpeed = car->pathFollower ? car->pathFollower->speed() : 0.0f;
+                if (carSpeed < 0.5f) continue;
+                const Vec3 c = car->transform().position();
+                const Vec3 toJ = Vec3(j.x - c.x, 0.0f, j.z - c.z);
+                const float dJ = glm::length(toJ);
+                if (dJ > 45.0f || (dJ > 8.0f && glm::dot(toJ, flatForward(car->transform())) <= 0.0f)) continue;
+                const Vec3 fromBus = c - at;
+                if (glm::dot(fromBus, fwd) < 0.0f && std::abs(glm::dot(fromBus, right)) < 3.5f) continue; // behind it
+                if (dJ / carSpeed < busTime) room = std::min(room, entry);
+            }
+        }
+    }
+    for (StopLine& line : m_lines) {
+        const SceneObject* v = line.volume.get();
+        const TrafficLightSystem* light = line.light.get();
+        if (!v || !light || !v->activeInHierarchy()) continue;
+        if (light->greenLightBool) line.fromGreen = true;
+        if (light->redLightBool) line.fromGreen = false;
+        const Vec3 vf = flatForward(v->transform());
+        if (glm::dot(vf, fwd) > -0.7f) continue; // not facing this vehicle
+        const Vec3 d = v->transform().position() - at;
+        if (std::abs(glm::dot(d, right)) > line.halfWidth + 1.5f) continue;
+        const float ahead = glm::dot(d, fwd) - m_nose; // nose to the line
+        if (ahead < -0.5f || ahead > 60.0f) continue;
+        if (light->redLightBool) room = std::min(room, ahead - kLineGap);
+        else if (light->yellowLightBool) {
+            // Yellow means stop, unless the vehicle is already going too fast to stop at the line with a
+            // firm stop: then it clears the crossing before the red.
+            const bool tooLate = line.fromGreen && speed > 3.0f && speed * speed / (2.0f * deceleration * 2.0f) >= ahead - kLineGap;
+            if (!tooLate) room = std::min(room, ahead - kLineGap);
+        }
+    }
+    if (room >= kClear) return kClear;
+    return room <= 0.0f ? 0.0f : std::sqrt(2.0f * deceleration * room);
+}
+
+} // namespace hh

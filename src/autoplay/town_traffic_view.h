@@ -1,0 +1,57 @@
+// What the bot driver and the autoplay report see of the town's traffic: the live traffic cars and
+// the stop lines of the lights, found once in the city-traffic scene.
+#pragma once
+
+#include "platform/core/math.h"
+#include "platform/core/object.h"
+
+#include <vector>
+
+namespace hh {
+
+class Engine;
+class SceneObject;
+class TrafficController;
+class TrafficLightSystem;
+class VehicleController;
+class DrivingPath;
+
+class TownTrafficView {
+public:
+    struct StopLine {
+        Ref<SceneObject> volume; // faces the traffic it stops
+        Ref<TrafficLightSystem> light;
+        float halfWidth = 3.0f;
+        float lastAlong = -1.0f; // the watched vehicle's nose ahead of the line last frame
+        bool fromGreen = false;  // the yellow now showing followed a green (not a red)
+    };
+
+    /// Finds the traffic of the loaded scenes (once it is there); false while there is none.
+    bool refresh(Engine& engine);
+    TrafficController* traffic() const { return m_traffic.get(); }
+    std::vector<StopLine>& stopLines() { return m_lines; }
+
+    /// The highest speed (m/s) at which `vehicle` can still stop in time for what is ahead of it in its
+    /// lane: traffic cars, and red or yellow lights facing it (a yellow it can no longer stop for is
+    /// driven through). Large when the way is clear.
+    /// With a planned line (and how far along it the vehicle is), "in its lane" means near that line,
+    /// so a turning vehicle looks where it is going rather than where it points.
+    float safeSpeed(const VehicleController& vehicle, float deceleration, const DrivingPath* path = nullptr,
+                    float progress = 0.0f);
+    /// No traffic car within `distance` metres behind the vehicle's origin, near its line.
+    bool clearBehind(const VehicleController& vehicle, float distance) const;
+    /// Distance from the vehicle's origin to its nose.
+    static float noseOf(const VehicleController& vehicle);
+
+private:
+    Ref<TrafficController> m_traffic;
+    // A search walks every object: a town found without traffic is searched again only once another
+    // scene has loaded (the traffic comes with a scene of its own).
+    size_t m_searchedAtLoads = static_cast<size_t>(-1);
+    std::vector<StopLine> m_lines;
+    std::vector<Vec3> m_junctions; // where streets meet
+    const VehicleController* m_noseFor = nullptr;
+    float m_nose = 6.0f;
+};
+
+} // namespace hh

@@ -1,0 +1,109 @@
+#include "platform/paths/path_follower.h"
+
+#include "platform/core/engine.h"
+#include "platform/core/scene_object.h"
+#include "platform/paths/path_node.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace hh {
+
+const char* directionName(PathDirection d) { return d == PathDirection::Forward ? "Forward" : "Backward"; }
+
+void PathFollower::setSpline(SplinePath* spline) {
+    m_spline = Ref<SplinePath>(spline);
+    place();
+}
+
+void PathFollower::setPlacement(const Placement& p) {
+    m_placement = p;
+    place();
+}
+
+void PathFollower::setPercent(double percent) {
+    m_percent = std::clamp(percent, 0.0, 1.0);
+    place();
+}
+
+double PathFollower::clipPercent(double splinePercent) const {
+    const double span = clipTo - clipFrom;
+    return span > 0.0 ? std::clamp((splinePercent - clipFrom) / span, 0.0, 1.0) : 0.0;
+}
+
+double PathFollower::unclipPercent(double clippedPercent) const { return clipFrom + clippedPercent * (clipTo - clipFrom); }
+
+double PathFollower::travel(double from, float distance, PathDirection dir) const {
+    const SplinePath* s = m_spline.get();
+    if (!s) return from;
+    return clipPercent(s->travel(unclipPercent(from), distance, static_cast<int>(dir)));
+}
+
+int PathFollower::addNodeListener(NodeListener fn) {
+    const int id = m_nextListener++;
+    m_listeners.emplace_back(id, std::move(fn));
+    return id;
+}
+
+void PathFollower::removeNodeListener(int id) {
+    std::erase_if(m_listeners, [id](const auto& l) { return l.first == id; });
+}
+
+void PathFollower::place() {
+    const SplinePath* s = m_spline.get();
+    if (!s || s->pointCount() < 2) return;
+    const double p = unclipPercent(m_percent);
+    Vec3 ahead = s->direction(p);
+    const Vec3 right = glm::normalize(Vec3(ahead.z, 0.0f, -ahead.x) + Vec3(1e-9f, 0.0f, 0.0f));
+    if (m_direction == PathDirection::Backward) ahead = -ahead;
+    const Vec3 pos = s->evaluate(p) + right * m_placement.offset.x + kUp * m_placement.offset.y;
+    transform().setPositionAndRotation(pos, lookRotation(ahead));
+}
+
+void PathFollower::move(float distance) {
+    SplinePath* s = m_spline.get();
+    if (!s || s->length() <= 0.0f || distance <= 0.0f) return;
+    const double before = unclipPercent(m_percent);
+    const int dir = static_cast<int>(m_direction);
+    double after = s->travel(before, distance, dir);
+    const double lo = clipFrom, hi = clipTo;
+    bool ended = false;
+    if (dir > 0 && after >= hi) {
+        after = hi;
+        ended = true;
+    } else if (dir < 0 && after <= lo) {
+        after = lo;
+        ended = true;
+    }
+    m_passed.clear();
+    for (const auto& n : s->nodes()) {
+        const bool passed = dir > 0 ? (n.percent > before && n.percent <= after) : (n.percent < before && n.percent >= after);
+        if (passed && n.node) m_passed.push_back({n.node.get(), n.pointIndex});
+    }
+    if (dir < 0) std::reverse(m_passed.begin(), m_passed.end());
+    m_percent = clipPercent(after);
+    if (ended) {
+        switch (endBehaviour) {
+        case EndBehaviour::Stop: break;
+        case EndBehaviour::Loop: m_percent = dir > 0 ? 0.0 : 1.0; break;
+        case EndBehaviour::TurnBack:
+            m_direction = dir > 0 ? PathDirection::Backward : PathDirection::Forward;
+            m_placement.offset.x = -m_placement.offset.x;
+            break;
+        }
+    }
+    place();
+    if (!m_passed.empty() && !m_listeners.empty()) {
+        // A listener may switch the spline or remove itself: work on copies.
+        const std::vector<NodePass> passed = m_passed;
+        const auto listeners = m_listeners;
+        for (const auto& [id, fn] : listeners) fn(passed);
+    }
+    if (ended) onEndReached.invoke();
+}
+
+void PathFollower::update() {
+    if (m_speed > 0.0f) move(m_speed * engine().time().deltaTime());
+}
+
+} // namespace hh

@@ -1,0 +1,279 @@
+#include "scenes/traffic_scene.h"
+
+#include "gameplay/game_controller_script.h"
+#include "gameplay/level.h"
+#include "platform/core/engine.h"
+#include "platform/core/scene.h"
+#include "platform/core/scene_object.h"
+#include "platform/paths/path_follower.h"
+#include "platform/paths/path_node.h"
+#include "platform/paths/spline_path.h"
+#include "platform/physics/collider.h"
+#include "platform/render/light.h"
+#include "platform/ui/image.h"
+#include "platform/vehicle/vehicle_controller.h"
+#include "platform/vehicle/vehicle_registry.h"
+#include "scenes/scene_kit.h"
+#include "scenes/traffic_cars.h"
+#include "scenes/ui_kit.h"
+#include "traffic/spline_traffic_ai.h"
+#include "traffic/traffic_controller.h"
+#include "traffic/traffic_damage_controller.h"
+#include "traffic/traffic_light_controller.h"
+#include "traffic/traffic_light_network.h"
+#include "traffic/traffic_light_system.h"
+#include "traffic/traffic_object_controller.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+
+namespace hh {
+namespace {
+
+Vec3 flat(const Vec3& v) { return glm::normalize(Vec3(v.x, 0.0f, v.z)); }
+Vec3 rightOf(const Vec3& d) { return {d.z, 0.0f, -d.x}; }
+
+/// Hands the traffic the player's vehicle once it has been spawned, and starts the thinning.
+class TrafficHookup : public Component {
+public:
+    Ref<TrafficController> traffic;
+    void update() override {
+        TrafficController* tc = traffic.get();
+        VehicleController* v = VehicleRegistry::of(engine()).playerVehicle();
+        if (!tc || !v) return;
+        tc->player = Ref<SceneObject>(v->sceneObject());
+        tc->CheckStatusOfCars(); // the first view: only the cars near the player live
+        setEnabled(false);
+    }
+};
+
+/// One light on a pole at the right-hand kerb of an approach, with its check volume across the
+/// approaching lane at the stop line, facing the oncoming traffic.
+TrafficLightSystem& approachLight(Scene& s, SceneObject& parent, const Vec3& centre, const Vec3& towards, float halfWidth) {
+    Engine& e = s.engine();
+    const Vec3 back = -towards; // the way an approaching car comes from
+    const Vec3 right = rightOf(towards);
+    const Vec3 stop = centre + back * (halfWidth + 2.0f);
+    const float facing = yawOf(back);
+    SceneObject& pole = marker(s, "TrafficLight", &parent, stop + right * (halfWidth + 0.8f), facing);
+    pole.transform().setParent(&parent.transform());
+    Material& metal = material(e, "TrafficLightPole", {0.2f, 0.22f, 0.2f});
+    ShapeSpec p;
+    p.size = {0.2f, 3.4f, 0.2f};
+    p.position = {0.0f, 1.7f, 0.0f};
+    shapeObject(s, "Pole", &pole, p, metal);
+    ShapeSpec box;
+    box.size = {0.45f, 1.2f, 0.35f};
+    box.position = {0.0f, 3.6f, 0.0f};
+    shapeObject(s, "Head", &pole, box, metal);
+    SceneObject& lightObj = s.createObject("Signal", &pole);
+    lightObj.setActive(false); // the network drives it: no cycle of its own
+    auto& light = lightObj.addComponent<TrafficLightSystem>();
+    light.controlledByNetwork = true;
+    const struct {
+        const char* name;
+        Vec3 colour;
+        float y;
+    } lamps[] = {{"Red", {1.0f, 0.1f, 0.05f}, 4.0f}, {"Yellow", {1.0f, 0.75f, 0.05f}, 3.6f}, {"Green", {0.1f, 1.0f, 0.3f}, 3.2f}};
+    for (const auto& l : lamps) {
+        ShapeSpec ls;
+        ls.shape = MeshShape::Sphere;
+        ls.size = Vec3(0.28f);
+        ls.position = {0.0f, l.y, 0.2f};
+        ls.castShadows = false;
+        SceneObject& lamp = shapeObject(s, l.name, &lightObj,
+                                        ls, material(e, std::string("TrafficLamp") + l.name, l.colour, l.colour * 2.0f));
+        auto& glow = lamp.addComponent<Light>();
+        glow.color = l.colour;
+        glow.range = 6.0f;
+        lamp.setActive(false);
+        auto& list = l.name[0] == 'R' ? light.Red : l.name[0] == 'Y' ? light.Yellow : light.Green;
+        list.emplace_back(&lamp);
+    }
+    lightObj.setActive(true);
+    // The check volume: across the approaching lane, turned to face the cars that come.
+    SceneObject& volume = s.createObject("trafficLightAICheck", &lightObj);
+    volume.tag = "trafficLightAICheck";
+    volume.setLayer("TrafficLight");
+    volume.transform().setPosition(stop + right * (halfWidth * 0.5f) + kUp);
+    volume.transform().setRotation(eulerToQuat({0.0f, facing, 0.0f}));
+    volume.addComponent<BoxCollider>(Vec3(halfWidth, 2.0f, 1.0f)).isTrigger = true;
+    return light;
+}
+
+} // namespace
+
+std::vector<Street> townStreets(const WorldLayout& world) {
+    const int n = static_cast<int>(world.nodes.size());
+    std::vector<std::vector<int>> at(static_cast<size_t>(n));
+    std::vector<int> town;
+    for (int i = 0; i < static_cast<int>(world.roads.size()); ++i) {
+        const Road& r = world.roads[static_cast<size_t>(i)];
+        if (r.country) continue;
+        at[static_cast<size_t>(r.from)].push_back(i);
+        at[static_cast<size_t>(r.to)].push_back(i);
+        town.push_back(i);
+    }
+    auto other = [&](int road, int node) {
+        const Road& r = world.roads[static_cast<size_t>(road)];
+        return r.from == node ? r.to : r.from;
+    };
+    auto dir = [&](int from, int to) {
+        return flat(world.nodes[static_cast<size_t>(to)].position - world.nodes[static_cast<size_t>(from)].position);
+    };
+    std::set<int> used;
+    // The road that carries straight on from `node` arriving along `heading`, or -1.
+    auto straightOn = [&](int node, const Vec3& heading) {
+        for (int road : at[static_cast<size_t>(node)]) {
+            if (used.count(road)) continue;
+            if (glm::dot(dir(node, other(road, node)), heading) > 0.98f) return road;
+        }
+        return -1;
+    };
+    std::vector<Street> streets;
+    for (int road : town) {
+        if (used.count(road)) continue;
+        used.insert(road);
+        const Road& r = world.roads[static_cast<size_t>(road)];
+        std::vector<int> nodes{r.from, r.to};
+        for (int next; (next = straightOn(nodes.back(), dir(nodes[nodes.size() - 2], nodes.back()))) >= 0;) {
+            used.insert(next);
+            nodes.push_back(other(next, nodes.back()));
+        }
+        for (int prev; (prev = straightOn(nodes.front(), dir(nodes[1], nodes.front()))) >= 0;) {
+            used.insert(prev);
+            nodes.insert(nodes.begin(), other(prev, nodes.front()));
+        }
+        streets.push_back({std::move(nodes)});
+    }
+    return streets;
+}
+
+SceneObject& buildCityTraffic(Scene& s, const GameContent& content) {
+    Engine& e = s.engine();
+    const WorldLayout& world = content.world;
+    SceneObject& root = s.createObject("CityTraffic");
+    auto& tc = root.addComponent<TrafficController>();
+    tc.FarDistanceOfTraffic = 40000;
+
+    // Streets as splines, and a node at every road node two or more of them share.
+    const std::vector<Street> streets = townStreets(world);
+    std::vector<SplinePath*> splines;
+    std::map<int, std::vector<std::pair<SplinePath*, int>>> meets;
+    for (size_t i = 0; i < streets.size(); ++i) {
+        std::vector<Vec3> pts;
+        for (int node : streets[i].nodes) pts.push_back(world.nodes[static_cast<size_t>(node)].position);
+        auto& sp = s.createObject("Street_" + world.nodes[static_cast<size_t>(streets[i].nodes.front())].id + "_" +
+                                      world.nodes[static_cast<size_t>(streets[i].nodes.back())].id,
+                                  &root)
+                       .addComponent<SplinePath>();
+        sp.setPoints(std::move(pts));
+        splines.push_back(&sp);
+        for (size_t k = 0; k < streets[i].nodes.size(); ++k) meets[streets[i].nodes[k]].emplace_back(&sp, static_cast<int>(k));
+    }
+    for (const auto& [node, list] : meets) {
+        if (list.size() < 2) continue;
+        auto& pn = s.createObject("Node_" + world.nodes[static_cast<size_t>(node)].id, &root).addComponent<PathNode>();
+        for (const auto& [sp, index] : list) pn.connect(*sp, index);
+    }
+
+    // Light networks at the main crossings: where two streets pass straight through each other,
+    // the centre one and the four a block in from the corners of the town.
+    auto& lights = s.createObject("TrafficLights", &root).addComponent<TrafficLightController>();
+    const Vec2 mid = (world.townMin + world.townMax) * 0.5f;
+    const Vec2 quarter = (world.townMax - world.townMin) * 0.25f;
+    for (const auto& [node, list] : meets) {
+        if (list.size() != 2) continue;
+        const Vec3 c = world.nodes[static_cast<size_t>(node)].position;
+        const Vec2 off = Vec2(c.x, c.z) - mid;
+        const bool centre = glm::length(off) < 1.0f;
+        const bool inner = std::abs(std::abs(off.x) - quarter.x) < 15.0f && std::abs(std::abs(off.y) - quarter.y) < 15.0f;
+        bool through = true;
+        for (const auto& [sp, index] : list) through = through && index > 0 && index + 1 < sp->pointCount();
+        if (!through || !(centre || inner)) continue;
+        SceneObject& crossing = s.createObject("Crossing_" + world.nodes[static_cast<size_t>(node)].id, &root);
+        crossing.setActive(false);
+        auto& net = crossing.addComponent<TrafficLightNetwork>();
+        for (size_t g = 0; g < 2; ++g) {
+            SplinePath* sp = list[g].first;
+            const Vec3 along = sp->forwardAtPoint(list[g].second);
+            for (const Vec3& towards : {along, -along}) {
+                TrafficLightSystem& l = approachLight(s, crossing, c, towards, 6.0f);
+                (g == 0 ? net.trafficLightsParallel : net.trafficLightsPerpendicular).emplace_back(&l);
+            }
+        }
+        crossing.setActive(true);
+        lights.allLights.emplace_back(&net);
+    }
+
+    // The cars: evenly spaced on each street, both ways; the streets are one lane each way.
+    std::vector<TrafficCarTemplate> models;
+    const Vec3 colours[] = {{0.75f, 0.1f, 0.1f}, {0.1f, 0.3f, 0.7f}, {0.85f, 0.85f, 0.82f}, {0.15f, 0.15f, 0.17f},
+                            {0.2f, 0.55f, 0.25f}, {0.9f, 0.6f, 0.1f}, {0.5f, 0.5f, 0.55f}};
+    LayerMask detect = e.layers().mask({"SplineTraffic", "TrafficLight", "Drivable"});
+    for (int m = 0; m < trafficCarModelCount(); ++m) {
+        models.push_back([m, &colours, detect](Scene& scene, SceneObject& parent) -> SceneObject& {
+            Random& r = scene.engine().random();
+            SceneObject& car = buildTrafficCarBody(scene, parent, m, colours[static_cast<size_t>(r.range(0, 7))]);
+            auto& f = car.addComponent<PathFollower>();
+            f.endBehaviour = PathFollower::EndBehaviour::TurnBack;
+            f.setSpeed(r.range(7.0f, 10.0f));
+            auto& ai = car.addComponent<SplineTrafficAI>();
+            ai.setUp();
+            ai.useJunctions = true;
+            ai.toDetect = detect;
+            ai.detectDistance = 15.0f; // room to stop from cruise speed when a bus pulls out ahead
+            return car;
+        });
+    }
+    // The list's last entry is never drawn: repeat the first so every model can come.
+    models.push_back(models.front());
+    for (SplinePath* sp : splines) {
+        SceneObject& tool = s.createObject("TrafficFill", &root);
+        auto& fill = tool.addComponent<TrafficObjectController>();
+        fill.trafficController = Ref<TrafficController>(tc);
+        fill.toUseAsSpline = Ref<SplinePath>(sp);
+        fill.Both = true;
+        fill.outerLane = fill.innerLane; // one lane each way on the town's 12 m streets
+        fill.SpawnTrafficPM(kCarsPerStreet, models);
+        tc.allTrafficObjectControllers.emplace_back(&fill);
+        for (auto& f : fill.splines) {
+            if (auto* ai = f->getComponent<SplineTrafficAI>()) tc.AllVehicles.emplace_back(ai);
+        }
+    }
+
+    // The player's health in traffic: career levels fail when it runs out.
+    GameControllerScript* gc = e.findObjectOfType<GameControllerScript>();
+    const Level* level = gc ? gc->level.get() : nullptr;
+    if (gc && level && level->currentModeType == ModeType::Career) {
+        auto& damage = root.addComponent<TrafficDamageController>();
+        // The health bar under the level's name, and a red flash over the screen after each hit.
+        SceneObject& canvas = uiCanvas(s, "TrafficHealthCanvas", 5);
+        Image& frame = uiPanel(s, canvas, "HealthBarHolder", {ui::kTopLeft, ui::kTopLeft, {40.0f, -190.0f}, {360.0f, 34.0f}},
+                               ui::kPanelColor);
+        Image& bar = uiPanel(s, frame.sceneObject(), "HealthBar", {ui::kLeft, ui::kLeft, {5.0f, 0.0f}, {350.0f, 24.0f}},
+                             {0.25f, 0.8f, 0.3f, 1.0f});
+        bar.type = Image::Type::Filled;
+        Image& flash = uiFullPanel(s, canvas, "DamageImage", {0.9f, 0.1f, 0.05f, 0.25f});
+        flash.sceneObject().setActive(false);
+        frame.sceneObject().setActive(false);
+        damage.healthBarHolder = Ref<SceneObject>(frame.sceneObject());
+        damage.healthBar = Ref<Image>(bar);
+        damage.damageImage = Ref<SceneObject>(flash.sceneObject());
+        Ref<GameControllerScript> gcRef(gc);
+        damage.onLevelFailed.add([gcRef] {
+            if (gcRef) gcRef->LevelFailed();
+        });
+        Ref<TrafficDamageController> dmg(damage);
+        for (auto& car : tc.AllVehicles) car->onPlayerHit.add([dmg] {
+            if (dmg) dmg->TakeDamage();
+        });
+    }
+    root.addComponent<TrafficHookup>().traffic = Ref<TrafficController>(tc);
+    tc.InstantiateTraffic();
+    return root;
+}
+
+} // namespace hh

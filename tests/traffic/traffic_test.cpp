@@ -1,0 +1,408 @@
+// Town traffic: light cycles, spline cars braking for lights that face them and for the player's
+// hits, junction switches that keep the lane side, thinning far cars, and the player's traffic health.
+#include "fixtures/physics_fixture.h"
+#include "platform/core/scene_object.h"
+#include "platform/paths/path_follower.h"
+#include "platform/paths/path_node.h"
+#include "platform/paths/spline_path.h"
+#include "platform/physics/collision.h"
+#include "platform/tween/tween_system.h"
+#include "traffic/spline_traffic_ai.h"
+#include "traffic/traffic_controller.h"
+#include "traffic/traffic_damage_controller.h"
+#include "traffic/traffic_light_controller.h"
+#include "traffic/traffic_light_network.h"
+#include "traffic/traffic_light_system.h"
+
+#include <string>
+#include <vector>
+
+namespace hh::test {
+namespace {
+
+class TrafficTest : public PhysicsTest {
+protected:
+    TrafficTest() {
+        engine->addSystem<TweenSystem>(*engine);
+        scene = &emptyScene();
+    }
+
+    SplinePath& road(const std::string& name, std::vector<Vec3> points) {
+        auto& s = scene->createObject(name).addComponent<SplinePath>();
+        s.setPoints(std::move(points));
+        return s;
+    }
+    /// A car at `percent` of `s`, cruising at `speed`, its rays looking for check volumes.
+    SplineTrafficAI& car(SplinePath& s, double percent, float speed, float offset = 0.0f) {
+        SceneObject& o = scene->createObject("car");
+        auto& f = o.addComponent<PathFollower>();
+        f.setSpline(&s);
+        f.setPlacement({{offset, 0.0f}});
+        f.setPercent(percent);
+        f.setSpeed(speed);
+        o.addComponent<RigidBody>(1000.0f).setKinematic(true);
+        o.addComponent<BoxCollider>(Vec3(1.8f, 1.4f, 4.2f), Vec3(0.0f, 0.7f, 0.0f));
+        auto& ai = o.addComponent<SplineTrafficAI>();
+        ai.setUp();
+        ai.toDetect = engine->layers().mask({"TrafficLight", "Default"});
+        return ai;
+    }
+    /// A light with a check volume across the road at `z`, turned `yaw` degrees.
+    TrafficLightSystem& lightAt(float z, float yaw) {
+        TrafficLightSystem& light = networkLight("Light");
+        SceneObject& pole = light.sceneObject();
+        SceneObject& volume = scene->createObject("Check", &pole);
+        volume.tag = "trafficLightAICheck";
+        volume.setLayer("TrafficLight");
+        volume.transform().setPosition({0.0f, 1.0f, z});
+        volume.transform().setEulerAngles({0.0f, yaw, 0.0f});
+        volume.addComponent<BoxCollider>(Vec3(8.0f, 2.0f, 1.0f)).isTrigger = true;
+        return light;
+    }
+
+    /// A light that runs no cycle of its own (colours come from a network or the test).
+    TrafficLightSystem& networkLight(const std::string& name) {
+        SceneObject& o = scene->createObject(name);
+        o.setActive(false);
+        auto& light = o.addComponent<TrafficLightSystem>();
+        light.controlledByNetwork = true;
+        o.setActive(true);
+        return light;
+    }
+
+    Scene* scene = nullptr;
+};
+
+TEST_F(TrafficTest, ANetworksTwoGroupsNeverShowGreenTogetherAndGreenAlwaysTurnsYellowFirst) {
+    for (int round = 0; round < 3; ++round) { // each round draws its own starting phase
+        SceneObject& o = scene->createObject("Crossing");
+        o.setActive(false);
+        auto& net = o.addComponent<TrafficLightNetwork>();
+        TrafficLightSystem& a = networkLight("A");
+        TrafficLightSystem& b = networkLight("B");
+        net.trafficLightsParallel = {Ref<TrafficLightSystem>(a)};
+        net.trafficLightsPerpendicular = {Ref<TrafficLightSystem>(b)};
+        EXPECT_FALSE(a.redLightBool || a.yellowLightBool || a.greenLightBool); // dark until driven
+        o.setActive(true);
+        int greens = 0;
+        bool wasGreen[2] = {false, false};
+        for (int frame = 0; frame < 60 * 90; ++frame) {
+            engine->runFrame(kFrame);
+            ASSERT_FALSE(a.greenLightBool && b.greenLightBool) << "frame " << frame;
+            // Every green ends in yellow, on both roads.
+            const TrafficLightSystem* both[2] = {&a, &b};
+            for (int i = 0; i < 2; ++i) {
+                ASSERT_FALSE(wasGreen[i] && both[i]->redLightBool) << "light " << i << " frame " << frame;
+                wasGreen[i] = both[i]->greenLightBool;
+            }
+            greens += a.greenLightBool ? 1 : 0;
+            ASSERT_EQ(a.redLightBool + a.yellowLightBool + a.greenLightBool, 1);
+        }
+        EXPECT_GT(greens, 60 * 30); // both groups got their turns
+        o.setActive(false);
+    }
+}
+
+TEST_F(TrafficTest, ClosingLightsByAListClosesAllOrNone) {
+    TrafficLightController& c = scene->createObject("Lights").addComponent<TrafficLightController>();
+    std::vector<TrafficLightNetwork*> nets;
+    for (int i = 0; i < 3; ++i) {
+        nets.push_back(&scene->createObject("Net" + std::to_string(i)).addComponent<TrafficLightNetwork>());
+        c.allLights.emplace_back(nets.back());
+    }
+    c.CloseLights(std::string("0,x"));
+    EXPECT_TRUE(nets[0]->sceneObject().activeSelf());
+    c.CloseLights(std::string("0,2"));
+    EXPECT_FALSE(nets[0]->sceneObject().activeSelf());
+    EXPECT_TRUE(nets[1]->sceneObject().activeSelf());
+    EXPECT_FALSE(nets[2]->sceneObject().activeSelf());
+}
+
+TEST_F(TrafficTest, ACarStopsForARedLightFacingItButNotForOneFacingAcross) {
+    struct Case {
+        float volumeYaw;
+        bool stops;
+    };
+    for (const Case c : {Case{180.0f, true}, Case{90.0f, false}, Case{0.0f, false}}) {
+        SplinePath& s = road("street", {{0, 0, 0}, {0, 0, 200}});
+        TrafficLightSystem& light = lightAt(20.0f, c.volumeYaw);
+        light.RedLight();
+        SplineTrafficAI& ai = car(s, 0.0, 8.0f);
+        runSeconds(6);
+        const float z = ai.transform().position().z;
+        if (c.stops) {
+            EXPECT_LT(z, 19.0f) << c.volumeYaw;
+            EXPECT_EQ(ai.pathFollower->speed(), 0.0f);
+            // Green lets it go.
+            light.GreenLight();
+            runSeconds(4);
+            EXPECT_GT(ai.transform().position().z, 25.0f);
+        } else {
+            EXPECT_GT(z, 40.0f) << c.volumeYaw;
+        }
+        engine->destroy(ai.sceneObject());
+        engine->destroy(light.sceneObject());
+        runFrames(1);
+    }
+}
+
+TEST_F(TrafficTest, AHitByThePlayerStopsTheCarForFiveSecondsThenItResumes) {
+    SplinePath& s = road("street", {{0, 0, 0}, {0, 0, 500}});
+    SplineTrafficAI& ai = car(s, 0.0, 10.0f);
+    runFrames(2);
+    SceneObject& bus = scene->createObject("Bus");
+    bus.tag = "Player";
+    Collision hit;
+    hit.gameObject = &bus;
+    int hits = 0;
+    ai.onPlayerHit.add([&] { ++hits; });
+    ai.onCollisionEnter(hit);
+    EXPECT_EQ(ai.pathFollower->speed(), 0.0f);
+    runSeconds(2);
+    ai.onCollisionEnter(hit); // within the pause: changes nothing
+    runSeconds(2.9);
+    EXPECT_EQ(ai.pathFollower->speed(), 0.0f);
+    EXPECT_EQ(hits, 1);
+    runSeconds(0.2);
+    EXPECT_FALSE(ai.recentCollision());
+    runSeconds(1);
+    EXPECT_GE(ai.pathFollower->speed(), 10.0f);
+    EXPECT_LT(ai.pathFollower->speed(), 10.21f);
+}
+
+TEST_F(TrafficTest, SwitchingOntoASplineRunningTheOtherWayKeepsTheLaneSide) {
+    SplinePath& north = road("north", {{0, 0, 0}, {0, 0, 100}, {0, 0, 200}});
+    SplinePath& south = road("south", {{50, 0, 200}, {50, 0, 100}, {50, 0, 0}});
+    SplineTrafficAI& ai = car(north, north.percentOfPoint(1) + 0.01, 0.0f, 2.5f);
+    ai.SwitchSpline({Ref<SplinePath>(north), 1}, {Ref<SplinePath>(south), 1});
+    PathFollower& f = *ai.pathFollower;
+    EXPECT_EQ(f.spline(), &south);
+    EXPECT_EQ(f.direction(), PathDirection::Backward);
+    EXPECT_EQ(f.placement().offset.x, -2.5f);
+    // Still heading north, 2 m past the junction, on the right-hand side (east of the centre line).
+    EXPECT_NEAR(f.transform().position().z, 102.0f, 0.05f);
+    EXPECT_NEAR(f.transform().position().x, 52.5f, 1e-3f);
+    EXPECT_NEAR(yawOf(f.transform().forward()), 0.0f, 0.5f);
+}
+
+TEST_F(TrafficTest, AtAJunctionACarTakesAConnectedSplineAndStaysOnItsSide) {
+    // A crossing: the east-west street crosses the north-south one at its middle point.
+    SplinePath& ns = road("ns", {{0, 0, -100}, {0, 0, 0}, {0, 0, 100}});
+    SplinePath& ew = road("ew", {{100, 0, 0}, {0, 0, 0}, {-100, 0, 0}});
+    auto& node = scene->createObject("Junction").addComponent<PathNode>();
+    node.connect(ns, 1);
+    node.connect(ew, 1);
+    int switched = 0;
+    for (int i = 0; i < 12; ++i) {
+        SplineTrafficAI& ai = car(ns, 0.4, 10.0f, 2.5f);
+        ai.useJunctions = true;
+        ai.setEnabled(false);
+        ai.setEnabled(true);
+        runSeconds(3);
+        PathFollower& f = *ai.pathFollower;
+        const Vec3 at = f.transform().position();
+        const Vec3 right = glm::cross(f.transform().forward(), kUp) * -1.0f;
+        // The car is always right of its own way: the signed distance from the street it is on.
+        const Vec3 centre = f.spline()->evaluate(f.unclipPercent(f.percent()));
+        EXPECT_NEAR(glm::dot(at - centre, right), 2.5f, 0.05f) << i;
+        if (f.spline() == &ew) ++switched;
+        engine->destroy(ai.sceneObject());
+        runFrames(1);
+    }
+    EXPECT_GT(switched, 0);
+    EXPECT_LT(switched, 12);
+}
+
+TEST_F(TrafficTest, TheControllerSwitchesFarCarsOffAndNearCarsBackOn) {
+    SplinePath& s = road("street", {{0, 0, 0}, {0, 0, 400}});
+    SceneObject& bus = scene->createObject("Bus");
+    auto& tc = scene->createObject("Traffic").addComponent<TrafficController>();
+    tc.player = Ref<SceneObject>(bus);
+    SplineTrafficAI& near = car(s, 199.0 / 400.0, 0.0f);
+    SplineTrafficAI& far = car(s, 201.0 / 400.0, 0.0f);
+    SplineTrafficAI& edge = car(s, 200.0 / 400.0, 0.0f);
+    near.sceneObject().setActive(false);
+    tc.AllVehicles = {Ref<SplineTrafficAI>(near), Ref<SplineTrafficAI>(far), Ref<SplineTrafficAI>(edge)};
+    tc.InstantiateTraffic();
+    runSeconds(4.9);
+    EXPECT_FALSE(near.sceneObject().activeSelf()); // nothing changes before the first check
+    EXPECT_TRUE(far.sceneObject().activeSelf());
+    runSeconds(0.2);
+    EXPECT_TRUE(near.sceneObject().activeSelf());
+    EXPECT_FALSE(far.sceneObject().activeSelf());
+    EXPECT_FALSE(edge.sceneObject().activeSelf());
+    bus.transform().setPosition({0, 0, 300});
+    runSeconds(5);
+    EXPECT_TRUE(far.sceneObject().activeSelf());
+}
+
+TEST_F(TrafficTest, WithoutTrafficWantedEveryCarIsOff) {
+    SplinePath& s = road("street", {{0, 0, 0}, {0, 0, 400}});
+    auto& tc = scene->createObject("Traffic").addComponent<TrafficController>();
+    tc.toInstantiateTraffic = false;
+    SplineTrafficAI& a = car(s, 0.0, 5.0f);
+    tc.AllVehicles = {Ref<SplineTrafficAI>(a)};
+    tc.InstantiateTraffic();
+    EXPECT_FALSE(a.sceneObject().activeSelf());
+}
+
+TEST_F(TrafficTest, TheLastHitOfHealthFailsTheLevel) {
+    auto& d = scene->createObject("Damage").addComponent<TrafficDamageController>();
+    int failed = 0;
+    d.onLevelFailed.add([&] { ++failed; });
+    runFrames(1);
+    EXPECT_EQ(d.currentHealth, 4.0f);
+    for (int i = 0; i < 3; ++i) d.TakeDamage();
+    EXPECT_EQ(d.currentHealth, 1.0f);
+    EXPECT_EQ(failed, 0);
+    d.TakeDamage();
+    EXPECT_EQ(failed, 1);
+}
+
+} // namespace
+} // namespace hh::test
+
+namespace hh::test {
+namespace {
+
+TEST_F(TrafficTest, ALightsLineNeverHidesAStoppedVehicleJustBeyondIt) {
+    for (bool insideWindow : {false, true}) {
+        SplinePath& s = road("street", {{0, 0, 0}, {0, 0, 200}});
+        TrafficLightSystem& light = lightAt(20.0f, 180.0f);
+        light.GreenLight();
+        SceneObject& bus = addBox(*scene, "Bus", {0.0f, 1.2f, 24.0f}, {2.5f, 1.6f, 4.0f}, 0.0f);
+        SplineTrafficAI& ai = car(s, 0.0, 8.0f);
+        ai.trafficLightDetect = insideWindow;
+        runSeconds(6);
+        EXPECT_LT(ai.transform().position().z, 22.0f - 2.1f) << insideWindow; // stopped short of the bus's rear
+        engine->destroy(ai.sceneObject());
+        engine->destroy(light.sceneObject());
+        engine->destroy(bus);
+        runFrames(1);
+    }
+}
+
+} // namespace
+} // namespace hh::test
+
+#include "platform/render/light.h"
+#include "traffic/ai_traffic_spline.h"
+#include "traffic/flare_blinker.h"
+#include "traffic/traffic_light_ui.h"
+
+namespace hh::test {
+namespace {
+
+TEST_F(TrafficTest, AnIndicatorPulsesWhileEnabledAndFadesOutWhenDisabled) {
+    SceneObject& o = scene->createObject("RightIndicatorFront");
+    auto& lamp = o.addComponent<Light>();
+    lamp.intensity = 0.0f;
+    auto& blink = o.addComponent<FlareBlinker>();
+    blink.setEnabled(false);
+    runFrames(2);
+    blink.setEnabled(true);
+    runSeconds(0.5);
+    EXPECT_NEAR(lamp.intensity, 5.0f, 0.2f); // the peak half-way through the pulse
+    runSeconds(0.5);
+    EXPECT_NEAR(lamp.intensity, 0.0f, 0.2f);
+    runSeconds(0.25);
+    const float mid = lamp.intensity;
+    EXPECT_GT(mid, 1.5f); // pulsing again
+    blink.setEnabled(false);
+    runSeconds(0.25);
+    EXPECT_GT(lamp.intensity, 0.2f);
+    EXPECT_LT(lamp.intensity, mid);
+    runSeconds(0.3);
+    EXPECT_EQ(lamp.intensity, 0.0f);
+}
+
+TEST_F(TrafficTest, ASimpleTrafficCarWaitsForTheCarAheadOnlyAndStandsFiveSecondsAfterAHit) {
+    SplinePath& s = road("street", {{0, 0, 0}, {0, 0, 300}});
+    auto simple = [&](double percent) -> AITrafficSpline& {
+        SceneObject& o = scene->createObject("Simple");
+        o.tag = "Traffic";
+        auto& f = o.addComponent<PathFollower>();
+        f.setSpline(&s);
+        f.setPercent(percent);
+        f.setSpeed(6.0f);
+        auto& ai = o.addComponent<AITrafficSpline>();
+        ai.follower = Ref<PathFollower>(f);
+        return ai;
+    };
+    AITrafficSpline& me = simple(0.5);
+    AITrafficSpline& ahead = simple(0.6);
+    AITrafficSpline& behind = simple(0.4);
+    runFrames(1);
+    auto& aheadBox = ahead.sceneObject().addComponent<BoxCollider>(Vec3(2.0f));
+    auto& behindBox = behind.sceneObject().addComponent<BoxCollider>(Vec3(2.0f));
+    me.onTriggerEnter(behindBox);
+    EXPECT_EQ(me.follower->speed(), 6.0f);
+    me.onTriggerEnter(aheadBox);
+    EXPECT_EQ(me.follower->speed(), 0.0f);
+    me.onTriggerExit(aheadBox);
+    EXPECT_EQ(me.follower->speed(), 6.0f);
+    me.StopMovement();
+    runSeconds(4.9);
+    EXPECT_EQ(me.follower->speed(), 0.0f);
+    runSeconds(0.2);
+    EXPECT_EQ(me.follower->speed(), 6.0f);
+}
+
+TEST_F(TrafficTest, TheLightPanelShowsTheChosenLightsColour) {
+    SceneObject& panel = scene->createObject("TrafficLightPanel");
+    SceneObject& red = scene->createObject("Red", &panel);
+    SceneObject& yellow = scene->createObject("Yellow", &panel);
+    SceneObject& green = scene->createObject("Green", &panel);
+    auto& ui = scene->createObject("UI").addComponent<TrafficLightUI>();
+    ui.trafficLightUIPanel = Ref<SceneObject>(panel);
+    ui.redLight = Ref<SceneObject>(red);
+    ui.yellowLight = Ref<SceneObject>(yellow);
+    ui.greenLight = Ref<SceneObject>(green);
+    TrafficLightSystem& light = networkLight("Light");
+    ui.ToggleLights(true, &light);
+    light.RedLight();
+    runFrames(1);
+    EXPECT_TRUE(red.activeSelf());
+    EXPECT_FALSE(green.activeSelf());
+    light.GreenLight();
+    runFrames(1);
+    EXPECT_FALSE(red.activeSelf());
+    EXPECT_TRUE(green.activeSelf());
+    ui.ToggleLights(false, &light);
+    EXPECT_FALSE(panel.activeSelf());
+}
+
+} // namespace
+} // namespace hh::test
+
+#include "traffic/traffic_object_controller.h"
+
+namespace hh::test {
+namespace {
+
+TEST_F(TrafficTest, AFillSpacesCarsEvenlyInTheirLanesAndNamesTheTool) {
+    SplinePath& s = road("MainStreet", {{0, 0, 0}, {0, 0, 400}});
+    auto& tool = scene->createObject("Tool").addComponent<TrafficObjectController>();
+    tool.toUseAsSpline = Ref<SplinePath>(s);
+    tool.Both = true;
+    std::vector<TrafficCarTemplate> templates{[](Scene& sc, SceneObject& parent) -> SceneObject& {
+        SceneObject& o = sc.createObject("Car", &parent);
+        o.addComponent<PathFollower>();
+        return o;
+    }};
+    const auto made = tool.SpawnTrafficPM(4, templates);
+    EXPECT_EQ(tool.sceneObject().name, "Traffic_MainStreet_Both");
+    ASSERT_EQ(made.size(), 4u);
+    for (size_t i = 0; i < made.size(); ++i) {
+        EXPECT_DOUBLE_EQ(tool.allPositionsSet[i], static_cast<double>(i) / 4.0);
+        const float x = made[i]->placement().offset.x;
+        if (made[i]->direction() == PathDirection::Forward) EXPECT_TRUE(x == 2.5f || x == 7.0f) << x;
+        else EXPECT_TRUE(x == -2.5f || x == -7.0f) << x;
+    }
+    tool.DeleteAllCars();
+    EXPECT_TRUE(tool.splines.empty());
+    EXPECT_EQ(tool.transform().childCount(), 0);
+}
+
+} // namespace
+} // namespace hh::test
