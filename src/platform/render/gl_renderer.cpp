@@ -139,7 +139,7 @@ void main() {
     vec3 p = vShadow.xyz / vShadow.w;
     p.z = min(p.z, 1.0);
 #if SHADOWS == 1
-    sun *= texture(uShadowMap, p);
+    sun *= texture(uShadowMap, p); // one look-up, filtered over the four nearest texels
 #else
     float t = uShadowTexel * 0.75;
     sun *= 0.25 * (texture(uShadowMap, p + vec3(-t, -t, 0.0)) + texture(uShadowMap, p + vec3(t, -t, 0.0)) +
@@ -301,6 +301,10 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &m_instanceBuffer);
     if (m_shadowFbo) glDeleteFramebuffers(1, &m_shadowFbo);
     if (m_shadowTexture) glDeleteTextures(1, &m_shadowTexture);
+    if (m_msaaFbo) glDeleteFramebuffers(1, &m_msaaFbo);
+    if (m_msaaColor) glDeleteRenderbuffers(1, &m_msaaColor);
+    if (m_msaaDepth) glDeleteRenderbuffers(1, &m_msaaDepth);
+    if (m_frameFence) glDeleteSync(static_cast<GLsync>(m_frameFence));
 }
 
 std::uint32_t GlRenderer::litProgram(int shadowMode, bool lampPass) {
@@ -327,15 +331,31 @@ GlRenderer::Settings GlRenderer::settingsFor(const Engine& engine) const {
     s.shadowMode = level == 0 || shadows == ShadowQuality::Disable ? 0 : (shadows == ShadowQuality::HardOnly ? 1 : 2);
     s.shadowMapSize = level >= 2 ? 2048 : 1024;
     s.shadowDistance = level >= 2 ? 90.0f : 60.0f;
+    s.samples = level >= 2 ? 4 : 0;
     return s;
 }
 
+void GlRenderer::frameShown() {
+    if (m_frameFence) glDeleteSync(static_cast<GLsync>(m_frameFence));
+    m_frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
 void GlRenderer::render(const Engine& engine, int width, int height) {
+    if (m_frameFence) {
+        // The previous frame must be finished before this one is queued behind it.
+        const auto fence = static_cast<GLsync>(m_frameFence);
+        GLenum r = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        while (r == GL_TIMEOUT_EXPIRED) r = glClientWaitSync(fence, 0, 1000000000ull);
+        glDeleteSync(fence);
+        m_frameFence = nullptr;
+    }
     m_stats = {};
     m_scene.gather(engine);
     const Settings settings = settingsFor(engine);
+    m_target = ensureTarget(settings.samples, width, height);
+    m_stats.samples = m_target ? m_msaaSamples : 0;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_target);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -352,17 +372,48 @@ void GlRenderer::render(const Engine& engine, int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glBindVertexArray(0);
+    if (m_target) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_target);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+}
+
+std::uint32_t GlRenderer::ensureTarget(int samples, int width, int height) {
+    if (m_maxSamples < 0) glGetIntegerv(GL_MAX_SAMPLES, &m_maxSamples);
+    samples = std::min(samples, m_maxSamples);
+    if (samples < 2 || width <= 0 || height <= 0) return 0;
+    if (m_msaaFbo && samples == m_msaaSamples && width == m_msaaWidth && height == m_msaaHeight) return m_msaaFbo;
+    if (!m_msaaFbo) {
+        glGenFramebuffers(1, &m_msaaFbo);
+        glGenRenderbuffers(1, &m_msaaColor);
+        glGenRenderbuffers(1, &m_msaaDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, m_msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_msaaColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_msaaDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        // A driver without multisampled buffers of this kind draws straight to the window.
+        m_log.warnf("No {}x anti-aliasing: the multisampled framebuffer is incomplete", samples);
+        m_maxSamples = 0;
+        return 0;
+    }
+    m_msaaSamples = samples;
+    m_msaaWidth = width;
+    m_msaaHeight = height;
+    return m_msaaFbo;
 }
 
 Mat4 GlRenderer::renderShadowMap(const CameraPass& pass, const Settings& settings) {
     ensureShadowMap(settings.shadowMapSize);
-    if (m_shadowFilter != settings.shadowMode) {
-        const GLint filter = settings.shadowMode == 2 ? GL_LINEAR : GL_NEAREST;
-        glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        m_shadowFilter = settings.shadowMode;
-    }
+    m_stats.shadowMapSize = m_shadowSize;
     const Camera& cam = *pass.camera;
     const Transform& t = cam.transform();
     const Vec3 forward = t.forward(), right = t.right(), up = t.up();
@@ -421,7 +472,7 @@ Mat4 GlRenderer::renderShadowMap(const CameraPass& pass, const Settings& setting
     drawBatches(m_batches);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_target);
     m_shadowVolume = Frustum::fromMatrix(lightViewProj);
 
     const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
@@ -577,7 +628,9 @@ void GlRenderer::ensureShadowMap(int size) {
     glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, lit);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    m_shadowFilter = -1;
+    // Compared and filtered over the four nearest texels: shadow edges come out smooth, not stepped.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTexture, 0);
     glDrawBuffer(GL_NONE);
