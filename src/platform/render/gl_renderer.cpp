@@ -358,14 +358,16 @@ void GlRenderer::render(const Engine& engine, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, m_target);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     std::vector<CameraPass> passes = cameraPasses(m_scene.cameras, width, height);
     holdFullView(passes, m_heldCamera, m_heldPass, width, height);
+    // A strip the main view leaves (a banner's) shows its sky, not black.
+    const Vec3 around = !passes.empty() && passes[0].main ? skyFor(*passes[0].camera).horizon : Vec3(0.0f);
+    glClearColor(around.x, around.y, around.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
     for (std::size_t i = 0; i < passes.size(); ++i) {
-        // Only the full-screen view gets shadows; the small views over it are too small to show them.
-        const bool fullView = i == 0 && passes[i].pixels == glm::ivec4(0, 0, width, height);
+        // Only the main view gets shadows; the small views over it are too small to show them.
+        const bool fullView = i == 0 && passes[i].main;
         drawPass(passes[i], settings, fullView && settings.shadowMode > 0 && m_scene.sun.castShadows);
         ++m_stats.cameras;
     }
@@ -465,8 +467,12 @@ Mat4 GlRenderer::renderShadowMap(const CameraPass& pass, const Settings& setting
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
     glFrontFace(GL_CW);
+    // The map holds back faces, which the sun does not light anyway: a lit face is compared with the
+    // far side of its own shape and never shades itself. So the bias stays small, without a slope
+    // term: a slope term pushes the steep far side of a vehicle back past the ground it stands on and
+    // its shadow goes missing.
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
+    glPolygonOffset(0.0f, 2.0f);
     glUseProgram(m_depthProgram);
     set(m_depthProgram, "uViewProj", lightViewProj);
     drawBatches(m_batches);
@@ -561,7 +567,7 @@ void GlRenderer::drawLit(std::uint32_t p, const CameraPass& pass, const Camera& 
     if (shadowMatrix) {
         set(p, "uShadowMatrix", *shadowMatrix);
         set(p, "uShadowTexel", 1.0f / static_cast<float>(m_shadowSize));
-        set(p, "uNormalOffset", 1.5f * m_shadowTexelWorld);
+        set(p, "uNormalOffset", 0.75f * m_shadowTexelWorld);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
         set(p, "uShadowMap", 0);
