@@ -250,10 +250,18 @@ SceneObject& buildTownDressing(Scene& scene, const GameContent& content) {
     const Vec3 facades[] = {{0.78f, 0.72f, 0.62f}, {0.66f, 0.5f, 0.42f}, {0.55f, 0.6f, 0.68f},
                             {0.85f, 0.82f, 0.76f}, {0.6f, 0.56f, 0.5f}, {0.72f, 0.45f, 0.35f}};
     std::vector<Material*> walls;
-    for (size_t i = 0; i < std::size(facades); ++i)
-        walls.push_back(&material(e, "Facade" + std::to_string(i), facades[i]));
+    // Each facade colour has its own window rhythm: bay width and storey height (offices tall and
+    // narrow, houses low and wide); the windows are painted by the renderer on the upright faces.
+    const Vec2 bays[] = {{3.2f, 3.3f}, {2.6f, 3.0f}, {2.2f, 3.8f}, {3.6f, 3.1f}, {2.8f, 3.4f}, {4.0f, 3.0f}};
+    for (size_t i = 0; i < std::size(facades); ++i) {
+        Material& m = material(e, "Facade" + std::to_string(i), facades[i]);
+        m.facade = Vec4(bays[i], 0.45f, 0.0f);
+        walls.push_back(&m);
+    }
     Material& roof = material(e, "Roof", {0.3f, 0.28f, 0.3f});
-    Material& windowMat = material(e, "Windows", {0.35f, 0.45f, 0.55f}, Vec3(0.02f, 0.03f, 0.05f));
+    Material& ledge = material(e, "Ledge", {0.82f, 0.8f, 0.76f});
+    Material& shopGlass = material(e, "ShopWindow", {0.2f, 0.26f, 0.32f}, Vec3(0.04f, 0.05f, 0.07f));
+    const Vec3 awnings[] = {{0.75f, 0.2f, 0.18f}, {0.15f, 0.45f, 0.3f}, {0.2f, 0.3f, 0.6f}, {0.85f, 0.6f, 0.15f}};
 
     const auto clearOfLevels = [&](const Vec3& p, float radius) {
         for (const LevelEntry& l : content.levels) {
@@ -314,11 +322,31 @@ SceneObject& buildTownDressing(Scene& scene, const GameContent& content) {
                             top.size = {size.x + 0.6f, 0.6f, size.z + 0.6f};
                             top.position = {0.0f, height * 0.5f + 0.3f, 0.0f};
                             shapeObject(scene, "Roof", &b, top, roof);
-                            ShapeSpec glass;
-                            glass.size = {size.x + 0.05f, height * 0.55f, size.z + 0.05f};
-                            glass.position = {0.0f, height * 0.05f, 0.0f};
-                            glass.castShadows = false;
-                            shapeObject(scene, "Windows", &b, glass, windowMat).getComponent<MeshRenderer>()->size = glass.size;
+                            // A ledge over the ground floor; every other building has a shop
+                            // front under an awning on its street side.
+                            ShapeSpec band;
+                            band.size = {size.x + 0.3f, 0.35f, size.z + 0.3f};
+                            band.position = {0.0f, -height * 0.5f + 3.2f, 0.0f};
+                            band.castShadows = false;
+                            shapeObject(scene, "Ledge", &b, band, ledge);
+                            if (made % 2 == 0) {
+                                const Vec3 toStreet = alongX ? Vec3(0.0f, 0.0f, side == 0 ? -1.0f : 1.0f)
+                                                             : Vec3(side == 1 ? 1.0f : -1.0f, 0.0f, 0.0f);
+                                const float half = alongX ? size.z * 0.5f : size.x * 0.5f;
+                                const float run = (alongX ? size.x : size.z) - 1.0f;
+                                ShapeSpec shop;
+                                shop.size = alongX ? Vec3(run, 2.2f, 0.1f) : Vec3(0.1f, 2.2f, run);
+                                shop.position = toStreet * (half + 0.03f) + Vec3(0.0f, -height * 0.5f + 1.5f, 0.0f);
+                                shop.castShadows = false;
+                                shapeObject(scene, "ShopFront", &b, shop, shopGlass);
+                                ShapeSpec awning;
+                                awning.shape = MeshShape::Ramp;
+                                awning.size = {run, 0.5f, 1.6f};
+                                awning.position = toStreet * (half + 0.8f) + Vec3(0.0f, -height * 0.5f + 2.75f, 0.0f);
+                                awning.yaw = yawAlong(-toStreet);
+                                shapeObject(scene, "Awning", &b, awning,
+                                            material(e, "Awning" + std::to_string(made % 4), awnings[made % 4]));
+                            }
                         }
                         at += frontage;
                     }

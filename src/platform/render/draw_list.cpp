@@ -42,6 +42,7 @@ void addItems(const MeshRenderer& r, std::vector<RenderItem>& items) {
         d.color = m->color;
         d.emission = Vec4(m->emission, m->stripeSpacing);
         d.stripeColor = m->stripeColor;
+        d.facade = m->facade;
     } else {
         d.color = Vec4(0.8f, 0.8f, 0.8f, 1.0f); // unpainted: light grey, so a forgotten material shows
     }

@@ -48,6 +48,7 @@ struct DrawInstance {
     /// Where the piece lies on its surface in metres (stripes are painted in metres): its size along
     /// local X and Z, then the offset of its centre from the surface's centre.
     Vec4 surface{1.0f, 1.0f, 0.0f, 0.0f};
+    Vec4 facade{0.0f}; // the material's window bays on upright faces
 };
 
 struct RenderItem {

@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <stdexcept>
@@ -37,6 +38,7 @@ layout(location = 9) in vec4 iColor;
 layout(location = 10) in vec4 iEmission;
 layout(location = 11) in vec4 iStripeColor;
 layout(location = 12) in vec4 iSurface;
+layout(location = 13) in vec4 iFacade;
 uniform mat4 uViewProj;
 invariant gl_Position; // the lamp passes must land on exactly the depths of the first pass
 out vec3 vWorld;
@@ -44,6 +46,8 @@ out vec2 vStripe;
 flat out vec4 vColor;
 flat out vec4 vEmission; // w: stripe spacing, 0 on the sides of a striped shape
 flat out vec4 vStripeColor;
+flat out vec4 vFacade;  // bay width, storey height, lit share; 0 off the upright faces
+out vec2 vFacadeUv;     // metres across and up the face
 #if LAMP
 out vec3 vNormal;
 #else
@@ -66,6 +70,8 @@ void main() {
     vColor = iColor;
     vEmission = vec4(iEmission.xyz, aNormal.y > 0.5 ? iEmission.w : 0.0);
     vStripeColor = iStripeColor;
+    vFacade = abs(n.y) < 0.5 ? iFacade : vec4(0.0);
+    vFacadeUv = vec2(dot(world.xz, vec2(-n.z, n.x)), world.y);
 #if LAMP
     vNormal = n;
 #else
@@ -85,7 +91,10 @@ in vec2 vStripe;
 flat in vec4 vColor;
 flat in vec4 vEmission;
 flat in vec4 vStripeColor;
+flat in vec4 vFacade;
+in vec2 vFacadeUv;
 uniform vec3 uEye;
+uniform float uNight; // 0 by day, 1 at night: lit windows glow
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 #if LAMP
@@ -123,6 +132,19 @@ void main() {
         float paint = band(across, 0.08, aa.x) * band(along, 0.25, aa.y / 6.0);
         base = mix(base, vStripeColor, paint * vStripeColor.a);
     }
+    vec3 glow = vec3(0.0);
+    if (vFacade.y > 0.0) {
+        // A grid of windows: a pane in the middle of each bay, between sill and lintel of each storey.
+        vec2 cell = vFacadeUv / vFacade.xy;
+        vec2 f = fract(cell) - vec2(0.5, 0.55);
+        vec2 aa = fwidth(cell);
+        float pane = band(f.x, 0.3, aa.x) * band(f.y, 0.26, aa.y) * step(1.0, cell.y);
+        vec2 id = floor(cell);
+        float lit = step(1.0 - vFacade.z, fract(sin(dot(id, vec2(12.9898, 78.233))) * 43758.5453));
+        vec3 glass = mix(vec3(0.1, 0.13, 0.18), uFogColor, 0.45 - 0.3 * f.y);
+        base.rgb = mix(base.rgb, glass, pane);
+        glow = pane * lit * uNight * vec3(1.0, 0.8, 0.45);
+    }
     float fog = clamp((length(uEye - vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     fog = fog * fog * (3.0 - 2.0 * fog);
 #if LAMP
@@ -146,7 +168,7 @@ void main() {
                    texture(uShadowMap, p + vec3(-t, t, 0.0)) + texture(uShadowMap, p + vec3(t, t, 0.0)));
 #endif
 #endif
-    vec3 c = base.rgb * (vAmbient + uSunColor * sun) + vEmission.rgb;
+    vec3 c = base.rgb * (vAmbient + uSunColor * sun) + vEmission.rgb + glow;
     fragColor = vec4(mix(c, uFogColor, fog), base.a);
 #endif
 }
@@ -236,14 +258,14 @@ void set(GLuint p, const char* name, int v) { glUniform1i(at(p, name), v); }
 
 const void* offsetOf(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
-// The instance attributes are eleven vec4s in a row (the model matrix counts four).
-static_assert(sizeof(DrawInstance) == 11 * sizeof(Vec4));
+// The instance attributes are twelve vec4s in a row (the model matrix counts four).
+static_assert(sizeof(DrawInstance) == 12 * sizeof(Vec4));
 
 /// Points the per-instance attributes of the bound vertex array at `first` in the instance buffer.
 void pointInstances(int first) {
     const std::size_t base = static_cast<std::size_t>(first) * sizeof(DrawInstance);
     const auto stride = static_cast<GLsizei>(sizeof(DrawInstance));
-    for (GLuint i = 0; i < 11; ++i) {
+    for (GLuint i = 0; i < 12; ++i) {
         glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride, offsetOf(base + i * sizeof(Vec4)));
     }
 }
@@ -280,7 +302,7 @@ GlRenderer::GlRenderer(Log& log) : m_log(log) {
                      mesh.indices.data(), GL_STATIC_DRAW);
         m_indexCounts[i] = static_cast<int>(mesh.indices.size());
         glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
-        for (GLuint a = 2; a < 13; ++a) {
+        for (GLuint a = 2; a < 14; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
@@ -554,6 +576,8 @@ void GlRenderer::setCommon(std::uint32_t p, const CameraPass& pass, const Camera
     set(p, "uEye", pass.eye);
     set(p, "uFogColor", sky.horizon);
     set(p, "uFogRange", Vec2(cam.farClip * 0.35f, cam.farClip));
+    const float sunLight = glm::dot(m_scene.sun.color, Vec3(0.3f, 0.59f, 0.11f));
+    set(p, "uNight", std::clamp(1.0f - sunLight / 0.7f, 0.0f, 1.0f));
 }
 
 void GlRenderer::drawLit(std::uint32_t p, const CameraPass& pass, const Camera& cam, const SkyColors& sky,
