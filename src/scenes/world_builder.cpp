@@ -3,7 +3,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/physics/collider.h"
+#include "platform/render/light.h"
 #include "scenes/scene_kit.h"
+#include "scenes/time_of_day.h"
 
 #include <algorithm>
 #include <cmath>
@@ -385,6 +387,7 @@ SceneObject& buildTownDressing(Scene& scene, const GameContent& content) {
 
     // Street lamps along the town's streets.
     SceneObject& lamps = scene.createObject("StreetLamps", &root);
+    auto& dusk = lamps.addComponent<DuskSwitch>();
     Material& pole = material(e, "LampPole", {0.25f, 0.27f, 0.3f});
     Material& bulb = material(e, "LampBulb", {1.0f, 0.95f, 0.8f}, Vec3(0.9f, 0.85f, 0.6f));
     int lampCount = 0;
@@ -407,7 +410,14 @@ SceneObject& buildTownDressing(Scene& scene, const GameContent& content) {
             ShapeSpec head;
             head.size = {0.5f, 0.2f, 1.2f};
             head.position = {0.0f, 6.0f, 0.5f};
-            shapeObject(scene, "Head", &lamp, head, bulb);
+            SceneObject& lit = shapeObject(scene, "Head", &lamp, head, bulb);
+            auto& light = lit.addComponent<Light>();
+            light.type = LightType::Point;
+            light.color = {1.0f, 0.85f, 0.6f};
+            light.intensity = 1.5f;
+            light.range = 10.0f;
+            light.setEnabled(false);
+            dusk.lamps.emplace_back(&light);
         }
     }
     return root;
