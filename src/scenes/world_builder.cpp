@@ -240,6 +240,53 @@ SceneObject& buildTerrain(Scene& scene, const GameContent& content) {
             line.castShadows = false;
             shapeObject(scene, "LotLine", &lot, line, paint);
         }
+        // Round it: painted bays along the north and south edges, floodlights on the edges, and a
+        // hedge outside them, so that the lot reads as a yard and not a slab without end. Looks
+        // only: nothing here stops a vehicle.
+        Material& hedge = material(e, "Hedge", {0.18f, 0.38f, 0.16f});
+        Material& mast = material(e, "FloodlightMast", {0.45f, 0.47f, 0.5f});
+        Material& flood = material(e, "Floodlight", {1.0f, 0.97f, 0.85f}, Vec3(0.8f, 0.78f, 0.65f));
+        const Vec3 centre = lot.transform().position();
+        const auto clearOfLevels = [&](const Vec3& p, float radius) {
+            for (const LevelEntry& l : content.levels)
+                if (glm::length(flat(p - l.destination.position)) < radius + 10.0f ||
+                    glm::length(flat(p - l.start.position)) < radius + 10.0f)
+                    return false;
+            return true;
+        };
+        int bays = 0;
+        for (const float edge : {-1.0f, 1.0f}) {
+            for (float x = -half.x + 8.0f; x < half.x - 8.0f; x += 3.5f) {
+                if (!clearOfLevels(centre + Vec3(x, 0.0f, edge * (half.y - 4.5f)), 6.0f)) continue;
+                ShapeSpec bay;
+                bay.size = {0.15f, 0.02f, 5.5f};
+                bay.position = {x, 0.05f, edge * (half.y - 4.5f)};
+                bay.castShadows = false;
+                shapeObject(scene, "BayLine" + std::to_string(bays++), &lot, bay, paint);
+            }
+        }
+        for (int k = 0; k < 4; ++k) {
+            const bool alongX = k < 2;
+            const float sign = (k % 2 == 0) ? -1.0f : 1.0f;
+            ShapeSpec row;
+            row.size = alongX ? Vec3(hi.x - lo.x + 4.0f, 1.6f, 1.4f) : Vec3(1.4f, 1.6f, hi.y - lo.y + 4.0f);
+            row.position = alongX ? Vec3(0.0f, 0.8f, sign * (half.y + 1.5f)) : Vec3(sign * (half.x + 1.5f), 0.8f, 0.0f);
+            shapeObject(scene, "Hedge", &lot, row, hedge);
+            const float run = alongX ? hi.x - lo.x : hi.y - lo.y;
+            for (float t = -run * 0.5f + 20.0f; t < run * 0.5f - 10.0f; t += 45.0f) {
+                const Vec3 at = alongX ? Vec3(t, 0.0f, sign * (half.y - 0.5f)) : Vec3(sign * (half.x - 0.5f), 0.0f, t);
+                if (!clearOfLevels(centre + at, 3.0f)) continue;
+                ShapeSpec pole;
+                pole.size = {0.3f, 10.0f, 0.3f};
+                pole.position = at + Vec3(0.0f, 5.0f, 0.0f);
+                shapeObject(scene, "FloodlightMast", &lot, pole, mast);
+                ShapeSpec lamp;
+                lamp.size = {1.2f, 0.35f, 0.6f};
+                lamp.position = at + Vec3(0.0f, 10.0f, 0.0f);
+                lamp.castShadows = false;
+                shapeObject(scene, "Floodlight", &lot, lamp, flood);
+            }
+        }
     }
     return root;
 }
