@@ -104,16 +104,16 @@ void addRunningGear(Scene& s, SceneObject& root, const VehicleSpec& spec) {
 }
 
 /// A wing mirror on an arm each side of the front.
-void addMirrors(Scene& s, SceneObject& root, const VehicleEntry& v, float y, Material& trim) {
+void addMirrors(Scene& s, SceneObject& root, const VehicleEntry& v, float y, float front, Material& trim) {
     for (const float side : {-1.0f, 1.0f}) {
         ShapeSpec arm;
         arm.size = {0.35f, 0.05f, 0.05f};
-        arm.position = {side * (v.width * 0.5f + 0.17f), y + 0.2f, v.length * 0.5f - 0.15f};
+        arm.position = {side * (v.width * 0.5f + 0.17f), y + 0.2f, front - 0.15f};
         arm.castShadows = false;
         shapeObject(s, side < 0 ? "MirrorArmL" : "MirrorArmR", &root, arm, trim);
         ShapeSpec glass;
         glass.size = {0.12f, 0.45f, 0.22f};
-        glass.position = {side * (v.width * 0.5f + 0.36f), y, v.length * 0.5f - 0.12f};
+        glass.position = {side * (v.width * 0.5f + 0.36f), y, front - 0.12f};
         glass.castShadows = false;
         shapeObject(s, side < 0 ? "MirrorL" : "MirrorR", &root, glass, trim);
     }
@@ -244,7 +244,7 @@ void addBodywork(Scene& s, SceneObject& root, const VehicleEntry& v, const Vehic
                 part("DoorSeam" + std::to_string(i), {v.width * 0.5f + 0.05f, doorY, doors[i]}, {0.03f, doorH, 0.05f}, grille);
             }
         }
-        addMirrors(s, root, v, v.height - 0.9f, trim);
+        addMirrors(s, root, v, v.height - 0.9f, front, trim);
         return;
     }
     // A truck: a cab with a grille, a sleeper roof and windows, and a load behind it.
@@ -256,7 +256,7 @@ void addBodywork(Scene& s, SceneObject& root, const VehicleEntry& v, const Vehic
     part("GrilleBar", {0.0f, top + upper * 0.2f, v.length * 0.5f + 0.045f}, {v.width * 0.62f, 0.08f, 0.03f}, chrome);
     part("CabStep", {0.0f, spec.groundClearance + 0.35f, cabZ}, {v.width + 0.1f, 0.08f, 0.7f}, trim);
     painted("CabRoof", {0.0f, v.height + 0.2f, cabZ - cab * 0.1f}, {v.width - 0.2f, 0.4f, cab * 0.7f});
-    addMirrors(s, root, v, top + upper * 0.6f, trim);
+    addMirrors(s, root, v, top + upper * 0.6f, v.length * 0.5f, trim);
     const float boxLength = v.length - cab - 0.4f;
     const float boxZ = -v.length * 0.5f + boxLength * 0.5f;
     ShapeSpec load;
