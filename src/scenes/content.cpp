@@ -176,6 +176,7 @@ LevelEntry readLevel(const JsonField& j, const WorldLayout& w, bool freeRoam) {
     }
     l.toLoadTraffic = j.boolean("toLoadTraffic");
     l.toShowAds = j.booleanOr("toShowAds", true);
+    l.evening = j.booleanOr("evening", false);
     l.hitsAllowed = static_cast<int>(j.integerOr("hitsAllowed", 0, 0, 99));
     const bool parking = l.mode == ModeType::EasyParking || l.mode == ModeType::HardParking;
     if (parking && l.hitsAllowed < 1) j.field("hitsAllowed").fail("a parking level needs at least 1 hit allowed");

@@ -49,6 +49,7 @@ struct LevelEntry {
     bool toShowAds = true;
     int hitsAllowed = 0;
     std::optional<CameraPose> introCamera; // a fixed pose for the start camera
+    bool evening = false; // played at dusk: a low orange sun, a darker sky, the street lamps lit
     // Parking bays.
     bool reverseParking = false;
     bool angleCheck = false;

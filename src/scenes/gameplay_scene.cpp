@@ -32,6 +32,7 @@
 #include "scenes/mode_unlock_notice.h"
 #include "scenes/props.h"
 #include "scenes/scene_kit.h"
+#include "scenes/time_of_day.h"
 #include "scenes/traffic_scene.h"
 #include "scenes/tutorial_overlay.h"
 #include "scenes/world_builder.h"
@@ -249,6 +250,7 @@ Level& buildLevel(Scene& s, SceneObject& levels, const LevelEntry& entry, const 
     level.toLoadTraffic = entry.toLoadTraffic;
     level.toShowAds = entry.toShowAds;
     level.hitsAllowed = entry.hitsAllowed;
+    level.toDoOnStartLevel.add([&e, evening = entry.evening] { applyTimeOfDay(e, evening); });
     SceneObject& start = marker(s, "Start", &o, entry.start.position, entry.start.yaw);
     start.addComponent<InstantiationPoint>();
     level.instantiationPoint = &start.transform();

@@ -3,7 +3,9 @@
 #include "platform/core/engine.h"
 #include "platform/core/random.h"
 #include "platform/physics/collider.h"
+#include "platform/render/light.h"
 #include "scenes/scene_kit.h"
+#include "scenes/time_of_day.h"
 
 #include <algorithm>
 #include <cmath>
@@ -238,6 +240,53 @@ SceneObject& buildTerrain(Scene& scene, const GameContent& content) {
             line.castShadows = false;
             shapeObject(scene, "LotLine", &lot, line, paint);
         }
+        // Round it: painted bays along the north and south edges, floodlights on the edges, and a
+        // hedge outside them, so that the lot reads as a yard and not a slab without end. Looks
+        // only: nothing here stops a vehicle.
+        Material& hedge = material(e, "Hedge", {0.18f, 0.38f, 0.16f});
+        Material& mast = material(e, "FloodlightMast", {0.45f, 0.47f, 0.5f});
+        Material& flood = material(e, "Floodlight", {1.0f, 0.97f, 0.85f}, Vec3(0.8f, 0.78f, 0.65f));
+        const Vec3 centre = lot.transform().position();
+        const auto clearOfLevels = [&](const Vec3& p, float radius) {
+            for (const LevelEntry& l : content.levels)
+                if (glm::length(flat(p - l.destination.position)) < radius + 10.0f ||
+                    glm::length(flat(p - l.start.position)) < radius + 10.0f)
+                    return false;
+            return true;
+        };
+        int bays = 0;
+        for (const float edge : {-1.0f, 1.0f}) {
+            for (float x = -half.x + 8.0f; x < half.x - 8.0f; x += 3.5f) {
+                if (!clearOfLevels(centre + Vec3(x, 0.0f, edge * (half.y - 4.5f)), 6.0f)) continue;
+                ShapeSpec bay;
+                bay.size = {0.15f, 0.02f, 5.5f};
+                bay.position = {x, 0.05f, edge * (half.y - 4.5f)};
+                bay.castShadows = false;
+                shapeObject(scene, "BayLine" + std::to_string(bays++), &lot, bay, paint);
+            }
+        }
+        for (int k = 0; k < 4; ++k) {
+            const bool alongX = k < 2;
+            const float sign = (k % 2 == 0) ? -1.0f : 1.0f;
+            ShapeSpec row;
+            row.size = alongX ? Vec3(hi.x - lo.x + 4.0f, 1.6f, 1.4f) : Vec3(1.4f, 1.6f, hi.y - lo.y + 4.0f);
+            row.position = alongX ? Vec3(0.0f, 0.8f, sign * (half.y + 1.5f)) : Vec3(sign * (half.x + 1.5f), 0.8f, 0.0f);
+            shapeObject(scene, "Hedge", &lot, row, hedge);
+            const float run = alongX ? hi.x - lo.x : hi.y - lo.y;
+            for (float t = -run * 0.5f + 20.0f; t < run * 0.5f - 10.0f; t += 45.0f) {
+                const Vec3 at = alongX ? Vec3(t, 0.0f, sign * (half.y - 0.5f)) : Vec3(sign * (half.x - 0.5f), 0.0f, t);
+                if (!clearOfLevels(centre + at, 3.0f)) continue;
+                ShapeSpec pole;
+                pole.size = {0.3f, 10.0f, 0.3f};
+                pole.position = at + Vec3(0.0f, 5.0f, 0.0f);
+                shapeObject(scene, "FloodlightMast", &lot, pole, mast);
+                ShapeSpec lamp;
+                lamp.size = {1.2f, 0.35f, 0.6f};
+                lamp.position = at + Vec3(0.0f, 10.0f, 0.0f);
+                lamp.castShadows = false;
+                shapeObject(scene, "Floodlight", &lot, lamp, flood);
+            }
+        }
     }
     return root;
 }
@@ -250,10 +299,18 @@ SceneObject& buildTownDressing(Scene& scene, const GameContent& content) {
     const Vec3 facades[] = {{0.78f, 0.72f, 0.62f}, {0.66f, 0.5f, 0.42f}, {0.55f, 0.6f, 0.68f},
                             {0.85f, 0.82f, 0.76f}, {0.6f, 0.56f, 0.5f}, {0.72f, 0.45f, 0.35f}};
     std::vector<Material*> walls;
-    for (size_t i = 0; i < std::size(facades); ++i)
-        walls.push_back(&material(e, "Facade" + std::to_string(i), facades[i]));
+    // Each facade colour has its own window rhythm: bay width and storey height (offices tall and
+    // narrow, houses low and wide); the windows are painted by the renderer on the upright faces.
+    const Vec2 bays[] = {{3.2f, 3.3f}, {2.6f, 3.0f}, {2.2f, 3.8f}, {3.6f, 3.1f}, {2.8f, 3.4f}, {4.0f, 3.0f}};
+    for (size_t i = 0; i < std::size(facades); ++i) {
+        Material& m = material(e, "Facade" + std::to_string(i), facades[i]);
+        m.facade = Vec4(bays[i], 0.45f, 0.0f);
+        walls.push_back(&m);
+    }
     Material& roof = material(e, "Roof", {0.3f, 0.28f, 0.3f});
-    Material& windowMat = material(e, "Windows", {0.35f, 0.45f, 0.55f}, Vec3(0.02f, 0.03f, 0.05f));
+    Material& ledge = material(e, "Ledge", {0.82f, 0.8f, 0.76f});
+    Material& shopGlass = material(e, "ShopWindow", {0.2f, 0.26f, 0.32f}, Vec3(0.04f, 0.05f, 0.07f));
+    const Vec3 awnings[] = {{0.75f, 0.2f, 0.18f}, {0.15f, 0.45f, 0.3f}, {0.2f, 0.3f, 0.6f}, {0.85f, 0.6f, 0.15f}};
 
     const auto clearOfLevels = [&](const Vec3& p, float radius) {
         for (const LevelEntry& l : content.levels) {
@@ -314,11 +371,31 @@ SceneObject& buildTownDressing(Scene& scene, const GameContent& content) {
                             top.size = {size.x + 0.6f, 0.6f, size.z + 0.6f};
                             top.position = {0.0f, height * 0.5f + 0.3f, 0.0f};
                             shapeObject(scene, "Roof", &b, top, roof);
-                            ShapeSpec glass;
-                            glass.size = {size.x + 0.05f, height * 0.55f, size.z + 0.05f};
-                            glass.position = {0.0f, height * 0.05f, 0.0f};
-                            glass.castShadows = false;
-                            shapeObject(scene, "Windows", &b, glass, windowMat).getComponent<MeshRenderer>()->size = glass.size;
+                            // A ledge over the ground floor; every other building has a shop
+                            // front under an awning on its street side.
+                            ShapeSpec band;
+                            band.size = {size.x + 0.3f, 0.35f, size.z + 0.3f};
+                            band.position = {0.0f, -height * 0.5f + 3.2f, 0.0f};
+                            band.castShadows = false;
+                            shapeObject(scene, "Ledge", &b, band, ledge);
+                            if (made % 2 == 0) {
+                                const Vec3 toStreet = alongX ? Vec3(0.0f, 0.0f, side == 0 ? -1.0f : 1.0f)
+                                                             : Vec3(side == 1 ? 1.0f : -1.0f, 0.0f, 0.0f);
+                                const float half = alongX ? size.z * 0.5f : size.x * 0.5f;
+                                const float run = (alongX ? size.x : size.z) - 1.0f;
+                                ShapeSpec shop;
+                                shop.size = alongX ? Vec3(run, 2.2f, 0.1f) : Vec3(0.1f, 2.2f, run);
+                                shop.position = toStreet * (half + 0.03f) + Vec3(0.0f, -height * 0.5f + 1.5f, 0.0f);
+                                shop.castShadows = false;
+                                shapeObject(scene, "ShopFront", &b, shop, shopGlass);
+                                ShapeSpec awning;
+                                awning.shape = MeshShape::Ramp;
+                                awning.size = {run, 0.5f, 1.6f};
+                                awning.position = toStreet * (half + 0.8f) + Vec3(0.0f, -height * 0.5f + 2.75f, 0.0f);
+                                awning.yaw = yawAlong(-toStreet);
+                                shapeObject(scene, "Awning", &b, awning,
+                                            material(e, "Awning" + std::to_string(made % 4), awnings[made % 4]));
+                            }
                         }
                         at += frontage;
                     }
@@ -357,6 +434,7 @@ SceneObject& buildTownDressing(Scene& scene, const GameContent& content) {
 
     // Street lamps along the town's streets.
     SceneObject& lamps = scene.createObject("StreetLamps", &root);
+    auto& dusk = lamps.addComponent<DuskSwitch>();
     Material& pole = material(e, "LampPole", {0.25f, 0.27f, 0.3f});
     Material& bulb = material(e, "LampBulb", {1.0f, 0.95f, 0.8f}, Vec3(0.9f, 0.85f, 0.6f));
     int lampCount = 0;
@@ -379,7 +457,14 @@ SceneObject& buildTownDressing(Scene& scene, const GameContent& content) {
             ShapeSpec head;
             head.size = {0.5f, 0.2f, 1.2f};
             head.position = {0.0f, 6.0f, 0.5f};
-            shapeObject(scene, "Head", &lamp, head, bulb);
+            SceneObject& lit = shapeObject(scene, "Head", &lamp, head, bulb);
+            auto& light = lit.addComponent<Light>();
+            light.type = LightType::Point;
+            light.color = {1.0f, 0.85f, 0.6f};
+            light.intensity = 1.5f;
+            light.range = 10.0f;
+            light.setEnabled(false);
+            dusk.lamps.emplace_back(&light);
         }
     }
     return root;

@@ -61,6 +61,25 @@ TEST_F(DrawListTest, TheTopFullScreenCameraIsDrawnFirstAndSmallViewsGoOnTop) {
     (void)low;
 }
 
+TEST_F(DrawListTest, AViewCutForABannerIsTheMainViewAndIsDrawnOnce) {
+    Camera* chase = nullptr;
+    loadScene(0, [&](Scene& s) {
+        chase = &addCamera(s, "Chase", {0, 5, -8}, {0, 1, 0});
+        chase->viewport = Vec4(0.0f, 0.0f, 1.0f, 0.93f); // a banner's strip along the top
+    });
+    Ref<const Camera> heldCamera;
+    CameraPass held;
+    for (int frame = 0; frame < 2; ++frame) {
+        FrameScene scene;
+        scene.gather(*engine);
+        auto passes = cameraPasses(scene.cameras, 1280, 720);
+        holdFullView(passes, heldCamera, held, 1280, 720);
+        ASSERT_EQ(passes.size(), 1u) << "no held copy of the scene under it";
+        EXPECT_TRUE(passes[0].main);
+        EXPECT_EQ(passes[0].pixels, glm::ivec4(0, 0, 1280, 670));
+    }
+}
+
 TEST_F(DrawListTest, WithTheFullScreenCameraOffItsLastViewStaysUnderTheSmallViews) {
     Camera *chase = nullptr, *corner = nullptr;
     loadScene(0, [&](Scene& s) {

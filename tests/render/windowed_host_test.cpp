@@ -216,6 +216,72 @@ TEST_F(WindowedHostTest, TheSunCastsShadowsWhenTheQualitySettingsAskForThem) {
     }
 }
 
+TEST_F(WindowedHostTest, AVehicleStandingOnTheGroundCastsAShadowAlsoWhenABannerCutsTheView) {
+    // A bus-sized box 0.35 m above the ground: its shadow falls just beyond its front, where the sun
+    // (high, behind it) throws it. A banner strip along the top must not cost the main view its shadows.
+    const float cuts[] = {1.0f, 0.93f};
+    for (const float height : cuts) {
+        SCOPED_TRACE("view height " + std::to_string(height));
+        device->setQualityLevel(1);
+        device->setShadows(ShadowQuality::HardOnly);
+        Camera* camera = nullptr;
+        const Image img = shoot([&](Scene& s) {
+            addShape(s, "Ground", MeshShape::Plane, {0, 0, 0}, {60, 1, 60}, testMaterial(s, "Pale", {0.8f, 0.8f, 0.8f, 1}));
+            addShape(s, "Bus", MeshShape::Box, {0, 0.35f + 1.4f, 0}, {2.5f, 2.8f, 6}, testMaterial(s, "Yellow", {0.9f, 0.7f, 0.1f, 1}));
+            SceneObject& sunObject = s.createObject("Sun");
+            sunObject.transform().setEulerAngles({60, 0, 0});
+            auto& sun = sunObject.addComponent<Light>();
+            sun.type = LightType::Directional;
+            sun.castShadows = true;
+            SceneObject& cam = s.createObject("Camera");
+            cam.transform().setPosition({12, 9, 4});
+            cam.transform().lookAt(Vec3(0, 0, 4));
+            camera = &cam.addComponent<Camera>();
+            camera->viewport = Vec4(0, 0, 1, height);
+        });
+        ASSERT_EQ(img.width, 1280);
+        // Through a view cut at the top, a world point lands as on a screen of the view's height.
+        const int viewHeight = static_cast<int>(std::lround(720 * height));
+        const auto at = [&](const Vec3& p) {
+            Vec2 px = pixelOf(*camera, p, 1280, viewHeight);
+            px.y += static_cast<float>(720 - viewHeight);
+            return img.at(px);
+        };
+        EXPECT_LT(brightness(at({0, 0, 4.0f})) / brightness(at({0, 0, 8.0f})), 0.75f) << "the ground just past its front is in shade";
+        EXPECT_GT(brightness(img.at(640, 10)), 100.0f) << "the banner's strip shows the sky, not black";
+    }
+}
+
+TEST_F(WindowedHostTest, EdgesAreSmoothedAtTheHighestQualityOnly) {
+    // A black box turned against the sky: a smoothed edge has pixels between black and sky.
+    struct Case {
+        int quality;
+        bool smooth;
+    };
+    for (const Case c : {Case{2, true}, Case{1, false}, Case{0, false}}) {
+        SCOPED_TRACE("quality " + std::to_string(c.quality));
+        device->setQualityLevel(c.quality);
+        const Image img = shoot([&](Scene& s) {
+            SceneObject& box = addShape(s, "Box", MeshShape::Box, {0, 0, 10}, {3, 3, 0.5f}, testMaterial(s, "Black", {0, 0, 0, 1}));
+            box.transform().setEulerAngles({0, 0, 20});
+            SceneObject& cam = s.createObject("Camera");
+            cam.transform().setPosition({0, 0, 0});
+            cam.transform().lookAt(Vec3(0, 0, 10));
+            cam.addComponent<Camera>().backgroundColor = Vec3(0.6f, 0.75f, 0.95f);
+        });
+        ASSERT_EQ(img.width, 1280);
+        const float sky = brightness(img.at(640, 40));
+        int between = 0;
+        for (int y = 120; y < 600; ++y)
+            for (int x = 300; x < 980; ++x) {
+                const float b = brightness(img.at(x, y));
+                if (b > 0.15f * sky && b < 0.55f * sky) ++between;
+            }
+        if (c.smooth) EXPECT_GT(between, 400);
+        else EXPECT_LT(between, 40);
+    }
+}
+
 /// A dark evening: no sun, a deep blue sky, so that only lamps and glowing things light anything.
 Camera& buildNight(Scene& s) {
     SceneObject& sun = s.createObject("Sun");

@@ -197,6 +197,7 @@ bool WindowedHost::frame() {
     if (last && !m_options.screenshot.empty())
         m_run.screenshotWritten = m_renderer->writeScreenshot(m_options.screenshot, m_pixelWidth, m_pixelHeight);
     SDL_GL_SwapWindow(m_window);
+    m_renderer->frameShown();
     const double work = secondsSince(frameStart);
     m_display.recordFrame(static_cast<float>(work));
     m_run.workSeconds += work;

@@ -21,9 +21,14 @@ glm::mat3 normalMatrix(const glm::mat3& m) {
 }
 
 
-bool coversScreen(const Vec4& v) {
+/// The whole screen, or all of it but a strip of at most a fifth along one edge: a game cuts its main
+/// view to make room for a banner, and that view is still the one the player looks at.
+bool isMainView(const Vec4& v) {
     constexpr float eps = 1e-4f;
-    return v.x <= eps && v.y <= eps && v.x + v.z >= 1.0f - eps && v.y + v.w >= 1.0f - eps;
+    const bool wide = v.x <= eps && v.x + v.z >= 1.0f - eps;
+    const bool tall = v.y <= eps && v.y + v.w >= 1.0f - eps;
+    return (wide && tall) || (wide && v.w >= 0.8f - eps && (v.y <= eps || v.y + v.w >= 1.0f - eps)) ||
+           (tall && v.z >= 0.8f - eps && (v.x <= eps || v.x + v.z >= 1.0f - eps));
 }
 
 void addItems(const MeshRenderer& r, std::vector<RenderItem>& items) {
@@ -37,6 +42,7 @@ void addItems(const MeshRenderer& r, std::vector<RenderItem>& items) {
         d.color = m->color;
         d.emission = Vec4(m->emission, m->stripeSpacing);
         d.stripeColor = m->stripeColor;
+        d.facade = m->facade;
     } else {
         d.color = Vec4(0.8f, 0.8f, 0.8f, 1.0f); // unpainted: light grey, so a forgotten material shows
     }
@@ -95,7 +101,7 @@ std::vector<CameraPass> cameraPasses(const std::vector<const Camera*>& cameras, 
     const Camera* main = nullptr;
     std::vector<const Camera*> insets;
     for (const Camera* c : cameras) {
-        if (coversScreen(c->viewport)) {
+        if (isMainView(c->viewport)) {
             if (!main || c->depth > main->depth) main = c;
         } else {
             insets.push_back(c);
@@ -117,17 +123,18 @@ std::vector<CameraPass> cameraPasses(const std::vector<const Camera*>& cameras, 
         pass.view = c->viewMatrix();
         pass.projection = c->projectionMatrix(static_cast<float>(x1 - x0) / static_cast<float>(y1 - y0));
         pass.eye = c->transform().position();
+        pass.main = c == main;
+        pass.screen = {width, height};
         out.push_back(pass);
     }
     return out;
 }
 
 void holdFullView(std::vector<CameraPass>& passes, Ref<const Camera>& heldCamera, CameraPass& held, int width, int height) {
-    const glm::ivec4 screen(0, 0, width, height);
-    if (!passes.empty() && passes.front().pixels == screen) {
+    if (!passes.empty() && passes.front().main) {
         heldCamera = *passes.front().camera;
         held = passes.front();
-    } else if (heldCamera && held.pixels == screen) {
+    } else if (heldCamera && held.main && held.screen == glm::ivec2(width, height)) {
         held.camera = heldCamera.get();
         passes.insert(passes.begin(), held);
     }

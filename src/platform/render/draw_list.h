@@ -22,13 +22,17 @@ struct CameraPass {
     Mat4 view{1.0f};
     Mat4 projection{1.0f};
     Vec3 eye{0.0f};
+    /// The main view: the whole screen, or all of it but a strip along one edge (a banner's).
+    bool main = false;
+    glm::ivec2 screen{0};
 };
 
-/// The enabled cameras to draw, in order: the full-screen camera of highest depth (the ones below it
-/// would be painted over), then the cameras with smaller viewports, lowest depth first, on top.
+/// The enabled cameras to draw, in order: the main camera of highest depth (one that fills the screen,
+/// or all of it but a banner's strip along one edge; the ones below it would be painted over), then
+/// the cameras with smaller viewports, lowest depth first, on top.
 std::vector<CameraPass> cameraPasses(const std::vector<const Camera*>& cameras, int width, int height);
 
-/// Keeps the screen from going black when the full-screen camera is switched off (a game does under
+/// Keeps the screen from going black when the main camera is switched off (a game does under
 /// a dialogue): while `passes` has a full-screen view, `heldCamera` and `held` remember it; while it
 /// has none, the remembered view (from where the camera last was) goes first, under any small views,
 /// as long as that camera still exists and the screen has kept its size.
@@ -44,6 +48,7 @@ struct DrawInstance {
     /// Where the piece lies on its surface in metres (stripes are painted in metres): its size along
     /// local X and Z, then the offset of its centre from the surface's centre.
     Vec4 surface{1.0f, 1.0f, 0.0f, 0.0f};
+    Vec4 facade{0.0f}; // the material's window bays on upright faces
 };
 
 struct RenderItem {

@@ -7,6 +7,7 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <stdexcept>
@@ -37,6 +38,7 @@ layout(location = 9) in vec4 iColor;
 layout(location = 10) in vec4 iEmission;
 layout(location = 11) in vec4 iStripeColor;
 layout(location = 12) in vec4 iSurface;
+layout(location = 13) in vec4 iFacade;
 uniform mat4 uViewProj;
 invariant gl_Position; // the lamp passes must land on exactly the depths of the first pass
 out vec3 vWorld;
@@ -44,6 +46,8 @@ out vec2 vStripe;
 flat out vec4 vColor;
 flat out vec4 vEmission; // w: stripe spacing, 0 on the sides of a striped shape
 flat out vec4 vStripeColor;
+flat out vec4 vFacade;  // bay width, storey height, lit share; 0 off the upright faces
+out vec2 vFacadeUv;     // metres across and up the face
 #if LAMP
 out vec3 vNormal;
 #else
@@ -66,6 +70,8 @@ void main() {
     vColor = iColor;
     vEmission = vec4(iEmission.xyz, aNormal.y > 0.5 ? iEmission.w : 0.0);
     vStripeColor = iStripeColor;
+    vFacade = abs(n.y) < 0.5 ? iFacade : vec4(0.0);
+    vFacadeUv = vec2(dot(world.xz, vec2(-n.z, n.x)), world.y);
 #if LAMP
     vNormal = n;
 #else
@@ -85,7 +91,10 @@ in vec2 vStripe;
 flat in vec4 vColor;
 flat in vec4 vEmission;
 flat in vec4 vStripeColor;
+flat in vec4 vFacade;
+in vec2 vFacadeUv;
 uniform vec3 uEye;
+uniform float uNight; // 0 by day, 1 at night: lit windows glow
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 #if LAMP
@@ -123,6 +132,19 @@ void main() {
         float paint = band(across, 0.08, aa.x) * band(along, 0.25, aa.y / 6.0);
         base = mix(base, vStripeColor, paint * vStripeColor.a);
     }
+    vec3 glow = vec3(0.0);
+    if (vFacade.y > 0.0) {
+        // A grid of windows: a pane in the middle of each bay, between sill and lintel of each storey.
+        vec2 cell = vFacadeUv / vFacade.xy;
+        vec2 f = fract(cell) - vec2(0.5, 0.55);
+        vec2 aa = fwidth(cell);
+        float pane = band(f.x, 0.3, aa.x) * band(f.y, 0.26, aa.y) * step(1.0, cell.y);
+        vec2 id = floor(cell);
+        float lit = step(1.0 - vFacade.z, fract(sin(dot(id, vec2(12.9898, 78.233))) * 43758.5453));
+        vec3 glass = mix(vec3(0.1, 0.13, 0.18), uFogColor, 0.45 - 0.3 * f.y);
+        base.rgb = mix(base.rgb, glass, pane);
+        glow = pane * lit * uNight * vec3(1.0, 0.8, 0.45);
+    }
     float fog = clamp((length(uEye - vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     fog = fog * fog * (3.0 - 2.0 * fog);
 #if LAMP
@@ -139,14 +161,14 @@ void main() {
     vec3 p = vShadow.xyz / vShadow.w;
     p.z = min(p.z, 1.0);
 #if SHADOWS == 1
-    sun *= texture(uShadowMap, p);
+    sun *= texture(uShadowMap, p); // one look-up, filtered over the four nearest texels
 #else
     float t = uShadowTexel * 0.75;
     sun *= 0.25 * (texture(uShadowMap, p + vec3(-t, -t, 0.0)) + texture(uShadowMap, p + vec3(t, -t, 0.0)) +
                    texture(uShadowMap, p + vec3(-t, t, 0.0)) + texture(uShadowMap, p + vec3(t, t, 0.0)));
 #endif
 #endif
-    vec3 c = base.rgb * (vAmbient + uSunColor * sun) + vEmission.rgb;
+    vec3 c = base.rgb * (vAmbient + uSunColor * sun) + vEmission.rgb + glow;
     fragColor = vec4(mix(c, uFogColor, fog), base.a);
 #endif
 }
@@ -236,14 +258,14 @@ void set(GLuint p, const char* name, int v) { glUniform1i(at(p, name), v); }
 
 const void* offsetOf(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
-// The instance attributes are eleven vec4s in a row (the model matrix counts four).
-static_assert(sizeof(DrawInstance) == 11 * sizeof(Vec4));
+// The instance attributes are twelve vec4s in a row (the model matrix counts four).
+static_assert(sizeof(DrawInstance) == 12 * sizeof(Vec4));
 
 /// Points the per-instance attributes of the bound vertex array at `first` in the instance buffer.
 void pointInstances(int first) {
     const std::size_t base = static_cast<std::size_t>(first) * sizeof(DrawInstance);
     const auto stride = static_cast<GLsizei>(sizeof(DrawInstance));
-    for (GLuint i = 0; i < 11; ++i) {
+    for (GLuint i = 0; i < 12; ++i) {
         glVertexAttribPointer(2 + i, 4, GL_FLOAT, GL_FALSE, stride, offsetOf(base + i * sizeof(Vec4)));
     }
 }
@@ -280,7 +302,7 @@ GlRenderer::GlRenderer(Log& log) : m_log(log) {
                      mesh.indices.data(), GL_STATIC_DRAW);
         m_indexCounts[i] = static_cast<int>(mesh.indices.size());
         glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
-        for (GLuint a = 2; a < 13; ++a) {
+        for (GLuint a = 2; a < 14; ++a) {
             glEnableVertexAttribArray(a);
             glVertexAttribDivisor(a, 1);
         }
@@ -301,6 +323,10 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(1, &m_instanceBuffer);
     if (m_shadowFbo) glDeleteFramebuffers(1, &m_shadowFbo);
     if (m_shadowTexture) glDeleteTextures(1, &m_shadowTexture);
+    if (m_msaaFbo) glDeleteFramebuffers(1, &m_msaaFbo);
+    if (m_msaaColor) glDeleteRenderbuffers(1, &m_msaaColor);
+    if (m_msaaDepth) glDeleteRenderbuffers(1, &m_msaaDepth);
+    if (m_frameFence) glDeleteSync(static_cast<GLsync>(m_frameFence));
 }
 
 std::uint32_t GlRenderer::litProgram(int shadowMode, bool lampPass) {
@@ -327,42 +353,91 @@ GlRenderer::Settings GlRenderer::settingsFor(const Engine& engine) const {
     s.shadowMode = level == 0 || shadows == ShadowQuality::Disable ? 0 : (shadows == ShadowQuality::HardOnly ? 1 : 2);
     s.shadowMapSize = level >= 2 ? 2048 : 1024;
     s.shadowDistance = level >= 2 ? 90.0f : 60.0f;
+    s.samples = level >= 2 ? 4 : 0;
     return s;
 }
 
+void GlRenderer::frameShown() {
+    if (m_frameFence) glDeleteSync(static_cast<GLsync>(m_frameFence));
+    m_frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
 void GlRenderer::render(const Engine& engine, int width, int height) {
+    if (m_frameFence) {
+        // The previous frame must be finished before this one is queued behind it.
+        const auto fence = static_cast<GLsync>(m_frameFence);
+        GLenum r = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+        while (r == GL_TIMEOUT_EXPIRED) r = glClientWaitSync(fence, 0, 1000000000ull);
+        glDeleteSync(fence);
+        m_frameFence = nullptr;
+    }
     m_stats = {};
     m_scene.gather(engine);
     const Settings settings = settingsFor(engine);
+    m_target = ensureTarget(settings.samples, width, height);
+    m_stats.samples = m_target ? m_msaaSamples : 0;
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_target);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
     std::vector<CameraPass> passes = cameraPasses(m_scene.cameras, width, height);
     holdFullView(passes, m_heldCamera, m_heldPass, width, height);
+    // A strip the main view leaves (a banner's) shows its sky, not black.
+    const Vec3 around = !passes.empty() && passes[0].main ? skyFor(*passes[0].camera).horizon : Vec3(0.0f);
+    glClearColor(around.x, around.y, around.z, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
     for (std::size_t i = 0; i < passes.size(); ++i) {
-        // Only the full-screen view gets shadows; the small views over it are too small to show them.
-        const bool fullView = i == 0 && passes[i].pixels == glm::ivec4(0, 0, width, height);
+        // Only the main view gets shadows; the small views over it are too small to show them.
+        const bool fullView = i == 0 && passes[i].main;
         drawPass(passes[i], settings, fullView && settings.shadowMode > 0 && m_scene.sun.castShadows);
         ++m_stats.cameras;
     }
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glBindVertexArray(0);
+    if (m_target) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_target);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+}
+
+std::uint32_t GlRenderer::ensureTarget(int samples, int width, int height) {
+    if (m_maxSamples < 0) glGetIntegerv(GL_MAX_SAMPLES, &m_maxSamples);
+    samples = std::min(samples, m_maxSamples);
+    if (samples < 2 || width <= 0 || height <= 0) return 0;
+    if (m_msaaFbo && samples == m_msaaSamples && width == m_msaaWidth && height == m_msaaHeight) return m_msaaFbo;
+    if (!m_msaaFbo) {
+        glGenFramebuffers(1, &m_msaaFbo);
+        glGenRenderbuffers(1, &m_msaaColor);
+        glGenRenderbuffers(1, &m_msaaDepth);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, m_msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_msaaFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_msaaColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_msaaDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        // A driver without multisampled buffers of this kind draws straight to the window.
+        m_log.warnf("No {}x anti-aliasing: the multisampled framebuffer is incomplete", samples);
+        m_maxSamples = 0;
+        return 0;
+    }
+    m_msaaSamples = samples;
+    m_msaaWidth = width;
+    m_msaaHeight = height;
+    return m_msaaFbo;
 }
 
 Mat4 GlRenderer::renderShadowMap(const CameraPass& pass, const Settings& settings) {
     ensureShadowMap(settings.shadowMapSize);
-    if (m_shadowFilter != settings.shadowMode) {
-        const GLint filter = settings.shadowMode == 2 ? GL_LINEAR : GL_NEAREST;
-        glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-        m_shadowFilter = settings.shadowMode;
-    }
+    m_stats.shadowMapSize = m_shadowSize;
     const Camera& cam = *pass.camera;
     const Transform& t = cam.transform();
     const Vec3 forward = t.forward(), right = t.right(), up = t.up();
@@ -414,14 +489,18 @@ Mat4 GlRenderer::renderShadowMap(const CameraPass& pass, const Settings& setting
     glEnable(GL_CULL_FACE);
     glCullFace(GL_FRONT);
     glFrontFace(GL_CW);
+    // The map holds back faces, which the sun does not light anyway: a lit face is compared with the
+    // far side of its own shape and never shades itself. So the bias stays small, without a slope
+    // term: a slope term pushes the steep far side of a vehicle back past the ground it stands on and
+    // its shadow goes missing.
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
+    glPolygonOffset(0.0f, 2.0f);
     glUseProgram(m_depthProgram);
     set(m_depthProgram, "uViewProj", lightViewProj);
     drawBatches(m_batches);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_target);
     m_shadowVolume = Frustum::fromMatrix(lightViewProj);
 
     const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
@@ -497,6 +576,8 @@ void GlRenderer::setCommon(std::uint32_t p, const CameraPass& pass, const Camera
     set(p, "uEye", pass.eye);
     set(p, "uFogColor", sky.horizon);
     set(p, "uFogRange", Vec2(cam.farClip * 0.35f, cam.farClip));
+    const float sunLight = glm::dot(m_scene.sun.color, Vec3(0.3f, 0.59f, 0.11f));
+    set(p, "uNight", std::clamp(1.0f - sunLight / 0.7f, 0.0f, 1.0f));
 }
 
 void GlRenderer::drawLit(std::uint32_t p, const CameraPass& pass, const Camera& cam, const SkyColors& sky,
@@ -510,7 +591,7 @@ void GlRenderer::drawLit(std::uint32_t p, const CameraPass& pass, const Camera& 
     if (shadowMatrix) {
         set(p, "uShadowMatrix", *shadowMatrix);
         set(p, "uShadowTexel", 1.0f / static_cast<float>(m_shadowSize));
-        set(p, "uNormalOffset", 1.5f * m_shadowTexelWorld);
+        set(p, "uNormalOffset", 0.75f * m_shadowTexelWorld);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
         set(p, "uShadowMap", 0);
@@ -577,7 +658,9 @@ void GlRenderer::ensureShadowMap(int size) {
     glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, lit);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    m_shadowFilter = -1;
+    // Compared and filtered over the four nearest texels: shadow edges come out smooth, not stepped.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTexture, 0);
     glDrawBuffer(GL_NONE);

@@ -24,6 +24,10 @@ public:
 
     void render(const Engine& engine, int width, int height) override;
     bool writeScreenshot(const std::filesystem::path& file, int width, int height) override;
+    /// Marks the end of the frame; the next frame waits for it to be finished, so that at most one
+    /// frame is ever queued (a driver that never throttles would otherwise pile frames up, each holding
+    /// its buffers, and report a frame rate it does not reach).
+    void frameShown() override;
 
     /// What the last frame drew, for the benchmarks and a development readout.
     struct Stats {
@@ -33,6 +37,8 @@ public:
         int shadowCasters = 0;
         int lampPasses = 0;
         int occluded = 0; // in view but hidden behind nearer boxes
+        int samples = 0;  // anti-aliasing samples per pixel, 0 for none
+        int shadowMapSize = 0; // 0 when no shadow map was drawn
     };
     const Stats& stats() const { return m_stats; }
 
@@ -46,6 +52,7 @@ private:
         int shadowMode = 0; // 0 none, 1 hard, 2 filtered
         int shadowMapSize = 1024;
         float shadowDistance = 60.0f;
+        int samples = 0; // multisampled anti-aliasing, 0 for none
     };
     Settings settingsFor(const Engine& engine) const;
     /// The lit program for a shadow mode, or for adding one lamp's light; compiled on first use.
@@ -59,6 +66,9 @@ private:
     Mat4 renderShadowMap(const CameraPass& pass, const Settings& settings);
     void drawBatches(const DrawBatches& batches);
     void ensureShadowMap(int size);
+    /// The framebuffer the 3-D view is drawn into: a multisampled one when `samples` > 0 and the
+    /// driver offers it (resolved onto the window's at the end of the frame), else the window's.
+    std::uint32_t ensureTarget(int samples, int width, int height);
 
     Log& m_log;
     FrameScene m_scene;
@@ -81,7 +91,10 @@ private:
     std::uint32_t m_skyVao = 0;
     std::uint32_t m_shadowFbo = 0, m_shadowTexture = 0;
     int m_shadowSize = 0;
-    int m_shadowFilter = -1;
+    std::uint32_t m_target = 0; // the framebuffer drawn into this frame
+    std::uint32_t m_msaaFbo = 0, m_msaaColor = 0, m_msaaDepth = 0;
+    int m_msaaSamples = 0, m_msaaWidth = 0, m_msaaHeight = 0, m_maxSamples = -1;
+    void* m_frameFence = nullptr; // GLsync of the last frame shown
     float m_shadowTexelWorld = 0.0f; // metres per shadow-map texel this frame
 };
 

@@ -17,6 +17,10 @@ public:
     /// Painted stripes along the surface's length (lane markings); 0 for none.
     float stripeSpacing = 0.0f;
     Vec4 stripeColor{1.0f};
+    /// A facade painted on the upright faces: x the width of a window bay, y a storey's height (in
+    /// metres, 0 for no windows), z how many windows are lit at night (0 to 1). The windows are
+    /// glass that takes the sky's colour.
+    Vec4 facade{0.0f};
 };
 
 } // namespace hh

@@ -35,6 +35,7 @@ public:
         m_ownMaterial->transparent = m.transparent;
         m_ownMaterial->stripeSpacing = m.stripeSpacing;
         m_ownMaterial->stripeColor = m.stripeColor;
+        m_ownMaterial->facade = m.facade;
     }
     void clearOwnMaterial() { m_ownMaterial.reset(); }
     bool hasOwnMaterial() const { return m_ownMaterial != nullptr; }

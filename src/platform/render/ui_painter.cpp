@@ -51,16 +51,18 @@ Vec4 greyedOut(const Vec4& c) {
 
 float roundingFor(const Box& b, float units, float ppu) { return std::min(units * ppu, 0.3f * std::min(b.width(), b.height())); }
 
-/// A soft shadow under a raised shape: a few growing, faint copies of it, dropped a little. Their
-/// edges are soft already, so they go without ImGui's edge smoothing, which would double their cost.
+/// A soft shadow under a raised shape: two growing, faint copies of it, dropped a little (each copy
+/// is a blended fill the size of the panel, the dearest part of the interface on a software
+/// renderer). Their edges are soft already, so they go without ImGui's edge smoothing, which would
+/// double their cost.
 void shadow(ImDrawList& list, const Box& b, float rounding, float alpha, float ppu) {
     const ImDrawListFlags flags = list.Flags;
     list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
     const Box dropped = b.moved(kShadowDrop * ppu);
-    for (int i = 1; i <= 3; ++i) {
-        const float grow = kShadowSpread * ppu * static_cast<float>(i) * 0.5f;
+    for (int i = 1; i <= 2; ++i) {
+        const float grow = kShadowSpread * ppu * static_cast<float>(i) * 0.75f;
         const Box s = dropped.grown(grow);
-        list.AddRectFilled(s.min, s.max, toColor({0.0f, 0.0f, 0.0f, 0.11f * alpha}), rounding + grow);
+        list.AddRectFilled(s.min, s.max, toColor({0.0f, 0.0f, 0.0f, 0.16f * alpha}), rounding + grow);
     }
     list.Flags = flags;
 }

@@ -1,0 +1,42 @@
+#include "scenes/time_of_day.h"
+
+#include "platform/cameras/camera.h"
+#include "platform/core/engine.h"
+#include "platform/render/light.h"
+
+namespace hh {
+
+namespace {
+
+Light* sunOf(const Engine& engine) {
+    for (Light* l : engine.findObjectsOfType<Light>())
+        if (l->type == LightType::Directional) return l;
+    return nullptr;
+}
+
+} // namespace
+
+void applyTimeOfDay(Engine& engine, bool evening) {
+    if (SceneObject* sun = engine.findObject("Sun")) {
+        sun->transform().setEulerAngles(evening ? Vec3(14.0f, 250.0f, 0.0f) : Vec3(50.0f, 35.0f, 0.0f));
+        if (Light* l = sun->getComponent<Light>()) {
+            l->color = evening ? Vec3(1.0f, 0.62f, 0.38f) : Vec3(1.0f, 0.97f, 0.9f);
+            l->intensity = evening ? 0.45f : 1.1f;
+        }
+    }
+    if (SceneObject* cam = engine.findObject("MainCamera"))
+        if (Camera* c = cam->getComponent<Camera>())
+            c->backgroundColor = evening ? Vec3(0.36f, 0.3f, 0.42f) : Vec3(0.55f, 0.72f, 0.92f);
+}
+
+void DuskSwitch::update() {
+    const double now = engine().time().unscaledTime();
+    if (now < m_nextCheck) return;
+    m_nextCheck = now + 0.5;
+    const Light* sun = sunOf(engine());
+    const bool dark = sun && sun->intensity * (sun->color.x * 0.3f + sun->color.y * 0.59f + sun->color.z * 0.11f) < 0.6f;
+    for (const Ref<Light>& ref : lamps)
+        if (Light* l = ref.get(); l && l->enabled() != dark) l->setEnabled(dark);
+}
+
+} // namespace hh

@@ -1,0 +1,28 @@
+// The light of a level's time of day: a high white sun by day; at dusk a low orange sun, a darker
+// sky and the street lamps lit.
+#pragma once
+
+#include "platform/core/component.h"
+#include "platform/render/light.h"
+
+#include <vector>
+
+namespace hh {
+
+class Engine;
+
+/// Sets the gameplay scene's sun ("Sun") and main camera ("MainCamera") for day or dusk.
+void applyTimeOfDay(Engine& engine, bool evening);
+
+/// On the street lamps' root: switches their lights on while the sun is low or dark, checked twice
+/// a second (the lamps may be built before or after the level that sets the light).
+class DuskSwitch : public Component {
+public:
+    std::vector<Ref<Light>> lamps;
+    void update() override;
+
+private:
+    double m_nextCheck = 0.0;
+};
+
+} // namespace hh
