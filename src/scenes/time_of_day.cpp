@@ -33,7 +33,8 @@ void DuskSwitch::update() {
     const double now = engine().time().unscaledTime();
     if (now < m_nextCheck) return;
     m_nextCheck = now + 0.5;
-    const Light* sun = sunOf(engine());
+    if (!m_sun) m_sun = Ref<Light>(sunOf(engine()));
+    const Light* sun = m_sun.get();
     const bool dark = sun && sun->intensity * (sun->color.x * 0.3f + sun->color.y * 0.59f + sun->color.z * 0.11f) < 0.6f;
     for (const Ref<Light>& ref : lamps)
         if (Light* l = ref.get(); l && l->enabled() != dark) l->setEnabled(dark);

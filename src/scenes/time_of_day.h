@@ -23,6 +23,7 @@ public:
 
 private:
     double m_nextCheck = 0.0;
+    Ref<Light> m_sun; // found once: a search walks every object
 };
 
 } // namespace hh
