@@ -20,6 +20,7 @@
 #include "scenes/content.h"
 #include "scenes/ui_kit.h"
 #include "scenes/gameplay_scene.h"
+#include "scenes/time_of_day.h"
 #include "scenes/vehicle_templates.h"
 #include "scenes/world_builder.h"
 #include "vehicle/chase_camera_settings.h"
@@ -112,13 +113,7 @@ VehicleController* spawnModeVehicle(Scene& scene, const GameContent& content, co
 
 void buildModeWorld(Scene& s, const GameContent& content) {
     buildTerrain(s, content);
-    SceneObject& sun = s.createObject("Sun");
-    sun.transform().setEulerAngles({50.0f, 35.0f, 0.0f});
-    auto& sunLight = sun.addComponent<Light>();
-    sunLight.type = LightType::Directional;
-    sunLight.color = {1.0f, 0.97f, 0.9f};
-    sunLight.intensity = 1.1f;
-    sunLight.castShadows = true;
+    buildDaySun(s);
     SceneObject& camObj = s.createObject("MainCamera");
     auto& cam = camObj.addComponent<Camera>();
     cam.farClip = 1500.0f;

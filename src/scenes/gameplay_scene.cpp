@@ -351,13 +351,7 @@ void buildGameplayScene(Scene& s, const GameContent& content) {
     auto& lc = levelsObj.addComponent<LevelController>();
 
     SceneObject& world = buildTerrain(s, content);
-    SceneObject& sun = s.createObject("Sun");
-    sun.transform().setEulerAngles({50.0f, 35.0f, 0.0f});
-    auto& sunLight = sun.addComponent<Light>();
-    sunLight.type = LightType::Directional;
-    sunLight.color = {1.0f, 0.97f, 0.9f};
-    sunLight.intensity = 1.1f;
-    sunLight.castShadows = true;
+    buildDaySun(s);
 
     // Controllers.
     SceneObject& controllerObj = s.createObject("GameController");

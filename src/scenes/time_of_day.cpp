@@ -2,6 +2,7 @@
 
 #include "platform/cameras/camera.h"
 #include "platform/core/engine.h"
+#include "platform/core/scene.h"
 #include "platform/render/light.h"
 
 namespace hh {
@@ -14,14 +15,29 @@ Light* sunOf(const Engine& engine) {
     return nullptr;
 }
 
+constexpr Vec3 kDaySunAngles{50.0f, 35.0f, 0.0f};
+constexpr Vec3 kDaySunColor{1.0f, 0.97f, 0.9f};
+constexpr float kDaySunIntensity = 1.1f;
+
 } // namespace
+
+Light& buildDaySun(Scene& scene) {
+    SceneObject& sun = scene.createObject("Sun");
+    sun.transform().setEulerAngles(kDaySunAngles);
+    auto& light = sun.addComponent<Light>();
+    light.type = LightType::Directional;
+    light.color = kDaySunColor;
+    light.intensity = kDaySunIntensity;
+    light.castShadows = true;
+    return light;
+}
 
 void applyTimeOfDay(Engine& engine, bool evening) {
     if (SceneObject* sun = engine.findObject("Sun")) {
-        sun->transform().setEulerAngles(evening ? Vec3(14.0f, 250.0f, 0.0f) : Vec3(50.0f, 35.0f, 0.0f));
+        sun->transform().setEulerAngles(evening ? Vec3(14.0f, 250.0f, 0.0f) : kDaySunAngles);
         if (Light* l = sun->getComponent<Light>()) {
-            l->color = evening ? Vec3(1.0f, 0.62f, 0.38f) : Vec3(1.0f, 0.97f, 0.9f);
-            l->intensity = evening ? 0.45f : 1.1f;
+            l->color = evening ? Vec3(1.0f, 0.62f, 0.38f) : kDaySunColor;
+            l->intensity = evening ? 0.45f : kDaySunIntensity;
         }
     }
     if (SceneObject* cam = engine.findObject("MainCamera"))

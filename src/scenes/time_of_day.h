@@ -10,6 +10,10 @@
 namespace hh {
 
 class Engine;
+class Scene;
+
+/// The sun of a daytime scene ("Sun"): a high white directional light casting shadows.
+Light& buildDaySun(Scene& scene);
 
 /// Sets the gameplay scene's sun ("Sun") and main camera ("MainCamera") for day or dusk.
 void applyTimeOfDay(Engine& engine, bool evening);
