@@ -67,7 +67,12 @@ void buildFirstRunTutorial(Scene& s, const GameContent& content) {
     const auto player = [engine]() -> VehicleController* { return VehicleRegistry::of(*engine).playerVehicle(); };
     // The on-screen controls count as soon as they are held, even before the engine runs; keys and
     // pads show in what the vehicle is given.
-    const auto panel = [engine]() -> VehicleInputPanel* { return engine->findObjectOfType<VehicleInputPanel>(); };
+    // Found once and kept: the steps are checked every frame, and a search walks every object.
+    auto panelRef = std::make_shared<Ref<VehicleInputPanel>>();
+    const auto panel = [engine, panelRef]() -> VehicleInputPanel* {
+        if (!panelRef->get()) *panelRef = Ref<VehicleInputPanel>(engine->findObjectOfType<VehicleInputPanel>());
+        return panelRef->get();
+    };
     auto signalled = std::make_shared<bool>(false);
     for (const char* name : {"HUD/LeftIndicatorButton", "HUD/RightIndicatorButton"}) {
         if (SceneObject* o = s.find(name)) {
