@@ -57,17 +57,9 @@ AdsCallerManager::~AdsCallerManager() = default;
 
 MobileAds* AdsCallerManager::sdk() const { return engine().findSystem<MobileAds>(); }
 
-AdsCallerManager* AdsCallerManager::Instance() {
-    Ref<AdsCallerManager>& ref = instanceRef();
-    if (!ref) {
-        if (AdsCallerManager* found = Engine::current().findObjectOfType<AdsCallerManager>()) {
-            ref = found;
-            SceneObject& root = found->sceneObject();
-            if (!root.transform().parent()) Engine::current().scenes().dontDestroyOnLoad(root);
-        }
-    }
-    return ref.get();
-}
+// Every manager registers itself when it wakes (the first one kept), so there is nothing to search
+// for: a run without a manager asks this every frame (the banner camera) and gets null at once.
+AdsCallerManager* AdsCallerManager::Instance() { return instanceRef().get(); }
 
 bool AdsCallerManager::IsLowEnd() { return OptimizationsANR::IsLowEnd(); }
 
