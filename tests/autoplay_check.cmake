@@ -1,7 +1,7 @@
 # Plays one level with the bot driver in a fresh save folder and checks that it was cleared and that the
 # save holds what a player's clear leaves.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
+include(${CMAKE_CURRENT_LIST_DIR}/bot_run.cmake)
+bot_fresh_save()
 if(DEFINED GEARBOX)
   # A player's gearbox choice, stored as the controls screen stores it.
   execute_process(COMMAND ${PROGRAM} --data-dir ${WORK} prefs set GearBoxEntry --int ${GEARBOX} RESULT_VARIABLE status)
@@ -9,12 +9,7 @@ if(DEFINED GEARBOX)
     message(FATAL_ERROR "could not store GearBoxEntry")
   endif()
 endif()
-execute_process(COMMAND ${PROGRAM} --headless --level ${LEVEL} --vehicle ${VEHICLE} --autoplay --max-seconds 420
-                        --data-dir ${WORK}
-                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "exit status ${status}: ${err}")
-endif()
+bot_run(out --level ${LEVEL} --vehicle ${VEHICLE} --autoplay --max-seconds 420)
 string(JSON result GET ${out} result)
 if(NOT result STREQUAL "cleared")
   message(FATAL_ERROR "level ${LEVEL} with vehicle ${VEHICLE}: ${out}")
@@ -24,7 +19,7 @@ foreach(check "Cash=2000" "Level_${next}_Unlocked=1" "Level_${LEVEL}_Completed=1
   string(REPLACE "=" ";" kv ${check})
   list(GET kv 0 key)
   list(GET kv 1 expected)
-  execute_process(COMMAND ${PROGRAM} --data-dir ${WORK} prefs get ${key} OUTPUT_VARIABLE value OUTPUT_STRIP_TRAILING_WHITESPACE)
+  bot_saved(${key} value)
   if(NOT value STREQUAL expected)
     message(FATAL_ERROR "after level ${LEVEL}: ${key} is '${value}', expected ${expected}")
   endif()

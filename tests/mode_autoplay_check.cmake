@@ -1,13 +1,8 @@
 # Plays one of the menu's extra modes (scene 6, 7 or 8) with the bot in a fresh save folder and checks
 # the one JSON line: the mode's name and the result expected of it.
-file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${PROGRAM} --headless --scene ${SCENE} --vehicle ${VEHICLE} --autoplay --max-seconds 300
-                        --data-dir ${WORK}
-                OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "exit status ${status}: ${err}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/bot_run.cmake)
+bot_fresh_save()
+bot_run(out --scene ${SCENE} --vehicle ${VEHICLE} --autoplay --max-seconds 300)
 string(JSON mode GET ${out} mode)
 string(JSON result GET ${out} result)
 string(JSON scene GET ${out} scene)
