@@ -236,8 +236,10 @@ void addBodywork(Scene& s, SceneObject& root, const VehicleEntry& v, const Vehic
             for (int i = 0; i < 3; ++i)
                 part("GrilleSlat" + std::to_string(i), {0.0f, top + 0.2f + 0.18f * static_cast<float>(i), rearZ - 0.055f},
                      {v.width * 0.54f, 0.05f, 0.02f}, chrome);
-            if (!coach)
-                part("RearRouteSign", {0.0f, v.height - 0.24f, rearZ - 0.045f}, {0.7f, 0.24f, 0.04f}, sign);
+            if (!coach) {
+                part("RearRouteBoard", {0.0f, v.height - 0.26f, rearZ - 0.03f}, {0.8f, 0.3f, 0.04f}, grille);
+                part("RearRouteSign", {0.0f, v.height - 0.26f, rearZ - 0.055f}, {0.62f, 0.18f, 0.02f}, sign);
+            }
         }
         part("DestinationSign", {0.0f, v.height - 0.24f, front + 0.03f}, {v.width * 0.7f, 0.3f, 0.05f}, sign);
         if (school) {
@@ -266,11 +268,12 @@ void addBodywork(Scene& s, SceneObject& root, const VehicleEntry& v, const Vehic
                 part("RoofHatch", {0.0f, v.height + 0.04f, z}, {0.9f, 0.08f, 0.9f}, material(e, "RoofHatch", {0.85f, 0.85f, 0.8f}));
         } else {
             // The air-conditioning pod: a rounded cover, pale like the roof.
-            Material& pod = material(e, "RoofPod", {0.86f, 0.87f, 0.88f});
+            Material& pod = material(e, "RoofPod", {0.7f, 0.72f, 0.74f});
             SceneObject& unit = part("RoofUnit", {0.0f, v.height + 0.17f, -v.length * 0.15f}, {v.width * 0.62f, v.length * 0.26f, 0.34f}, pod, true);
             unit.getComponent<MeshRenderer>()->shape = MeshShape::Capsule;
             unit.transform().setLocalRotation(eulerToQuat({90.0f, 0.0f, 0.0f}));
-            part("RoofUnitVent", {0.0f, v.height + 0.35f, -v.length * 0.15f}, {v.width * 0.34f, 0.04f, v.length * 0.12f}, grille);
+            part("RoofUnitVent", {0.0f, v.height + 0.34f, -v.length * 0.15f}, {v.width * 0.3f, 0.03f, v.length * 0.1f},
+                 material(e, "RoofPodVent", {0.45f, 0.47f, 0.5f}));
         }
         if (!coach) {
             // Doors on the kerb side (right): at the front and, on the city bus, mid-way.
@@ -364,8 +367,8 @@ SceneObject& dressVehicle(Scene& s, const VehicleEntry& v, bool forParking) {
                        &lamp(s, root, "IndicatorRearR", {side, low + 0.25f, back}, small, amber, amberOff, LightType::Point, {1.0f, 0.6f, 0.1f}, 0.0f)};
     lights.frontLights = {&lamp(s, root, "HeadLightL", {-side + 0.1f, low, front}, {0.4f, 0.25f, 0.06f}, white, clearOff, LightType::Spot, {1.0f, 0.97f, 0.9f}, 35.0f),
                           &lamp(s, root, "HeadLightR", {side - 0.1f, low, front}, {0.4f, 0.25f, 0.06f}, white, clearOff, LightType::Spot, {1.0f, 0.97f, 0.9f}, 35.0f)};
-    lights.BrakeLights = {&lamp(s, root, "BrakeLightL", {-side, low, back}, {0.3f, 0.24f, 0.06f}, red, redOff, LightType::Point, {1.0f, 0.1f, 0.05f}, 4.0f),
-                          &lamp(s, root, "BrakeLightR", {side, low, back}, {0.3f, 0.24f, 0.06f}, red, redOff, LightType::Point, {1.0f, 0.1f, 0.05f}, 0.0f)};
+    lights.BrakeLights = {&lamp(s, root, "BrakeLightL", {-side, low, back}, {0.32f, 0.3f, 0.06f}, red, redOff, LightType::Point, {1.0f, 0.1f, 0.05f}, 4.0f),
+                          &lamp(s, root, "BrakeLightR", {side, low, back}, {0.32f, 0.3f, 0.06f}, red, redOff, LightType::Point, {1.0f, 0.1f, 0.05f}, 0.0f)};
     lights.ReverseLights = {&lamp(s, root, "ReverseLightL", {-side, low - 0.25f, back}, small, white, clearOff, LightType::Point, {1.0f, 1.0f, 1.0f}, 5.0f),
                             &lamp(s, root, "ReverseLightR", {side, low - 0.25f, back}, small, white, clearOff, LightType::Point, {1.0f, 1.0f, 1.0f}, 0.0f)};
     for (auto& l : lights.frontLights) l->transform().setLocalRotation(eulerToQuat({8.0f, 0.0f, 0.0f}));
