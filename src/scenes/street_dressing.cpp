@@ -249,6 +249,33 @@ void buildLotSurroundings(Scene& s, SceneObject& root, const GameContent& conten
     for (const LevelEntry& l : content.levels)
         if (l.mode == ModeType::EasyParking || l.mode == ModeType::HardParking)
             farthest = std::max({farthest, l.destination.position.z, l.start.position.z});
+    // The training pad the courses are laid out on: fresh dark asphalt with a painted edge, inside the
+    // lot's paler concrete.
+    {
+        Vec2 padLo(1e9f), padHi(-1e9f);
+        const auto take = [&](const Vec3& p) {
+            padLo = glm::min(padLo, Vec2(p.x, p.z));
+            padHi = glm::max(padHi, Vec2(p.x, p.z));
+        };
+        for (const LevelEntry& l : content.levels) {
+            if (l.mode != ModeType::EasyParking && l.mode != ModeType::HardParking) continue;
+            take(l.start.position);
+            take(l.destination.position);
+            for (const LevelObject& o : l.objects) take(o.position);
+        }
+        padLo = glm::max(padLo - Vec2(14.0f), lo + Vec2(4.0f));
+        padHi = glm::min(padHi + Vec2(14.0f), hi - Vec2(4.0f));
+        if (padHi.x > padLo.x && padHi.y > padLo.y) {
+            const Vec2 c = (padLo + padHi) * 0.5f, size = padHi - padLo;
+            part(s, "TrainingPad", group, {c.x, 0.046f, c.y}, {size.x, 0.01f, size.y}, material(e, "PadAsphalt", {0.27f, 0.27f, 0.29f}), false);
+            for (int k = 0; k < 4; ++k) {
+                const bool alongX = k < 2;
+                const float sign = k % 2 == 0 ? -1.0f : 1.0f;
+                const Vec3 at = alongX ? Vec3(c.x, 0.056f, c.y + sign * (size.y * 0.5f - 0.3f)) : Vec3(c.x + sign * (size.x * 0.5f - 0.3f), 0.056f, c.y);
+                part(s, "PadEdge", group, at, alongX ? Vec3(size.x, 0.01f, 0.3f) : Vec3(0.3f, 0.01f, size.y), lines, false);
+            }
+        }
+    }
     // Two facing rows of bays along the lot's far edge, each side of the middle lane the slalom
     // runs up.
     const float rowZ = hi.y - 9.0f;
