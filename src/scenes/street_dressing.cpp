@@ -249,33 +249,6 @@ void buildLotSurroundings(Scene& s, SceneObject& root, const GameContent& conten
     for (const LevelEntry& l : content.levels)
         if (l.mode == ModeType::EasyParking || l.mode == ModeType::HardParking)
             farthest = std::max({farthest, l.destination.position.z, l.start.position.z});
-    // The training pad the courses are laid out on: fresh dark asphalt with a painted edge, inside the
-    // lot's paler concrete.
-    {
-        Vec2 padLo(1e9f), padHi(-1e9f);
-        const auto take = [&](const Vec3& p) {
-            padLo = glm::min(padLo, Vec2(p.x, p.z));
-            padHi = glm::max(padHi, Vec2(p.x, p.z));
-        };
-        for (const LevelEntry& l : content.levels) {
-            if (l.mode != ModeType::EasyParking && l.mode != ModeType::HardParking) continue;
-            take(l.start.position);
-            take(l.destination.position);
-            for (const LevelObject& o : l.objects) take(o.position);
-        }
-        padLo = glm::max(padLo - Vec2(14.0f), lo + Vec2(4.0f));
-        padHi = glm::min(padHi + Vec2(14.0f), hi - Vec2(4.0f));
-        if (padHi.x > padLo.x && padHi.y > padLo.y) {
-            const Vec2 c = (padLo + padHi) * 0.5f, size = padHi - padLo;
-            part(s, "TrainingPad", group, {c.x, 0.046f, c.y}, {size.x, 0.01f, size.y}, material(e, "PadAsphalt", {0.27f, 0.27f, 0.29f}), false);
-            for (int k = 0; k < 4; ++k) {
-                const bool alongX = k < 2;
-                const float sign = k % 2 == 0 ? -1.0f : 1.0f;
-                const Vec3 at = alongX ? Vec3(c.x, 0.056f, c.y + sign * (size.y * 0.5f - 0.3f)) : Vec3(c.x + sign * (size.x * 0.5f - 0.3f), 0.056f, c.y);
-                part(s, "PadEdge", group, at, alongX ? Vec3(size.x, 0.01f, 0.3f) : Vec3(0.3f, 0.01f, size.y), lines, false);
-            }
-        }
-    }
     // Two facing rows of bays along the lot's far edge, each side of the middle lane the slalom
     // runs up.
     const float rowZ = hi.y - 9.0f;
@@ -286,8 +259,8 @@ void buildLotSurroundings(Scene& s, SceneObject& root, const GameContent& conten
         Material& glass = material(e, "CarGlass", {0.25f, 0.3f, 0.38f});
         Material& tyre = material(e, "Tyre", {0.08f, 0.08f, 0.08f});
         int bays = 0, cars = 0;
-        // A parked car: a solid body, the glasshouse, and one cylinder per axle, wider than the body,
-        // which reads as a pair of wheels.
+        // A parked car in three boxes: a solid body, the glasshouse, and a dark box under the body that
+        // reads as the wheels from across the lot.
         const auto parkedCar = [&](const Vec3& at, float yaw) {
             SceneObject& car = marker(s, "LotCar" + std::to_string(cars), &group, at, yaw);
             const size_t paint = static_cast<size_t>(cars++) % std::size(colours);
@@ -296,9 +269,8 @@ void buildLotSurroundings(Scene& s, SceneObject& root, const GameContent& conten
             body.position = {0.0f, 0.75f, 0.0f};
             body.solid = Solid::Static;
             shapeObject(s, "Body", &car, body, material(e, "LotCarPaint" + std::to_string(paint), colours[paint]));
-            part(s, "Cabin", car, {0.0f, 1.45f, -0.25f}, {1.6f, 0.62f, 2.2f}, glass);
-            for (const float z : {1.35f, -1.35f})
-                part(s, "Axle", car, {0.0f, 0.33f, z}, {1.9f, 0.66f, 0.66f}, tyre, false, MeshShape::Cylinder);
+            part(s, "Cabin", car, {0.0f, 1.45f, -0.25f}, {1.6f, 0.62f, 2.2f}, glass, false);
+            part(s, "Wheels", car, {0.0f, 0.3f, 0.0f}, {1.86f, 0.6f, 3.4f}, tyre, false);
         };
         const Vec2 runs[] = {{lo.x + 12.0f, midX - 30.0f}, {midX + 30.0f, hi.x - 12.0f}};
         for (const Vec2& run : runs) {
@@ -310,17 +282,6 @@ void buildLotSurroundings(Scene& s, SceneObject& root, const GameContent& conten
                 parkedCar({x + 1.75f, 0.0f, rowZ + rng.range(-0.3f, 0.3f)}, yaw);
             }
             part(s, "RowLine", group, {(from + to) * 0.5f, 0.055f, rowZ - 2.75f}, {to - from, 0.02f, 0.15f}, lines, false);
-        }
-        // A row down each side of the lot too, nose to the hedge.
-        for (const float sideX : {lo.x + 9.0f, hi.x - 9.0f}) {
-            const float from = lo.y + 45.0f, to = rowZ - 20.0f;
-            for (float z = from; z <= to + 0.01f; z += 3.5f) {
-                part(s, "BayLine" + std::to_string(bays++), group, {sideX, 0.055f, z}, {5.5f, 0.02f, 0.15f}, lines, false);
-                if (z + 3.5f > to + 0.01f || rng.range(0, 3) == 0) continue;
-                parkedCar({sideX + rng.range(-0.3f, 0.3f), 0.0f, z + 1.75f}, sideX < midX ? -90.0f : 90.0f);
-            }
-            part(s, "RowLine", group, {sideX + (sideX < midX ? 2.75f : -2.75f), 0.055f, (from + to) * 0.5f}, {0.15f, 0.02f, to - from},
-                 lines, false);
         }
     }
     // A row of trees just inside the hedge all round, which closes the view across the lot. Clear of
@@ -334,7 +295,7 @@ void buildLotSurroundings(Scene& s, SceneObject& root, const GameContent& conten
         const bool alongX = k < 2;
         const float sign = k % 2 == 0 ? -1.0f : 1.0f;
         const float run = alongX ? half.x : half.y;
-        for (float t = -run + 6.0f; t < run - 5.0f; t += 22.0f) {
+        for (float t = -run + 6.0f; t < run - 5.0f; t += 30.0f) {
             const Vec3 at = centre + (alongX ? Vec3(t, 0.0f, sign * (half.y - 3.0f)) : Vec3(sign * (half.x - 3.0f), 0.0f, t));
             if (std::abs(at.x - midX) < 35.0f) continue;
             bool clear = true;

@@ -1,7 +1,7 @@
 // The town's street furniture and the parking lot's surroundings, built from the shape kit with shared
 // materials and as few objects as will read: zebra crossings and stop lines at the light-controlled
 // crossings, bus stops where career routes start and end, road signs, benches and bins, street trees,
-// a fence round the lake, and parked cars in painted bays and a depot beyond the parking lot.
+// a fence round the lake, and parked cars in painted bays, trees and a depot round the parking lot.
 #pragma once
 
 namespace hh {
