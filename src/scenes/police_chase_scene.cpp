@@ -203,7 +203,7 @@ void buildPoliceChaseScene(Scene& s, const GameContent& content) {
     mode.route.planSpeeds(2.0f);
 
     // The fleeing car: a saloon of the town's traffic that drives the route on its own, along a path
-    // through every fifth point of the route.
+    // through a point of the route every 5 m.
     SceneObject& holder = s.createObject("Chase");
     SceneObject& car = buildTrafficCarBody(s, holder, 1, {0.1f, 0.1f, 0.12f});
     car.name = "FleeingCar";
