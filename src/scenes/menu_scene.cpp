@@ -424,8 +424,8 @@ void buildVehicleScreen(Scene& s, MainMenuScript& menu) {
     menu.vehicleSelectionCanvas = &c;
     uiButton(s, c, "BackButton", "Back", {ui::kTopLeft, ui::kTopLeft, {30, -30}, {260, 110}},
              callWith(m, &MainMenuScript::carSelectionOptions, 0), "", ui::kRoundButton);
-    menu.vehicleNameText = &uiLabel(s, c, "VehicleName", "", 84, {ui::kTop, ui::kTop, {0, -40}, {1000, 110}});
-    Image& priceTag = uiPanel(s, c, "PriceTag", {ui::kTop, ui::kTop, {0, -165}, {460, 96}}, ui::kPanelColor, "panel");
+    menu.vehicleNameText = &uiLabel(s, c, "VehicleName", "", 84, {ui::kTop, ui::kTop, {0, -95}, {1000, 110}}); // below the banner
+    Image& priceTag = uiPanel(s, c, "PriceTag", {ui::kTop, ui::kTop, {0, -225}, {460, 96}}, ui::kPanelColor, "panel");
     uiPanel(s, priceTag.sceneObject(), "CashIcon", {ui::kLeft, ui::kLeft, {24, 0}, {70, 70}}, kGold, "cash").raycastTarget =
         false;
     menu.vehiclePricePlaceHolder =
