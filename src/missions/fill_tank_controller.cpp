@@ -32,6 +32,14 @@ void FillTankController::StartFilling() {
 
 void FillTankController::EndFilling() { isFilling = false; }
 
+void FillTankController::Abandon() {
+    if (!isInitiated) return;
+    if (SceneObject* stream = fillingVFX.get()) stream->setActive(false);
+    isInitiated = false;
+    isFilling = false;
+    if (RefuelCanvas* canvas = controllerCanvas.get()) canvas->EndRefuelOp();
+}
+
 float FillTankController::progress() const {
     const Image* bar = fillImage.get();
     return bar ? bar->fillAmount : 0.0f;

@@ -28,6 +28,9 @@ public:
     void Initiate();
     void StartFilling();
     void EndFilling();
+    /// Stops refuelling before the tank is full (the player drove off): the panel closes, and the
+    /// next start begins from an empty bar.
+    void Abandon();
     void update() override;
 
     bool isComplete() const { return m_completed; }

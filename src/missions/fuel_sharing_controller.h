@@ -42,6 +42,7 @@ public:
     bool isGameOver() const { return gameOver; }
     bool isMeasuring() const { return canCountDistance; }
     bool lineStarted() const { return m_lineStarted; }
+    bool pipeRemoved() const { return m_pipeRemoved; }
     /// Slack left, 0 to 1 (what the bar shows).
     float slack() const { return m_slack; }
 
