@@ -8,8 +8,8 @@ void HoseLine::lateUpdate() {
     const Transform* a = from.get();
     const Transform* b = to.get();
     if (!a || !b) return;
-    const Vec3 p = a->position() + Vec3(0.0f, lift, 0.0f);
-    const Vec3 q = b->position() + Vec3(0.0f, lift, 0.0f);
+    const Vec3 p = a->transformPoint(fromLocal);
+    const Vec3 q = b->transformPoint(toLocal);
     const float length = glm::length(q - p);
     Transform& t = transform();
     t.setPosition((p + q) * 0.5f);

@@ -3,14 +3,15 @@
 #pragma once
 
 #include "platform/core/component.h"
+#include "platform/core/math.h"
 
 namespace hh {
 
 class HoseLine : public Component {
 public:
     Ref<Transform> from, to;
-    /// Height of the hose above each end.
-    float lift = 1.6f;
+    /// Where the hose is fixed, in each end's own frame (a truck's side, up by its tank).
+    Vec3 fromLocal{0.0f}, toLocal{0.0f};
 
     void lateUpdate() override;
 };

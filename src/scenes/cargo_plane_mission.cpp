@@ -55,7 +55,7 @@ void buildCargoPlaneMission(Scene& s, const LevelEntry& entry, Level& level, Sce
         if (SceneObject* p = planeRef.get()) {
             tweens()
                 .move(p->transform(), parked, static_cast<float>(CargoPlaneController::kLandingAt))
-                .setEase(Ease::OutQuad)
+                .setEase(Ease::Linear)
                 .setUpdate(true);
         }
     });

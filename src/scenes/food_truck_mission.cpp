@@ -76,7 +76,7 @@ void buildFoodTruckMission(Scene& s, const LevelEntry& entry, Level& level, Scen
     Ref<FoodLevelController> foodRef(food);
 
     SceneObject& canvas = missionCanvas(s, parent, "FoodTruckCanvas");
-    Button& deliver = uiButton(s, canvas, "DeliverButton", "DELIVER", {ui::kRight, ui::kRight, {-60, 140}, {340, 140}}, [foodRef] {
+    Button& deliver = uiButton(s, canvas, "DeliverButton", "DELIVER", {ui::kTop, ui::kTop, {0, -280}, {380, 140}}, [foodRef] {
         if (FoodLevelController* f = foodRef.get()) f->DeliverFood();
     });
     deliver.sceneObject().addComponent<KeyBinding>("deliver", std::vector<std::string>{}, false);
@@ -103,7 +103,7 @@ void buildFoodTruckMission(Scene& s, const LevelEntry& entry, Level& level, Scen
         buildFoodStall(s, booth, static_cast<int>(i));
 
         // The stall's camera: over the customer's shoulder onto the hatch.
-        SceneObject& camObj = marker(s, "ServingCamera", &stallObj, {7.5f, 3.2f, -7.0f});
+        SceneObject& camObj = marker(s, "ServingCamera", &stallObj, {4.6f, 3.6f, -9.5f});
         SceneObject& focus = marker(s, "Hatch", &stallObj, {1.6f, 1.8f, 0.0f});
         auto& cam = camObj.addComponent<VirtualCamera>();
         cam.lookAt = focus.transform();

@@ -40,7 +40,7 @@ void buildFuelSharingMission(Scene& s, const LevelEntry& entry, Level& level, Sc
     follower.rotationSpeed = 70.0f;
     follower.setEnabled(false);
 
-    Material& hoseMat = material(e, "FuelHoseRubber", {0.08f, 0.08f, 0.09f});
+    Material& hoseMat = material(e, "FuelHoseRubber", {0.95f, 0.55f, 0.1f}, {0.25f, 0.12f, 0.0f});
     Material& nozzle = material(e, "FuelHoseNozzle", {0.95f, 0.7f, 0.1f});
     ShapeSpec endSpec;
     endSpec.shape = MeshShape::Sphere;
@@ -51,13 +51,15 @@ void buildFuelSharingMission(Scene& s, const LevelEntry& entry, Level& level, Sc
     endSpec.position = entry.start.position + Vec3(0.0f, 0.5f, 0.0f);
     SceneObject& tankerEnd = shapeObject(s, "TankerHoseEnd", &root, endSpec, nozzle);
     ShapeSpec hoseSpec;
-    hoseSpec.size = {0.18f, 0.18f, 1.0f};
+    hoseSpec.size = {0.3f, 0.3f, 1.0f};
     hoseSpec.castShadows = false;
     SceneObject& hose = shapeObject(s, "Hose", &root, hoseSpec, hoseMat);
     auto& line = hose.addComponent<HoseLine>();
     line.from = playerEnd.transform();
     line.to = tankerEnd.transform();
-    line.lift = 1.0f;
+    // On the right-hand side, from the player's cab to the tanker's rear, where the chase camera sees it.
+    line.fromLocal = {1.5f, 2.6f, 1.5f};
+    line.toLocal = {1.4f, 2.4f, -4.8f};
 
     ShapeSpec blast;
     blast.shape = MeshShape::Sphere;

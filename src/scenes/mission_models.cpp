@@ -48,7 +48,7 @@ SceneObject& buildPedestrianFigure(Scene& s, SceneObject& figure, int variant) {
     part(s, torso, "TorsoShape", MeshShape::Box, {0.44f, 0.62f, 0.24f}, {0.0f, 0.32f, 0.0f}, shirt);
     SceneObject& head = marker(s, "Head", &torso, {0.0f, 0.66f, 0.0f});
     part(s, head, "HeadShape", MeshShape::Sphere, Vec3(0.26f), {0.0f, 0.15f, 0.0f}, skin);
-    part(s, head, "Hair", MeshShape::Sphere, {0.27f, 0.12f, 0.27f}, {0.0f, 0.25f, -0.02f}, hair);
+    part(s, head, "Hair", MeshShape::Sphere, {0.26f, 0.1f, 0.24f}, {0.0f, 0.27f, -0.04f}, hair);
     SceneObject& armL = limb(s, torso, "ArmL", {-0.29f, 0.58f, 0.0f}, {0.12f, 0.62f, 0.12f}, shirt);
     SceneObject& armR = limb(s, torso, "ArmR", {0.29f, 0.58f, 0.0f}, {0.12f, 0.62f, 0.12f}, shirt);
 

@@ -26,9 +26,9 @@ void buildRefuelMission(Scene& s, const LevelEntry& entry, Level& level, SceneOb
     progress.total = static_cast<int>(setup.tanks.size());
     shutDestinationUntil(parent, progress, progress.total);
 
-    // The panel: a progress bar and the hold-to-refuel button, right of centre above the pedals.
+    // The panel: a progress bar and the hold-to-refuel button, at the top, below the level's notices.
     SceneObject& canvas = missionCanvas(s, parent, "RefuelCanvas");
-    Image& panel = uiPanel(s, canvas, "RefuelPanel", {ui::kRight, ui::kRight, {-40, 120}, {520, 260}}, ui::kPanelColor, "panel");
+    Image& panel = uiPanel(s, canvas, "RefuelPanel", {ui::kTop, ui::kTop, {0, -280}, {560, 260}}, ui::kPanelColor, "panel");
     uiLabel(s, panel.sceneObject(), "Title", "HOLD TO REFUEL", 34, {ui::kTop, ui::kTop, {0, -10}, {500, 50}});
     uiPanel(s, panel.sceneObject(), "Track", {ui::kTop, ui::kTop, {0, -70}, {460, 34}}, {0.2f, 0.2f, 0.22f, 1.0f});
     Image& bar = uiPanel(s, panel.sceneObject(), "RefuelProgressBar", {ui::kTop, ui::kTop, {0, -70}, {460, 34}},

@@ -27,10 +27,7 @@ TEST(ContentTest, ShippedContentHasTheLevelListTheMenuOffers) {
         hard += l.mode == ModeType::HardParking;
         if (l.mode == ModeType::Career) {
             EXPECT_GE(l.checkpoints.size(), 3u) << l.name;
-            // A mission level may be played on quiet streets (a tanker or a plane needs the road).
-            if (l.mission == "none") {
-                EXPECT_TRUE(l.toLoadTraffic) << l.name;
-            }
+            EXPECT_TRUE(l.toLoadTraffic) << l.name;
         } else {
             EXPECT_GE(l.hitsAllowed, 1) << l.name;
         }
