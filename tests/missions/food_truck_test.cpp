@@ -88,6 +88,8 @@ TEST_F(FoodTruckTest, OnlyTheNextStallTakesTheTruck) {
 
 TEST_F(FoodTruckTest, TheTruckIsPulledIntoServingPositionAndTheCustomerWalksUp) {
     arriveAt(stalls[0]);
+    EXPECT_FALSE(stalls[0].stall->isOpen()) << "a stall is served once: its trigger is off";
+    EXPECT_TRUE(stalls[1].stall->isOpen() == false);
     EXPECT_EQ(stalls[0].stall->cam->priority, 200);
     EXPECT_TRUE(stalls[0].customer->getComponent<WaypointFollower>()->enabled());
     EXPECT_TRUE(stalls[0].customer->getComponent<Animator>()->isInState("Walk"));

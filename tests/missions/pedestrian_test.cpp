@@ -1,6 +1,7 @@
 // Pedestrians on their walkways, and the cargo plane's cut-scene clock.
 #include "missions/cargo_plane_controller.h"
 #include "missions/civilian_controller.h"
+#include "missions/figure_pose.h"
 #include "missions_fixture.h"
 
 #include "platform/anim/animator.h"
@@ -104,6 +105,41 @@ TEST_F(PedestrianTest, WalkwayZonesMakeThePedestrianYawnRunAndWalkAgain) {
     EXPECT_FLOAT_EQ(walker->movementSpeed, CivilianController::kWalkSpeed);
     EXPECT_EQ(anim->triggerCount("Yawn"), 1);
     EXPECT_FALSE(p.getComponent<CivilianController>()->isDead());
+}
+
+TEST_F(PedestrianTest, AWalkingFigureSwingsItsLegsInTurnAndAFallenOneLiesFlat) {
+    SceneObject& o = scene->createObject("Figure");
+    auto& anim = o.addComponent<Animator>();
+    addFigureStates(anim);
+    auto& pose = o.addComponent<FigurePose>();
+    pose.animator = anim;
+    const auto pivot = [&](const char* n) -> Transform& { return scene->createObject(n, &o).transform(); };
+    pose.body = pivot("Body");
+    pose.legL = pivot("LegL");
+    pose.legR = pivot("LegR");
+    runSeconds(0.5);
+    EXPECT_NEAR(pose.legSwing(), 0.0f, 1e-3f) << "standing still while idle";
+    anim.setTrigger("Walk");
+    float forward = 0.0f, back = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        runFrames(1);
+        forward = std::max(forward, pose.legSwing());
+        back = std::min(back, pose.legSwing());
+        EXPECT_NEAR(deltaAngle(pose.legL->localEulerAngles().x, -pose.legR->localEulerAngles().x), 0.0f, 0.5f);
+    }
+    EXPECT_GT(forward, 20.0f);
+    EXPECT_LT(back, -20.0f);
+    anim.setBool("Run", true);
+    runSeconds(0.5);
+    EXPECT_TRUE(anim.isInState("Run"));
+    anim.setTrigger("Die");
+    runSeconds(0.3);
+    EXPECT_GT(pose.lying(), 0.0f);
+    EXPECT_LT(pose.lying(), 1.0f);
+    runSeconds(1.0);
+    EXPECT_TRUE(anim.isInState("Dead"));
+    EXPECT_FLOAT_EQ(pose.lying(), 1.0f);
+    EXPECT_NEAR(std::abs(deltaAngle(0.0f, pose.body->localEulerAngles().x)), 90.0f, 0.5f);
 }
 
 class CargoPlaneTest : public EngineTest {};
