@@ -14,6 +14,7 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_registry.h"
 #include "scenes/fuel_food_missions.h"
+#include "traffic/traffic_controller.h"
 
 namespace hh::test {
 namespace {
@@ -54,6 +55,17 @@ TEST_F(FuelFoodLevelsTest, EveryKindHasTwoCareerLevelsWithTheirOwnInstructionsAn
         }
         EXPECT_GE(n, 2) << kind;
     }
+}
+
+TEST_F(FuelFoodLevelsTest, AMissionLevelHasTheTownWithoutItsTraffic) {
+    play("FoodTruck");
+    runSeconds(0.5);
+    EXPECT_EQ(engine->findObjectOfType<TrafficController>(), nullptr);
+    EXPECT_GT(engine->scenes().loadedScenes().size(), 1u) << "the town is loaded";
+    playLevel(6);
+    runUntilPlaying();
+    runSeconds(0.5);
+    EXPECT_NE(engine->findObjectOfType<TrafficController>(), nullptr) << "a plain career level has its traffic";
 }
 
 TEST_F(FuelFoodLevelsTest, FallingBehindTheTankerBurstsTheHoseAndFailsTheLevelOnce) {
@@ -119,6 +131,29 @@ TEST_F(FuelFoodLevelsTest, TheBayStaysShutUntilEveryTankIsFull) {
     runFrames(1);
     EXPECT_TRUE(gate->enabled());
     EXPECT_TRUE(progress(gc).complete());
+}
+
+TEST_F(FuelFoodLevelsTest, TheRefuelKeyHeldAtATankFillsItAndLettingGoStopsIt) {
+    GameControllerScript& gc = play("Refuel");
+    (void)gc;
+    RefuelStop* stop = engine->findObjectsOfType<RefuelStop>().front();
+    FillTankController& tank = *stop->tank.get();
+    tank.Initiate();
+    runFrames(1);
+    const float perSecond = tank.multiplier;
+    engine->input().setKey("F", true);
+    runSeconds(1.0);
+    engine->input().setKey("F", false);
+    runFrames(2);
+    const float held = tank.progress();
+    EXPECT_NEAR(held, perSecond, 0.05f);
+    runSeconds(1.0);
+    EXPECT_FLOAT_EQ(tank.progress(), held);
+    engine->input().setKey("F", true);
+    runSeconds(0.95 / perSecond);
+    engine->input().setKey("F", false);
+    runFrames(2);
+    EXPECT_TRUE(tank.isComplete());
 }
 
 TEST_F(FuelFoodLevelsTest, TheCutSceneHoldsTheTruckForSeventeenSecondsAndThenTheBayOpens) {
