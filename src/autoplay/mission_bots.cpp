@@ -1,6 +1,8 @@
 #include "autoplay/mission_bots.h"
 
 #include "autoplay/bot_driver.h"
+#include "autoplay/food_bot.h"
+#include "autoplay/fuel_bot.h"
 #include "platform/core/engine.h"
 #include "progress/prefs_manager.h"
 
@@ -21,6 +23,9 @@ void addMissionBot(SceneObject& botObject, const LevelEntry& level, const std::s
     (void)botObject;
     (void)content;
     if (level.mission == "none") return;
+    if (level.mission == "FuelSharing") return addFuelSharingBot(botObject, level);
+    if (level.mission == "Refuel") return addRefuelBot(botObject, level);
+    if (level.mission == "FoodTruck") return addFoodTruckBot(botObject, level);
 }
 
 } // namespace hh

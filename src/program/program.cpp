@@ -80,7 +80,7 @@ int printLevels(const ProgramOptions& options) {
                        {"mode", std::string(toString(l.mode))},
                        {"checkpoints", l.checkpoints.size()},
                        {"hitsAllowed", l.hitsAllowed},
-                       {"traffic", l.toLoadTraffic},
+                       {"traffic", l.toLoadTraffic && l.townTraffic},
                        {"mission", l.mission},
                        {"vehicles", l.vehicles}});
     }

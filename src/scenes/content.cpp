@@ -227,6 +227,7 @@ LevelEntry readLevel(const JsonField& j, const WorldLayout& w, bool freeRoam) {
         }
     }
     l.toLoadTraffic = j.boolean("toLoadTraffic");
+    l.townTraffic = j.booleanOr("townTraffic", true);
     l.toShowAds = j.booleanOr("toShowAds", true);
     l.evening = j.booleanOr("evening", false);
     l.hitsAllowed = static_cast<int>(j.integerOr("hitsAllowed", 0, 0, 99));

@@ -48,6 +48,9 @@ struct LevelEntry {
     std::vector<Vec3> checkpoints;
     std::vector<LevelObject> objects;
     bool toLoadTraffic = false;
+    /// With the town loaded, whether its traffic drives too (a mission with a tanker or customers on the
+    /// road keeps the streets quiet).
+    bool townTraffic = true;
     bool toShowAds = true;
     int hitsAllowed = 0;
     std::optional<CameraPose> introCamera; // a fixed pose for the start camera

@@ -29,6 +29,7 @@
 #include "platform/vehicle/vehicle_input_panel.h"
 #include "platform/vehicle/vehicle_registry.h"
 #include "progress/optimizations_anr.h"
+#include "progress/prefs_manager.h"
 #include "scenes/ads_setup.h"
 #include "scenes/gameplay_hud.h"
 #include "scenes/mission_scene.h"
@@ -545,7 +546,11 @@ void buildGameplayScene(Scene& s, const GameContent& content) {
 
 void buildEnvironmentScene(Scene& s, const GameContent& content) {
     buildTownDressing(s, content);
-    if (content.townTraffic) buildCityTraffic(s, content);
+    // The level being played may keep the town's streets free of traffic.
+    const int chosen = PrefsManager::GetSelectedLevel();
+    const bool quiet = !PrefsManager::IsFreeRoam() && !PrefsManager::IsMultiplayer() && chosen >= 0 &&
+                       chosen < static_cast<int>(content.levels.size()) && !content.levels[static_cast<size_t>(chosen)].townTraffic;
+    if (content.townTraffic && !quiet) buildCityTraffic(s, content);
 }
 
 } // namespace hh

@@ -3,12 +3,15 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/engine.h"
+#include "scenes/fuel_food_missions.h"
 
 namespace hh {
 
 void buildMission(Scene& scene, const LevelEntry& entry, Level& level, SceneObject& levelObject) {
-    (void)level;
-    (void)levelObject;
+    if (entry.mission == "FuelSharing") return buildFuelSharingMission(scene, entry, level, levelObject);
+    if (entry.mission == "Refuel") return buildRefuelMission(scene, entry, level, levelObject);
+    if (entry.mission == "FoodTruck") return buildFoodTruckMission(scene, entry, level, levelObject);
+    if (entry.mission == "CargoPlane") return buildCargoPlaneMission(scene, entry, level, levelObject);
     // A kind the content allows but this build has no objects for is played as a plain level.
     scene.engine().log().warn("level '" + entry.name + "': no mission objects for '" + entry.mission + "'");
 }

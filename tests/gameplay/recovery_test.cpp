@@ -255,7 +255,8 @@ TEST_F(ResetHeadingTest, EveryCheckpointPutsTheVehicleBackFacingTheWayTheRouteGo
     int gates = 0;
     for (size_t li = 0; li < content.levels.size(); ++li) {
         const LevelEntry& entry = content.levels[li];
-        if (entry.mode != ModeType::Career) continue;
+        // Carried from gate to gate, a truck on a fuel hose would leave the tanker behind and burst it.
+        if (entry.mode != ModeType::Career || entry.mission == "FuelSharing") continue;
         const std::vector<Vec3> through = throughDirections(roads, entry);
         ASSERT_EQ(through.size(), entry.checkpoints.size()) << "level " << li << " has a checkpoint no road reaches";
         GameControllerScript& gc = playLevel(static_cast<int>(li));
@@ -272,7 +273,7 @@ TEST_F(ResetHeadingTest, EveryCheckpointPutsTheVehicleBackFacingTheWayTheRouteGo
             const int resets = gc.resets();
             v.transform().setPosition(lake);
             runFrames(3);
-            ASSERT_EQ(gc.resets(), resets + 1) << "the lake puts it back";
+            ASSERT_EQ(gc.resets(), resets + 1) << "level " << li << ": the lake puts it back";
             runSeconds(2.1);
             const float facing = v.transform().eulerAngles().y;
             const float route = yawOf(through[i]);

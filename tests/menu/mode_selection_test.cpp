@@ -57,14 +57,16 @@ TEST_F(ModeSelectionTest, AModeOpensOnceItsGateLevelIsUnlockedAndUnlocksItsFirst
         std::vector<int> open;
         std::vector<int> levelsUnlocked;
     };
+    // Free roam's level number comes after the list's levels.
+    const int freeRoamLevel = static_cast<int>(content.levels.size());
     std::vector<std::string> everyLevel;
     for (int i = 0; i <= static_cast<int>(content.levels.size()); ++i) everyLevel.push_back(PrefsManager::levelUnlockedKey(i));
     const std::vector<Case> cases = {
         {"career's first level", {"Level_6_Unlocked"}, {0, 1}, {6}},
-        {"halfway through the career", {"Level_10_Unlocked"}, {0, 4}, {20}},
+        {"halfway through the career", {"Level_10_Unlocked"}, {0, 4}, {freeRoamLevel}},
         {"a mode unlocked by the notice", {"Mode_2_Unlocked"}, {0, 2}, {14}},
         // The infinite drive and multiplayer have nothing to play yet and never open.
-        {"every level", everyLevel, {0, 1, 2, 4}, {6, 14, 20}},
+        {"every level", everyLevel, {0, 1, 2, 4}, {6, 14, freeRoamLevel}},
     };
     for (const Case& c : cases) {
         relaunch(false);
@@ -80,8 +82,8 @@ TEST_F(ModeSelectionTest, AModeOpensOnceItsGateLevelIsUnlockedAndUnlocksItsFirst
     }
     // The free-roam button, open since level 10 was unlocked, chooses free roam.
     tap("LevelScreen/FreeRoamButton");
-    tap(levelPath("FreeRoam", 20));
-    EXPECT_EQ(prefs->getInt("SelectedLevel"), 20);
+    tap(levelPath("FreeRoam", freeRoamLevel));
+    EXPECT_EQ(prefs->getInt("SelectedLevel"), freeRoamLevel);
     EXPECT_TRUE(PrefsManager::IsFreeRoam());
 }
 
@@ -133,8 +135,10 @@ TEST_F(ModeSelectionTest, PlayBeforeAnyLevelButtonPlaysTheFurthestLevelReachedIn
         int expected;
         bool freeRoam;
     };
+    // Free roam's level number comes after the list's levels.
+    const int freeRoamLevel = static_cast<int>(content.levels.size());
     for (const int level : {1, 2, 3, 6, 7, 10}) prefs->setInt(PrefsManager::levelUnlockedKey(level), 1);
-    for (const Case& c : {Case{"EasyParking", 3, false}, Case{"Career", 10, false}, Case{"FreeRoam", 20, true}}) {
+    for (const Case& c : {Case{"EasyParking", 3, false}, Case{"Career", 10, false}, Case{"FreeRoam", freeRoamLevel, true}}) {
         openMenu();
         openLevelScreen();
         ASSERT_EQ(menu().selectedLevel, -1);
@@ -161,6 +165,8 @@ TEST_F(ModeSelectionTest, ThePanelsPlayStartsTheLevelShownAsChosenInTheModeOnSho
         int level;
         bool freeRoam;
     };
+    // Free roam's level number comes after the list's levels.
+    const int freeRoamLevel = static_cast<int>(content.levels.size());
     const std::string panelBack = "LevelScreen/LevelPanel/Box/BackButton";
     const std::string garageBack = "VehicleScreen/BackButton";
     const auto mode = [](const char* m) { return std::string("LevelScreen/") + m + "Button"; };
@@ -171,13 +177,13 @@ TEST_F(ModeSelectionTest, ThePanelsPlayStartsTheLevelShownAsChosenInTheModeOnSho
         {"career chosen, easy shown", std::nullopt,
          {mode("Career"), levelPath("Career", 6), garageBack, panelBack, mode("EasyParking")}, 2, false},
         {"free roam chosen, career shown", std::nullopt,
-         {mode("FreeRoam"), levelPath("FreeRoam", 20), garageBack, panelBack, mode("Career")}, 10, false},
+         {mode("FreeRoam"), levelPath("FreeRoam", freeRoamLevel), garageBack, panelBack, mode("Career")}, 10, false},
         {"career chosen, career shown again", std::nullopt,
          {mode("Career"), levelPath("Career", 6), garageBack, panelBack, mode("Career")}, 6, false},
         // The level last played, in its own mode and in another.
         {"career played, career shown", 6, {mode("Career")}, 6, false},
         {"career played, easy shown", 6, {mode("EasyParking")}, 2, false},
-        {"free roam played, free roam shown", 20, {mode("FreeRoam")}, 20, true},
+        {"free roam played, free roam shown", freeRoamLevel, {mode("FreeRoam")}, freeRoamLevel, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -55,6 +55,8 @@ std::vector<ActionBinding> ActionMap::defaults() {
         {"engine", "Engine", "I", "", "PadY"},
         {"pause", "Pause", "P", "Escape", "PadStart"},
         {"camera", "Camera view", "F2", "", "PadBack"},
+        {"refuel", "Refuel (hold)", "F", "", "PadPaddle1"},
+        {"deliver", "Deliver food", "T", "", "PadPaddle2"},
     };
 }
 
