@@ -7,6 +7,7 @@
 #include "scenes/ads_setup.h"
 #include "gameplay/hit_detect.h"
 #include "menu/level_button.h"
+#include "menu/level_pages.h"
 #include "menu/main_menu_script.h"
 #include "menu/mode_selection.h"
 #include "menu/vehicle_database.h"
@@ -380,6 +381,9 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
         modes.ModesButtons.push_back(opt);
     }
 
+    // The portrait game's button and grid belong with the mode buttons, under the level panel.
+    buildPortraitPicker(s, c, menu, static_cast<int>(content.portraitLevels.size()));
+
     // The level panel, over the mode buttons and clear of the cash bar above it.
     Image& panelDim = uiFullPanel(s, c, "LevelPanel", kPanelBackdrop);
     SceneObject& panel = panelDim.sceneObject();
@@ -391,9 +395,10 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
              call(sel, &ModeSelection::BackButtonFunction), "", ui::kRoundButton);
     uiButton(s, box, "PlayButton", "Choose vehicle", {ui::kBottom, ui::kBottom, {380, 40}, {520, 110}},
              call(sel, &ModeSelection::PlayButtonFunction), "", kGreen);
-    // One group of level buttons per playable mode, four to a row.
+    // One group of level buttons per playable mode, five to a row and two rows to a page.
     modes.levelButtons.resize(static_cast<size_t>(levelCount) + 1);
-    const Vec2 buttonSize{330, 200};
+    const Vec2 buttonSize{265, 200};
+    constexpr int kColumns = 5;
     for (size_t mi = 0; mi < std::size(layout); ++mi) {
         const ModeLayout& l = layout[mi];
         if (l.gateLevel == kNeverUnlocked) continue;
@@ -401,11 +406,25 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
         group.addComponent<RectTransform>().stretch();
         group.setActive(false);
         modes.ModesButtons[mi].modeLevelsObjects = &group;
+        auto& pages = group.addComponent<LevelPages>();
+        pages.perPage = kColumns * 2;
+        Ref<LevelPages> pagesRef(pages);
+        Button& previous = uiButton(s, group, "PreviousPage", "", {ui::kTopLeft, ui::kTopLeft, {40, -20}, {130, 100}},
+                                    [pagesRef] { if (pagesRef) pagesRef->previousPage(); }, "left", ui::kRoundButton);
+        previous.sceneObject().addComponent<KeyBinding>(std::vector<std::string>{"PageUp"}, false);
+        Button& next = uiButton(s, group, "NextPage", "", {ui::kTopRight, ui::kTopRight, {-40, -20}, {130, 100}},
+                                [pagesRef] { if (pagesRef) pagesRef->nextPage(); }, "right", ui::kRoundButton);
+        next.sceneObject().addComponent<KeyBinding>(std::vector<std::string>{"PageDown"}, false);
+        pages.previousArrow = &previous.sceneObject();
+        pages.nextArrow = &next.sceneObject();
+        pages.pageLabel = &uiLabel(s, group, "Page", "", 40, {ui::kTopRight, ui::kTopRight, {-190, -45}, {150, 50}});
         int k = 0; // the button's place in its group
         const auto add = [&](int index, const std::string& name) {
-            const Vec2 at{(static_cast<float>(k % 4) - 1.5f) * 360.0f, 150.0f - static_cast<float>(k / 4) * 230.0f};
+            const int onPage = k % pages.perPage;
+            const Vec2 at{(static_cast<float>(onPage % kColumns) - 2.0f) * 285.0f, 150.0f - static_cast<float>(onPage / kColumns) * 230.0f};
             LevelButton& lb = levelButton(s, group, menu, index, k + 1, name, l.type, at, buttonSize);
             modes.levelButtons[static_cast<size_t>(index)] = &lb;
+            pages.buttons.emplace_back(lb);
             pager.pages.emplace_back(lb.theButton.get());
             ++k;
         };
@@ -415,7 +434,6 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
         if (l.type == ModeType::FreeRoam) add(levelCount, content.freeRoam.name);
     }
     panel.setActive(false);
-    buildPortraitPicker(s, c, menu, static_cast<int>(content.portraitLevels.size()));
 }
 
 void buildVehicleScreen(Scene& s, MainMenuScript& menu) {

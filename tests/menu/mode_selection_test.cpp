@@ -87,6 +87,42 @@ TEST_F(ModeSelectionTest, AModeOpensOnceItsGateLevelIsUnlockedAndUnlocksItsFirst
     EXPECT_TRUE(PrefsManager::IsFreeRoam());
 }
 
+// A mode with more levels than a page holds shows them ten at a time, with arrows to turn the pages,
+// and opens on the page of the furthest level the player may play.
+TEST_F(ModeSelectionTest, ALongModeShowsItsLevelsAPageAtATime) {
+    std::vector<int> career;
+    for (size_t i = 0; i < content.levels.size(); ++i)
+        if (content.levels[i].mode == ModeType::Career) career.push_back(static_cast<int>(i));
+    ASSERT_GT(career.size(), 10u) << "the shipped career fills more than a page";
+    const std::string group = "LevelScreen/LevelPanel/Box/Levels_Career/";
+    const auto onPage = [&](size_t k) { return shown(group + "Level_" + std::to_string(career[k])); };
+    const std::string pages = std::to_string((career.size() + 9) / 10);
+    const auto pageLabel = [&] { return engine->scenes().activeScene()->find(group + "Page")->getComponent<Text>()->text; };
+
+    prefs->setInt("Level_6_Unlocked", 1);
+    openMenu();
+    openLevelScreen();
+    tap("LevelScreen/CareerButton");
+    EXPECT_TRUE(onPage(0));
+    EXPECT_TRUE(onPage(9));
+    EXPECT_FALSE(onPage(10)) << "the eleventh is on the next page";
+    EXPECT_FALSE(shown(group + "PreviousPage"));
+    EXPECT_EQ(pageLabel(), "1 / " + pages);
+    tap(group + "NextPage");
+    EXPECT_FALSE(onPage(0));
+    EXPECT_TRUE(onPage(10));
+    EXPECT_TRUE(shown(group + "PreviousPage"));
+    EXPECT_EQ(pageLabel(), "2 / " + pages);
+
+    relaunch();
+    for (int level : career) prefs->setInt(PrefsManager::levelUnlockedKey(level), 1);
+    openMenu();
+    openLevelScreen();
+    tap("LevelScreen/CareerButton");
+    EXPECT_TRUE(onPage(career.size() - 1)) << "the furthest level's page";
+    EXPECT_FALSE(shown(group + "NextPage"));
+}
+
 TEST_F(ModeSelectionTest, TheLevelPanelShowsOneModesLevelsUnderItsNameAndThePortraitButtonOnlyRenamesIt) {
     prefs->setInt("Level_6_Unlocked", 1);
     openMenu();
