@@ -40,12 +40,10 @@ SceneObject& buildTrafficCarBody(Scene& s, SceneObject& parent, int model, const
     car.setLayer("SplineTraffic");
     car.addComponent<RigidBody>(1300.0f).setKinematic(true);
     const float bodyY = m.wheel * 0.5f + m.height * 0.5f;
-    // The body is a trigger: the player's vehicle and its trailer meet the car as a contact (a hit that
-    // stops the car and costs health) rather than being shoved by a kinematic car that cannot yield,
-    // which would throw a bus into the air.
+    // A solid body: the player's vehicle is stopped by the car rather than driving through it (the car
+    // stops on the first touch, so it does not go on shoving the vehicle).
     car.addComponent<BoxCollider>(Vec3(m.width, m.height + m.cabinHeight, m.length),
-                                  Vec3(0.0f, m.wheel * 0.5f + (m.height + m.cabinHeight) * 0.5f, 0.0f))
-        .isTrigger = true;
+                                  Vec3(0.0f, m.wheel * 0.5f + (m.height + m.cabinHeight) * 0.5f, 0.0f));
 
     const std::string paint = "TrafficPaint" + std::to_string(static_cast<int>(colour.x * 9)) +
                               std::to_string(static_cast<int>(colour.y * 9)) + std::to_string(static_cast<int>(colour.z * 9));

@@ -18,6 +18,12 @@
 
 namespace hh {
 
+namespace {
+// Metres behind a car's middle a vehicle must be wholly to count as following it: a car turning right
+// lands a lane's width back.
+constexpr float kBehindCar = 3.6f;
+} // namespace
+
 SplineTrafficAI::SplineTrafficAI() {
     registerMethod("CloseTrafficLightDetect", [this] { CloseTrafficLightDetect(); });
     registerMethod("ResetIntensity", [this] { ResetIntensity(); });
@@ -102,9 +108,54 @@ void SplineTrafficAI::onDisable() {
 
 void SplineTrafficAI::fixedUpdate() { detect(); }
 
+bool SplineTrafficAI::junctionOccupied() const {
+    const Transform* body = keepClearOf.body.get();
+    const PathFollower* f = pathFollower.get();
+    const SplinePath* s = f ? f->spline() : nullptr;
+    if (!body || !s || s->length() <= 0.0f) return false;
+    // The next junction along the way, or the street's end.
+    const bool forward = f->direction() == PathDirection::Forward;
+    const double p = f->unclipPercent(f->percent());
+    double next = forward ? f->clipTo : f->clipFrom;
+    for (const auto& n : s->nodes()) {
+        if (forward ? (n.percent > p && n.percent < next) : (n.percent < p && n.percent > next)) next = n.percent;
+    }
+    // Once at the junction the car drives on through it rather than stop in the middle.
+    const float toNext = static_cast<float>(std::abs(next - p)) * s->length();
+    if (toNext > junctionLookAhead || toNext < junctionCommit) return false;
+    // How near the vehicle's box comes to the junction's middle.
+    const Vec3 centre = body->transformPoint(keepClearOf.centre);
+    Vec3 along = body->forward(), across = body->right();
+    along.y = across.y = 0.0f;
+    const Vec3 junction = s->evaluate(next);
+    const Vec3 toJunction = junction - centre;
+    const float dx = std::max(std::abs(glm::dot(toJunction, across)) - keepClearOf.halfSize.x, 0.0f);
+    const float dz = std::max(std::abs(glm::dot(toJunction, along)) - keepClearOf.halfSize.y, 0.0f);
+    const float near2 = dx * dx + dz * dz;
+    if (near2 >= junctionApproach * junctionApproach) return false;
+    const Vec3 toCar = transform().position() - centre;
+    if (near2 >= junctionRadius * junctionRadius) {
+        // Not in it: only a vehicle under way towards it, or out of it towards the car, counts.
+        const RigidBody* rb = keepClearOf.rigidBody.get();
+        const Vec2 v = rb ? Vec2(rb->velocity().x, rb->velocity().z) : Vec2(0.0f);
+        const auto towards = [&v](const Vec3& d) { return glm::dot(v, Vec2(d.x, d.z)) > glm::length(Vec2(d.x, d.z)) * 1.0f; };
+        if (!towards(toJunction) && !towards(toCar)) return false;
+    }
+    // Wholly behind the car, it follows the car through: no reason to wait.
+    const Vec3 ahead = transform().forward();
+    const float front = -glm::dot(toCar, ahead) + keepClearOf.halfSize.y * std::abs(glm::dot(along, ahead)) +
+                        keepClearOf.halfSize.x * std::abs(glm::dot(across, ahead));
+    return front > -kBehindCar;
+}
+
 void SplineTrafficAI::detect() {
     PhysicsWorld* world = PhysicsWorld::find(engine());
     if (!world) return;
+    m_junctionWait = junctionOccupied();
+    if (m_junctionWait) { // the way is blocked whatever the rays would see
+        hitAtleastOnce = true;
+        return;
+    }
     // What the rays see: an obstacle always blocks; a light blocks while red or yellow and facing the
     // car. A light's green never clears an obstacle another ray saw, and within the window after the
     // car drove into a check volume (it is crossing), volumes are looked through.
@@ -114,6 +165,8 @@ void SplineTrafficAI::detect() {
     q.hitTriggers = true;
     q.ignoreBody = getComponent<RigidBody>();
     const float carYaw = wrapDegrees(transform().eulerAngles().y);
+    const int ownLayer = sceneObject().layerIndex();
+    const Vec3 ownForward = transform().forward();
     for (const auto& point : rayPoints) {
         const SceneObject* p = point.get();
         if (!p) continue;
@@ -124,6 +177,9 @@ void SplineTrafficAI::detect() {
             const SceneObject* other = h.gameObject;
             if (!other) continue;
             if (!other->compareTag("trafficLightAICheck")) {
+                // A car of the same kind coming the other way keeps to its own side of the road: seen
+                // across a bend it is no reason to stop (both would wait for each other for ever).
+                if (other->layerIndex() == ownLayer && glm::dot(other->transform().forward(), ownForward) < -0.5f) continue;
                 obstacle = true;
                 break;
             }
@@ -176,16 +232,26 @@ void SplineTrafficAI::onTriggerEnter(Collider& other) {
         return;
     }
     // A car whose body is a trigger meets the player's vehicle this way.
-    playerContact(&other.sceneObject());
+    playerContact(&other.sceneObject(), true);
 }
 
-void SplineTrafficAI::onCollisionEnter(const Collision& collision) { playerContact(collision.gameObject); }
+void SplineTrafficAI::onTriggerExit(Collider& other) { playerContact(&other.sceneObject(), false); }
 
-void SplineTrafficAI::playerContact(const SceneObject* other) {
+void SplineTrafficAI::onCollisionEnter(const Collision& collision) { playerContact(collision.gameObject, true); }
+
+void SplineTrafficAI::onCollisionExit(const Collision& collision) { playerContact(collision.gameObject, false); }
+
+void SplineTrafficAI::playerContact(const SceneObject* other, bool begins) {
     if (!other) return;
     bool player = other->compareTag("Player");
     for (const Transform* t = other->transform().parent(); t && !player; t = t->parent()) player = t->sceneObject().compareTag("Player");
     if (!player) return;
+    // The vehicle touches with several parts at once (chassis, body): one contact while any of them does.
+    if (!begins) {
+        m_playerParts = std::max(0, m_playerParts - 1);
+        return;
+    }
+    if (m_playerParts++ > 0) return;
     ++m_playerContacts;
     if (RecentCollision) return;
     RecentCollision = true;
