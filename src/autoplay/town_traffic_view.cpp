@@ -26,8 +26,9 @@ Vec3 flatForward(const Transform& t) {
 constexpr float kGap = 6.0f;     // metres kept to the car ahead (a car turning off may swing back a little)
 constexpr float kLineGap = 1.0f; // metres kept before a stop line
 constexpr float kBayGap = 4.0f; // metres from the nose to the end of the line while a car stands there
-constexpr float kTurnGap = 4.5f;
-constexpr float kSweep = 3.2f;   // metres from the line within which a standing car meets the vehicle's front // metres from the nose to the middle of a car right in front of it
+constexpr float kTurnGap = 4.5f; // metres from the nose to the middle of a car right in front of it
+constexpr float kSweep = 3.5f;   // metres from the line within which a standing car meets the vehicle's front
+constexpr float kRearAxle = 3.0f; // metres the rear axle, which keeps to the line, is behind the middle
 constexpr float kClear = 1e6f;
 
 } // namespace
@@ -133,9 +134,11 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
                 if (ahead > -2.0f && ahead < 10.0f && std::abs(glm::dot(d, right)) < 2.8f && glm::dot(heading, fwd) > 0.5f)
                     room = std::min(room, ahead - kTurnGap);
             }
-            // A car standing near the line where the vehicle's front will sweep past it (a long vehicle
+            // A car standing (or coming to rest) near the line where the vehicle's front will sweep past it (a long vehicle
             // turning swings its nose wide): stop short of that place until the car has gone.
-            if (path && carSpeed < 0.5f && !path->empty()) {
+            if (path && (carSpeed < 0.5f || car->blocked()) && !path->empty()) {
+                // Where a braking car comes to rest (the cars brake hard, about 9 m/s²).
+                const Vec3 rest = from + heading * (carSpeed * carSpeed / 18.0f);
                 const auto& pts = path->points();
                 for (size_t i = 0; i + 1 < pts.size(); ++i) {
                     const float s = path->distanceAt(i) - progress;
@@ -145,8 +148,9 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
                     t.y = 0.0f;
                     if (glm::length(t) < 1e-3f) continue;
                     t = glm::normalize(t);
-                    const Vec3 d = from - pts[i].position;
-                    const float u = std::clamp(glm::dot(d, t), 0.0f, m_nose);
+                    const Vec3 d = rest - pts[i].position;
+                    // The line is the rear axle's; the front reaches on along the way the axle points.
+                    const float u = std::clamp(glm::dot(d, t), 0.0f, m_nose + kRearAxle);
                     const Vec3 off = d - t * u;
                     if (off.x * off.x + off.z * off.z < kSweep * kSweep) {
                         // Short of the junction before that place, if the vehicle is not in it yet; a car

@@ -15,6 +15,7 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_registry.h"
 #include "scenes/scene_kit.h"
+#include "scenes/time_of_day.h"
 #include "scenes/traffic_cars.h"
 #include "scenes/ui_kit.h"
 #include "traffic/spline_traffic_ai.h"
@@ -75,11 +76,68 @@ public:
         for (auto& car : tc->AllVehicles) {
             if (car) car->keepClearOf = footprint;
         }
-        if (first) tc->CheckStatusOfCars(); // the first view: only the cars near the player live
+        if (first) {
+            clearSpawn(*tc, footprint);
+            tc->CheckStatusOfCars(); // the first view: only the cars near the player live
+        }
     }
 
 private:
+    /// A car filled onto its street where the player's vehicle has just been put down, or just short of
+    /// it, moves on along its street out of the way (a car cannot stop in no distance at all).
+    static void clearSpawn(TrafficController& tc, const SplineTrafficAI::KeepClear& vehicle) {
+        const Transform* body = vehicle.body.get();
+        if (!body) return;
+        const Vec3 centre = body->transformPoint(vehicle.centre);
+        const Vec3 along = body->forward(), across = body->right();
+        for (auto& ref : tc.AllVehicles) {
+            SplineTrafficAI* car = ref.get();
+            PathFollower* f = car ? car->pathFollower.get() : nullptr;
+            if (!f) continue;
+            const Vec3 d = car->transform().position() - centre;
+            if (std::abs(glm::dot(d, across)) > vehicle.halfSize.x + kSpawnClearance ||
+                std::abs(glm::dot(d, along)) > vehicle.halfSize.y + kSpawnClearance)
+                continue;
+            // Away from the vehicle: on if the vehicle is behind the car, back if it is ahead of it.
+            const bool ahead = glm::dot(-d, car->transform().forward()) > 0.0f;
+            const PathDirection dir = f->direction();
+            const PathDirection away = ahead ? (dir == PathDirection::Forward ? PathDirection::Backward : PathDirection::Forward) : dir;
+            f->setPercent(f->travel(f->percent(), 2.0f * (vehicle.halfSize.y + kSpawnClearance), away));
+        }
+    }
+    static constexpr float kSpawnClearance = 12.0f;
     Ref<VehicleController> m_vehicle;
+};
+
+/// The traffic cars' head lamps burn while the sun is low (an evening level), looked at twice a second
+/// like the street lamps'; by day they light only while a car stands after a hit.
+class TrafficHeadLamps : public Component {
+public:
+    Ref<TrafficController> traffic;
+    void update() override {
+        const double now = engine().time().unscaledTime();
+        if (now < m_nextCheck) return;
+        m_nextCheck = now + 0.5;
+        if (!m_sun) {
+            for (Light* l : engine().findObjectsOfType<Light>())
+                if (l->type == LightType::Directional) m_sun = Ref<Light>(l);
+        }
+        const bool dark = lampsWanted(m_sun.get());
+        TrafficController* tc = traffic.get();
+        if (!tc || dark == m_dark) return;
+        m_dark = dark;
+        for (auto& ref : tc->AllVehicles) {
+            SplineTrafficAI* car = ref.get();
+            if (!car) continue;
+            car->_headLightOn = dark;
+            if (SceneObject* lamps = car->headLights.get(); lamps && !car->recentCollision()) lamps->setActive(dark);
+        }
+    }
+
+private:
+    double m_nextCheck = 0.0;
+    bool m_dark = false;
+    Ref<Light> m_sun; // found once: a search walks every object
 };
 
 /// One light on a pole at the right-hand kerb of an approach, with its check volume across the
@@ -345,6 +403,7 @@ SceneObject& buildCityTraffic(Scene& s, const GameContent& content) {
         });
     }
     root.addComponent<TrafficHookup>().traffic = Ref<TrafficController>(tc);
+    root.addComponent<TrafficHeadLamps>().traffic = Ref<TrafficController>(tc);
     tc.InstantiateTraffic();
     return root;
 }

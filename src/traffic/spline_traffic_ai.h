@@ -60,7 +60,7 @@ public:
     float junctionRadius = 9.0f;
     float junctionApproach = 40.0f;
     float junctionLookAhead = 50.0f;
-    float junctionCommit = 7.0f; // metres before the junction from which the car no longer stops for it
+    float junctionCommit = 16.0f; // metres before the junction from which the car no longer stops for it
 
     /// Binds wheels, ray points, follower and lamps by the names of the car's children.
     void setUp();
