@@ -30,6 +30,7 @@ constexpr float kTurnGap = 4.5f; // metres from the nose to the middle of a car 
 constexpr float kSweep = 3.5f;   // metres from the line within which a standing car meets the vehicle's front
 constexpr float kRearAxle = 3.0f; // metres the rear axle, which keeps to the line, is behind the middle
 constexpr float kClear = 1e6f;
+constexpr float kNoConcern = 120.0f; // metres beyond which a car is not looked at for the vehicle's lane
 
 } // namespace
 
@@ -102,10 +103,19 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
     // The junctions on the planned line: how far along it the line comes within one, and where the nose
     // stops short of it.
     m_onLine.clear();
+    // The first point of the line from here on (the points before it are behind the vehicle).
+    size_t first = 0;
     if (path && !path->empty()) {
         const auto& pts = path->points();
+        size_t lo = 0, hi = pts.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (path->distanceAt(mid) - progress < 0.0f) lo = mid + 1;
+            else hi = mid;
+        }
+        first = lo;
         for (const Vec3& j : m_junctions) {
-            for (size_t i = 0; i < pts.size(); ++i) {
+            for (size_t i = first; i < pts.size(); ++i) {
                 const float sp = path->distanceAt(i) - progress;
                 if (sp < 0.0f) continue;
                 if (sp > 90.0f || pts[i].reverse) break;
@@ -124,6 +134,9 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
             // Where the car is and where it will be over the next seconds: a car about to cross the
             // vehicle's way at a junction counts as in its lane.
             const Vec3 from = car->transform().position();
+            // Too far to be in the way within the distances looked at below (the line's next 60 m, a
+            // car's next 3 s at most 15 m/s).
+            if (const Vec3 d = from - at; d.x * d.x + d.z * d.z > kNoConcern * kNoConcern) continue;
             const Vec3 heading = flatForward(car->transform());
             const float carSpeed = car->pathFollower ? car->pathFollower->speed() : 0.0f;
             // Right in front of the nose, wherever the line goes: a car turning off at a junction may land
@@ -140,7 +153,7 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
                 // Where a braking car comes to rest (the cars brake hard, about 9 m/s²).
                 const Vec3 rest = from + heading * (carSpeed * carSpeed / 18.0f);
                 const auto& pts = path->points();
-                for (size_t i = 0; i + 1 < pts.size(); ++i) {
+                for (size_t i = first; i + 1 < pts.size(); ++i) {
                     const float s = path->distanceAt(i) - progress;
                     if (s < 0.0f) continue;
                     if (s > 40.0f || pts[i].reverse) break;
@@ -176,7 +189,7 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
                 if (path && !path->empty()) {
                     // The first point of the planned line, from here on, that passes within a lane of it.
                     const auto& pts = path->points();
-                    for (size_t i = 0; i < pts.size(); ++i) {
+                    for (size_t i = first; i < pts.size(); ++i) {
                         const float s = path->distanceAt(i) - progress;
                         if (s < 0.0f) continue;
                         if (s > 60.0f || pts[i].reverse) break;

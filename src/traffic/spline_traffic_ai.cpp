@@ -22,6 +22,8 @@ namespace {
 // Metres behind a car's middle a vehicle must be wholly to count as following it: a car turning right
 // lands a lane's width back.
 constexpr float kBehindCar = 3.6f;
+// Metres from the player's vehicle within which a car looks ahead at every physics step.
+constexpr float kFullRateDistance = 60.0f;
 } // namespace
 
 SplineTrafficAI::SplineTrafficAI() {
@@ -93,6 +95,8 @@ void SplineTrafficAI::start() {
     ResetIndicators();
     BrakeLightsOff();
     lastPosition = transform().position();
+    // Cars that look only every few steps do not all look at the same one.
+    m_step = static_cast<unsigned>(std::abs(lastPosition.x) * 7.0f + std::abs(lastPosition.z) * 13.0f);
 }
 
 void SplineTrafficAI::onEnable() {
@@ -106,7 +110,19 @@ void SplineTrafficAI::onDisable() {
     m_nodeListener = 0;
 }
 
-void SplineTrafficAI::fixedUpdate() { detect(); }
+void SplineTrafficAI::fixedUpdate() {
+    // A car far from the player's vehicle looks every other step, and one standing behind something
+    // every third: a verdict a step or two late there is never seen, and the rays are most of what
+    // the traffic costs. Near the vehicle (or with none known) every step.
+    int every = 1;
+    if (const Transform* player = keepClearOf.body.get()) {
+        const Vec3 d = player->position() - transform().position();
+        if (d.x * d.x + d.z * d.z > kFullRateDistance * kFullRateDistance) every = 2;
+        if (hitAtleastOnce && !m_junctionWait && pathFollower && pathFollower->speed() <= 0.0f) every = 3;
+    }
+    if (++m_step % every != 0) return;
+    detect();
+}
 
 bool SplineTrafficAI::junctionOccupied() const {
     const Transform* body = keepClearOf.body.get();
@@ -163,15 +179,45 @@ void SplineTrafficAI::detect() {
     RayQuery q;
     q.mask = toDetect;
     q.hitTriggers = true;
-    q.ignoreBody = getComponent<RigidBody>();
-    const float carYaw = wrapDegrees(transform().eulerAngles().y);
-    const int ownLayer = sceneObject().layerIndex();
-    const Vec3 ownForward = transform().forward();
+    if (!m_bodyLooked) {
+        m_body = Ref<RigidBody>(getComponent<RigidBody>());
+        m_bodyLooked = true;
+    }
+    q.ignoreBody = m_body.get();
+    // Where the rays go; when nothing they could hit has its bounds near them, none is cast (most
+    // cars, most steps: the next car is far ahead), and the verdict is the same: clear.
+    Vec3 from[3], dir[3];
+    int rays = 0;
+    Vec3 lo(1e30f), hi(-1e30f);
+    const Transform& self = transform();
+    const Mat4& carToWorld = self.localToWorldMatrix();
+    const Quat carRotation = self.rotation();
     for (const auto& point : rayPoints) {
         const SceneObject* p = point.get();
-        if (!p) continue;
+        if (!p || rays == 3) continue;
+        const Transform& t = p->transform();
+        if (t.parent() == &self) { // the usual ray point: a child of the car, posed from the car's own pose
+            from[rays] = Vec3(carToWorld * Vec4(t.localPosition(), 1.0f));
+            dir[rays] = carRotation * (t.localRotation() * kForward);
+        } else {
+            from[rays] = t.position();
+            dir[rays] = t.forward();
+        }
+        const Vec3 to = from[rays] + dir[rays] * detectDistance;
+        lo = glm::min(lo, glm::min(from[rays], to));
+        hi = glm::max(hi, glm::max(from[rays], to));
+        ++rays;
+    }
+    if (rays == 0 || !world->anyInBox(lo, hi, q)) {
+        hitAtleastOnce = false;
+        return;
+    }
+    const float carYaw = wrapDegrees(transform().eulerAngles().y);
+    const int ownLayer = sceneObject().layerIndex();
+    const Vec3 ownForward = carRotation * kForward;
+    for (int r = 0; r < rays; ++r) {
         ++m_rays;
-        world->raycastAll(p->transform().position(), p->transform().forward(), detectDistance, q, m_hits);
+        world->raycastAll(from[r], dir[r], detectDistance, q, m_hits);
         bool firstVolume = true;
         for (const RaycastHit& h : m_hits) {
             const SceneObject* other = h.gameObject;
