@@ -1,5 +1,7 @@
 # Plays one level with the bot driver in a fresh save folder and checks that it was cleared and that the
-# save holds what a player's clear leaves.
+# save holds what a player's clear leaves. On a level with town traffic (and in free roam, which is
+# played for a while as it has no end) the bot also kept clear of every car and stopped at every red
+# light, among more than ten live cars.
 include(${CMAKE_CURRENT_LIST_DIR}/bot_run.cmake)
 bot_fresh_save()
 if(DEFINED GEARBOX)
@@ -9,10 +11,40 @@ if(DEFINED GEARBOX)
     message(FATAL_ERROR "could not store GearBoxEntry")
   endif()
 endif()
+
+function(check_traffic out what)
+  foreach(check "traffic_hits;EQUAL;0" "red_lights_run;EQUAL;0" "traffic_cars;GREATER;10")
+    list(GET check 0 field)
+    list(GET check 1 op)
+    list(GET check 2 value)
+    string(JSON got GET ${out} ${field})
+    if(NOT got ${op} ${value})
+      message(FATAL_ERROR "${what}: ${field} is ${got}, expected ${op} ${value}: ${out}")
+    endif()
+  endforeach()
+endfunction()
+
+if(DEFINED FREE_ROAM)
+  bot_run(out --free-roam --vehicle ${VEHICLE} --autoplay --seconds 120)
+  check_traffic(${out} "free roam with vehicle ${VEHICLE}")
+  message(STATUS "${out}")
+  file(REMOVE_RECURSE ${WORK})
+  return()
+endif()
+
 bot_run(out --level ${LEVEL} --vehicle ${VEHICLE} --autoplay --max-seconds 420)
 string(JSON result GET ${out} result)
 if(NOT result STREQUAL "cleared")
   message(FATAL_ERROR "level ${LEVEL} with vehicle ${VEHICLE}: ${out}")
+endif()
+# Whether the level has traffic, as the program lists it.
+execute_process(COMMAND ${PROGRAM} levels OUTPUT_VARIABLE levels RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "heavyhaul levels failed")
+endif()
+string(JSON traffic GET ${levels} ${LEVEL} traffic)
+if(traffic)
+  check_traffic(${out} "level ${LEVEL} with vehicle ${VEHICLE}")
 endif()
 math(EXPR next "${LEVEL} + 1")
 foreach(check "Cash=2000" "Level_${next}_Unlocked=1" "Level_${LEVEL}_Completed=1")

@@ -28,6 +28,15 @@ foreach(level RANGE ${HH_LAST_LEVEL})
   endforeach()
 endforeach()
 
+# Free roam in the town's traffic with every vehicle, for two minutes.
+foreach(vehicle RANGE ${HH_LAST_VEHICLE})
+  set(name autoplay_free_roam_vehicle${vehicle})
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:heavyhaul> -DFREE_ROAM=1 -DVEHICLE=${vehicle}
+                   -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${name} -P ${CMAKE_CURRENT_SOURCE_DIR}/autoplay_check.cmake)
+  set_tests_properties(${name} PROPERTIES LABELS autoplay TIMEOUT 300)
+endforeach()
+
 # The manual gearbox: the bot shifts every gear itself with the player's shift buttons.
 add_test(NAME autoplay_level6_manual_gearbox
          COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:heavyhaul> -DLEVEL=6 -DVEHICLE=0 -DGEARBOX=0

@@ -20,6 +20,7 @@ namespace hh {
 
 namespace {
 constexpr float kStuckSeconds = 3.0f;
+constexpr float kWideOfLine = 0.8f; // metres off the planned line
 
 Vec3 flatForward(const Transform& t) {
     Vec3 f = t.forward();
@@ -228,6 +229,8 @@ void BotDriver::fixedUpdate() {
             m_needPlan = true; // on to the next place
     }
 
+    const Level* playing = gc->level.get();
+    const bool parkingLevel = playing && (playing->currentModeType == ModeType::EasyParking || playing->currentModeType == ModeType::HardParking);
     // The town's traffic: keep behind the car ahead and stop at red lights facing the vehicle.
     float safe = 1e6f;
     if (!cmd.reverse && !m_backingOff && m_traffic.refresh(engine())) safe = m_traffic.safeSpeed(*vehicle, trafficDeceleration, &m_pilot.path(), m_pilot.progress());
@@ -276,6 +279,9 @@ void BotDriver::fixedUpdate() {
     } else {
         in.throttle = std::abs(state.speed) > 0.3f ? 1.0f : 0.6f; // brake the backward roll, then go forward
     }
+    // Wide of the line coming out of a turn: no more gas until back on it, or a long vehicle runs
+    // on wide over the middle of the road.
+    if (!cmd.reverse && !parkingLevel && m_pilot.crossTrackError() > kWideOfLine && state.speed > 2.5f) in.throttle = 0.0f;
     if (cmd.arrived) {
         in.throttle = 0.0f;
         in.brake = inReverse && vehicle->gearboxMode() == GearboxMode::Automatic ? 0.0f : 1.0f;

@@ -11,6 +11,9 @@ namespace hh {
 
 namespace {
 constexpr float kCornerSetback = 9.0f; // where a turn leaves the incoming lane before the junction
+constexpr float kBendSetback = 4.0f;   // the same where the road only bends
+constexpr float kRightTurnInset = 1.0f;   // metres towards the kerb where a right turn ends
+constexpr float kRightTurnSettle = 15.0f; // metres after it by which the line is back in the lane
 float flat(const Vec3& a, const Vec3& b) { return glm::length(Vec2(b.x - a.x, b.z - a.z)); }
 Vec3 rightOf(const Vec3& dir) { return glm::normalize(Vec3(dir.z, 0.0f, -dir.x)); }
 } // namespace
@@ -177,13 +180,32 @@ std::optional<std::vector<PathPoint>> RoadGraph::route(const Vec3& from, const V
 
     // Each leg's lane from just after the junction it leaves to just before the next one, so the line
     // cuts each corner on a short curve.
+    // A gentle bend of the road (not a turn at a junction) is cut on a shorter curve: the long one
+    // would cross into the oncoming lane.
+    auto legDir = [&](size_t i) {
+        const Edge& e = m_edges[static_cast<size_t>(legs[i].edge)];
+        const int toNode = legs[i].fromNode == e.a ? e.b : e.a;
+        const Vec3 d = m_nodes[static_cast<size_t>(toNode)] - m_nodes[static_cast<size_t>(legs[i].fromNode)];
+        return glm::normalize(Vec3(d.x, 0.0f, d.z));
+    };
+    auto setbackAt = [&](size_t i) { // at the junction between legs i and i + 1
+        const float turn = std::abs(glm::dot(legDir(i), legDir(i + 1)));
+        return turn > 0.5f && turn < 0.999f ? kBendSetback : kCornerSetback;
+    };
     for (size_t i = 0; i < legs.size(); ++i) {
         const Edge& e = m_edges[static_cast<size_t>(legs[i].edge)];
-        const float setback = std::min(kCornerSetback, e.length * 0.4f);
-        const float begin = i == 0 ? along : setback;
+        const float begin = i == 0 ? along : std::min(setbackAt(i - 1), e.length * 0.4f);
         const float end = i + 1 == legs.size() ? (legs[i].fromNode == ge.a ? g->t : 1.0f - g->t) * ge.length
-                                               : e.length - setback;
-        pts.push_back({lanePoint(legs[i].edge, legs[i].fromNode, begin)});
+                                               : e.length - std::min(setbackAt(i), e.length * 0.4f);
+        const bool rightTurn = i > 0 && glm::dot(legDir(i), rightOf(legDir(i - 1))) > 0.5f;
+        if (rightTurn && end > begin + kRightTurnSettle) {
+            // Out of a right turn a long vehicle runs wide towards the middle of the road: aim it a
+            // little towards the kerb until it is straight again.
+            pts.push_back({lanePoint(legs[i].edge, legs[i].fromNode, begin) + rightOf(legDir(i)) * kRightTurnInset});
+            pts.push_back({lanePoint(legs[i].edge, legs[i].fromNode, begin + kRightTurnSettle)});
+        } else {
+            pts.push_back({lanePoint(legs[i].edge, legs[i].fromNode, begin)});
+        }
         if (end > begin) pts.push_back({lanePoint(legs[i].edge, legs[i].fromNode, end)});
     }
     pts.push_back({to});

@@ -25,7 +25,12 @@ Vec3 flatForward(const Transform& t) {
 
 constexpr float kGap = 6.0f;     // metres kept to the car ahead (a car turning off may swing back a little)
 constexpr float kLineGap = 1.0f; // metres kept before a stop line
+constexpr float kBayGap = 4.0f; // metres from the nose to the end of the line while a car stands there
+constexpr float kTurnGap = 4.5f; // metres from the nose to the middle of a car right in front of it
+constexpr float kSweep = 3.5f;   // metres from the line within which a standing car meets the vehicle's front
+constexpr float kRearAxle = 3.0f; // metres the rear axle, which keeps to the line, is behind the middle
 constexpr float kClear = 1e6f;
+constexpr float kNoConcern = 120.0f; // metres beyond which a car is not looked at for the vehicle's lane
 
 } // namespace
 
@@ -95,6 +100,33 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
     const Vec3 right{fwd.z, 0.0f, -fwd.x};
     const float speed = std::max(0.0f, vehicle.signedForwardSpeed());
     float room = kClear; // free metres ahead of the nose
+    // The junctions on the planned line: how far along it the line comes within one, and where the nose
+    // stops short of it.
+    m_onLine.clear();
+    // The first point of the line from here on (the points before it are behind the vehicle).
+    size_t first = 0;
+    if (path && !path->empty()) {
+        const auto& pts = path->points();
+        size_t lo = 0, hi = pts.size();
+        while (lo < hi) {
+            const size_t mid = (lo + hi) / 2;
+            if (path->distanceAt(mid) - progress < 0.0f) lo = mid + 1;
+            else hi = mid;
+        }
+        first = lo;
+        for (const Vec3& j : m_junctions) {
+            for (size_t i = first; i < pts.size(); ++i) {
+                const float sp = path->distanceAt(i) - progress;
+                if (sp < 0.0f) continue;
+                if (sp > 90.0f || pts[i].reverse) break;
+                const Vec3 d = pts[i].position - j;
+                if (d.x * d.x + d.z * d.z < 9.0f * 9.0f) {
+                    m_onLine.push_back({j, sp, sp - m_nose - 1.0f});
+                    break;
+                }
+            }
+        }
+    }
     if (TrafficController* tc = m_traffic.get()) {
         for (const auto& ref : tc->AllVehicles) {
             const SplineTrafficAI* car = ref.get();
@@ -102,8 +134,53 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
             // Where the car is and where it will be over the next seconds: a car about to cross the
             // vehicle's way at a junction counts as in its lane.
             const Vec3 from = car->transform().position();
+            // Too far to be in the way within the distances looked at below (the line's next 60 m, a
+            // car's next 3 s at most 15 m/s).
+            if (const Vec3 d = from - at; d.x * d.x + d.z * d.z > kNoConcern * kNoConcern) continue;
             const Vec3 heading = flatForward(car->transform());
             const float carSpeed = car->pathFollower ? car->pathFollower->speed() : 0.0f;
+            // Right in front of the nose, wherever the line goes: a car turning off at a junction may land
+            // a lane's width back towards the vehicle.
+            {
+                const Vec3 d = from - at;
+                const float ahead = glm::dot(d, fwd) - m_nose;
+                if (ahead > -2.0f && ahead < 10.0f && std::abs(glm::dot(d, right)) < 2.8f && glm::dot(heading, fwd) > 0.5f)
+                    room = std::min(room, ahead - kTurnGap);
+            }
+            // A car standing (or coming to rest) near the line where the vehicle's front will sweep past it (a long vehicle
+            // turning swings its nose wide): stop short of that place until the car has gone.
+            if (path && (carSpeed < 0.5f || car->blocked()) && !path->empty()) {
+                // Where a braking car comes to rest (the cars brake hard, about 9 m/s²).
+                const Vec3 rest = from + heading * (carSpeed * carSpeed / 18.0f);
+                const auto& pts = path->points();
+                for (size_t i = first; i + 1 < pts.size(); ++i) {
+                    const float s = path->distanceAt(i) - progress;
+                    if (s < 0.0f) continue;
+                    if (s > 40.0f || pts[i].reverse) break;
+                    Vec3 t = pts[i + 1].position - pts[i].position;
+                    t.y = 0.0f;
+                    if (glm::length(t) < 1e-3f) continue;
+                    t = glm::normalize(t);
+                    const Vec3 d = rest - pts[i].position;
+                    // The line is the rear axle's; the front reaches on along the way the axle points.
+                    const float u = std::clamp(glm::dot(d, t), 0.0f, m_nose + kRearAxle);
+                    const Vec3 off = d - t * u;
+                    if (off.x * off.x + off.z * off.z < kSweep * kSweep) {
+                        // Short of the junction before that place, if the vehicle is not in it yet; a car
+                        // waiting there for the vehicle to come through is left to wait.
+                        float stop = -1.0f;
+                        for (const OnLine& j : m_onLine) {
+                            if (j.along <= s + 9.0f && j.entry >= 0.5f && (stop < 0.0f || j.entry < stop)) stop = j.entry;
+                        }
+                        if (stop >= 0.0f) room = std::min(room, stop);
+                        else if (!car->waitingAtJunction()) room = std::min(room, s - 2.0f);
+                        break;
+                    }
+                }
+            }
+            // A car behind going the same way follows the vehicle: where it will be is no concern.
+            const bool following = glm::dot(from - at, fwd) < 0.0f && glm::dot(heading, fwd) > 0.5f;
+            if (following) continue;
             const float steps = carSpeed > 0.5f && !car->blocked() ? 6.0f : 0.0f;
             for (float k = 0.0f; k <= steps; k += 1.0f) {
                 const Vec3 p = from + heading * (carSpeed * 0.5f * k);
@@ -112,7 +189,7 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
                 if (path && !path->empty()) {
                     // The first point of the planned line, from here on, that passes within a lane of it.
                     const auto& pts = path->points();
-                    for (size_t i = 0; i < pts.size(); ++i) {
+                    for (size_t i = first; i < pts.size(); ++i) {
                         const float s = path->distanceAt(i) - progress;
                         if (s < 0.0f) continue;
                         if (s > 60.0f || pts[i].reverse) break;
@@ -120,6 +197,23 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
                         if (d.x * d.x + d.z * d.z < lane * lane) {
                             along = s;
                             break;
+                        }
+                    }
+                    // At the line's end, where the vehicle's body will stand (drawn into a bay, it cannot
+                    // stop itself there): wait short of it until the car is gone.
+                    if (along < 0.0f && pts.size() >= 2 && k == 0.0f) {
+                        const float sEnd = path->length() - progress;
+                        const Vec3 end = pts.back().position;
+                        Vec3 dir = end - pts[pts.size() - 2].position;
+                        dir.y = 0.0f;
+                        for (size_t b = pts.size() - 1; b-- > 0 && glm::length(Vec2(dir.x, dir.z)) < 1.0f;) dir = end - pts[b].position;
+                        dir.y = 0.0f;
+                        if (sEnd < 60.0f && glm::length(dir) > 1e-3f) {
+                            dir = glm::normalize(dir);
+                            const Vec3 d = p - end;
+                            const float beyond = glm::dot(d, dir);
+                            const float side = glm::length(Vec2(d.x, d.z) - Vec2(dir.x, dir.z) * beyond);
+                            if (beyond > -3.0f && beyond < m_nose + 4.0f && side < lane) room = std::min(room, sEnd - m_nose - kBayGap);
                         }
                     }
                 } else {
@@ -135,22 +229,11 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
     // Junctions on the planned line: yield to any moving car heading into one that would get there
     // before the vehicle is through (it may turn any way), stopping short of the crossing. Once in a
     // crossing the vehicle drives on.
-    if (path && !path->empty() && m_traffic) {
-        const auto& pts = path->points();
-        for (const Vec3& j : m_junctions) {
-            float sJ = -1.0f;
-            for (size_t i = 0; i < pts.size(); ++i) {
-                const float sp = path->distanceAt(i) - progress;
-                if (sp < 0.0f) continue;
-                if (sp > 90.0f || pts[i].reverse) break;
-                const Vec3 d = pts[i].position - j;
-                if (d.x * d.x + d.z * d.z < 9.0f * 9.0f) {
-                    sJ = sp;
-                    break;
-                }
-            }
-            if (sJ < 0.0f) continue;
-            const float entry = sJ - m_nose - 1.0f;
+    if (m_traffic) {
+        for (const OnLine& on : m_onLine) {
+            const Vec3 j = on.junction;
+            const float sJ = on.along;
+            const float entry = on.entry;
             if (entry < 0.5f) continue; // already in it
             const float busTime = (sJ + 20.0f) / std::max(speed, 2.0f);
             for (const auto& ref : m_traffic->AllVehicles) {

@@ -50,6 +50,12 @@ private:
     size_t m_searchedAtLoads = static_cast<size_t>(-1);
     std::vector<StopLine> m_lines;
     std::vector<Vec3> m_junctions; // where streets meet
+    struct OnLine {
+        Vec3 junction;
+        float along; // metres along the line to within the junction
+        float entry; // metres the nose can go before it
+    };
+    std::vector<OnLine> m_onLine; // the junctions ahead on the line, kept between calls
     const VehicleController* m_noseFor = nullptr;
     float m_nose = 6.0f;
 };

@@ -45,13 +45,17 @@ void applyTimeOfDay(Engine& engine, bool evening) {
             c->backgroundColor = evening ? Vec3(0.36f, 0.3f, 0.42f) : Vec3(0.55f, 0.72f, 0.92f);
 }
 
+bool lampsWanted(const Light* sun) {
+    return sun && sun->intensity * (sun->color.x * 0.3f + sun->color.y * 0.59f + sun->color.z * 0.11f) < 0.6f;
+}
+
 void DuskSwitch::update() {
     const double now = engine().time().unscaledTime();
     if (now < m_nextCheck) return;
     m_nextCheck = now + 0.5;
     if (!m_sun) m_sun = Ref<Light>(sunOf(engine()));
     const Light* sun = m_sun.get();
-    const bool dark = sun && sun->intensity * (sun->color.x * 0.3f + sun->color.y * 0.59f + sun->color.z * 0.11f) < 0.6f;
+    const bool dark = lampsWanted(sun);
     for (const Ref<Light>& ref : lamps)
         if (Light* l = ref.get(); l && l->enabled() != dark) l->setEnabled(dark);
 }

@@ -18,6 +18,9 @@ Light& buildDaySun(Scene& scene);
 /// Sets the gameplay scene's sun ("Sun") and main camera ("MainCamera") for day or dusk.
 void applyTimeOfDay(Engine& engine, bool evening);
 
+/// Whether a sun this low or dim calls for lamps (no sun at all does not).
+bool lampsWanted(const Light* sun);
+
 /// On the street lamps' root: switches their lights on while the sun is low or dark, checked twice
 /// a second (the lamps may be built before or after the level that sets the light).
 class DuskSwitch : public Component {

@@ -9,11 +9,13 @@
 #include "platform/paths/path_node.h"
 #include "platform/paths/spline_path.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/render/light.h"
 #include "platform/ui/image.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_registry.h"
 #include "scenes/scene_kit.h"
+#include "scenes/time_of_day.h"
 #include "scenes/traffic_cars.h"
 #include "scenes/ui_kit.h"
 #include "traffic/spline_traffic_ai.h"
@@ -35,18 +37,107 @@ namespace {
 Vec3 flat(const Vec3& v) { return glm::normalize(Vec3(v.x, 0.0f, v.z)); }
 Vec3 rightOf(const Vec3& d) { return {d.z, 0.0f, -d.x}; }
 
-/// Hands the traffic the player's vehicle once it has been spawned, and starts the thinning.
+/// The box that holds a vehicle's solid colliders, in the vehicle's own frame.
+SplineTrafficAI::KeepClear footprintOf(VehicleController& v) {
+    Vec3 lo(1e9f), hi(-1e9f);
+    for (const BoxCollider* b : v.getComponentsInChildren<BoxCollider>()) {
+        if (b->isTrigger) continue;
+        for (float sx : {-0.5f, 0.5f}) {
+            for (float sz : {-0.5f, 0.5f}) {
+                const Vec3 corner = b->center + Vec3(b->size.x * sx, 0.0f, b->size.z * sz);
+                const Vec3 local = v.transform().inverseTransformPoint(b->transform().transformPoint(corner));
+                lo = glm::min(lo, local);
+                hi = glm::max(hi, local);
+            }
+        }
+    }
+    SplineTrafficAI::KeepClear k;
+    k.body = Ref<Transform>(v.transform());
+    k.rigidBody = Ref<RigidBody>(v.rigidBody());
+    if (lo.x > hi.x) return k;
+    k.centre = Vec3((lo.x + hi.x) * 0.5f, 0.0f, (lo.z + hi.z) * 0.5f);
+    k.halfSize = Vec2((hi.x - lo.x) * 0.5f, (hi.z - lo.z) * 0.5f);
+    return k;
+}
+
+/// Hands the traffic the player's vehicle once it has been spawned (and again when the player takes
+/// another), and starts the thinning.
 class TrafficHookup : public Component {
 public:
     Ref<TrafficController> traffic;
     void update() override {
         TrafficController* tc = traffic.get();
         VehicleController* v = VehicleRegistry::of(engine()).playerVehicle();
-        if (!tc || !v) return;
+        if (!tc || !v || v == m_vehicle.get()) return;
+        const bool first = !m_vehicle;
+        m_vehicle = Ref<VehicleController>(v);
         tc->player = Ref<SceneObject>(v->sceneObject());
-        tc->CheckStatusOfCars(); // the first view: only the cars near the player live
-        setEnabled(false);
+        const SplineTrafficAI::KeepClear footprint = footprintOf(*v);
+        for (auto& car : tc->AllVehicles) {
+            if (car) car->keepClearOf = footprint;
+        }
+        if (first) {
+            clearSpawn(*tc, footprint);
+            tc->CheckStatusOfCars(); // the first view: only the cars near the player live
+        }
     }
+
+private:
+    /// A car filled onto its street where the player's vehicle has just been put down, or just short of
+    /// it, moves on along its street out of the way (a car cannot stop in no distance at all).
+    static void clearSpawn(TrafficController& tc, const SplineTrafficAI::KeepClear& vehicle) {
+        const Transform* body = vehicle.body.get();
+        if (!body) return;
+        const Vec3 centre = body->transformPoint(vehicle.centre);
+        const Vec3 along = body->forward(), across = body->right();
+        for (auto& ref : tc.AllVehicles) {
+            SplineTrafficAI* car = ref.get();
+            PathFollower* f = car ? car->pathFollower.get() : nullptr;
+            if (!f) continue;
+            const Vec3 d = car->transform().position() - centre;
+            if (std::abs(glm::dot(d, across)) > vehicle.halfSize.x + kSpawnClearance ||
+                std::abs(glm::dot(d, along)) > vehicle.halfSize.y + kSpawnClearance)
+                continue;
+            // Away from the vehicle: on if the vehicle is behind the car, back if it is ahead of it.
+            const bool ahead = glm::dot(-d, car->transform().forward()) > 0.0f;
+            const PathDirection dir = f->direction();
+            const PathDirection away = ahead ? (dir == PathDirection::Forward ? PathDirection::Backward : PathDirection::Forward) : dir;
+            f->setPercent(f->travel(f->percent(), 2.0f * (vehicle.halfSize.y + kSpawnClearance), away));
+        }
+    }
+    static constexpr float kSpawnClearance = 12.0f;
+    Ref<VehicleController> m_vehicle;
+};
+
+/// The traffic cars' head lamps burn while the sun is low (an evening level), looked at twice a second
+/// like the street lamps'; by day they light only while a car stands after a hit.
+class TrafficHeadLamps : public Component {
+public:
+    Ref<TrafficController> traffic;
+    void update() override {
+        const double now = engine().time().unscaledTime();
+        if (now < m_nextCheck) return;
+        m_nextCheck = now + 0.5;
+        if (!m_sun) {
+            for (Light* l : engine().findObjectsOfType<Light>())
+                if (l->type == LightType::Directional) m_sun = Ref<Light>(l);
+        }
+        const bool dark = lampsWanted(m_sun.get());
+        TrafficController* tc = traffic.get();
+        if (!tc || dark == m_dark) return;
+        m_dark = dark;
+        for (auto& ref : tc->AllVehicles) {
+            SplineTrafficAI* car = ref.get();
+            if (!car) continue;
+            car->_headLightOn = dark;
+            if (SceneObject* lamps = car->headLights.get(); lamps && !car->recentCollision()) lamps->setActive(dark);
+        }
+    }
+
+private:
+    double m_nextCheck = 0.0;
+    bool m_dark = false;
+    Ref<Light> m_sun; // found once: a search walks every object
 };
 
 /// One light on a pole at the right-hand kerb of an approach, with its check volume across the
@@ -107,46 +198,54 @@ TrafficLightSystem& approachLight(Scene& s, SceneObject& parent, const Vec3& cen
 
 std::vector<Street> townStreets(const WorldLayout& world) {
     const int n = static_cast<int>(world.nodes.size());
-    std::vector<std::vector<int>> at(static_cast<size_t>(n));
-    std::vector<int> town;
-    for (int i = 0; i < static_cast<int>(world.roads.size()); ++i) {
-        const Road& r = world.roads[static_cast<size_t>(i)];
-        if (r.country) continue;
-        at[static_cast<size_t>(r.from)].push_back(i);
-        at[static_cast<size_t>(r.to)].push_back(i);
-        town.push_back(i);
-    }
-    auto other = [&](int road, int node) {
-        const Road& r = world.roads[static_cast<size_t>(road)];
-        return r.from == node ? r.to : r.from;
-    };
-    auto dir = [&](int from, int to) {
-        return flat(world.nodes[static_cast<size_t>(to)].position - world.nodes[static_cast<size_t>(from)].position);
-    };
-    std::set<int> used;
-    // The road that carries straight on from `node` arriving along `heading`, or -1.
-    auto straightOn = [&](int node, const Vec3& heading) {
-        for (int road : at[static_cast<size_t>(node)]) {
-            if (used.count(road)) continue;
-            if (glm::dot(dir(node, other(road, node)), heading) > 0.98f) return road;
-        }
-        return -1;
-    };
     std::vector<Street> streets;
-    for (int road : town) {
-        if (used.count(road)) continue;
-        used.insert(road);
-        const Road& r = world.roads[static_cast<size_t>(road)];
-        std::vector<int> nodes{r.from, r.to};
-        for (int next; (next = straightOn(nodes.back(), dir(nodes[nodes.size() - 2], nodes.back()))) >= 0;) {
-            used.insert(next);
-            nodes.push_back(other(next, nodes.back()));
+    for (const bool country : {false, true}) {
+        std::vector<std::vector<int>> at(static_cast<size_t>(n));
+        std::vector<int> kind;
+        for (int i = 0; i < static_cast<int>(world.roads.size()); ++i) {
+            const Road& r = world.roads[static_cast<size_t>(i)];
+            if (r.country != country) continue;
+            at[static_cast<size_t>(r.from)].push_back(i);
+            at[static_cast<size_t>(r.to)].push_back(i);
+            kind.push_back(i);
         }
-        for (int prev; (prev = straightOn(nodes.front(), dir(nodes[1], nodes.front()))) >= 0;) {
-            used.insert(prev);
-            nodes.insert(nodes.begin(), other(prev, nodes.front()));
+        auto other = [&](int road, int node) {
+            const Road& r = world.roads[static_cast<size_t>(road)];
+            return r.from == node ? r.to : r.from;
+        };
+        auto dir = [&](int from, int to) {
+            return flat(world.nodes[static_cast<size_t>(to)].position - world.nodes[static_cast<size_t>(from)].position);
+        };
+        std::set<int> used;
+        // The road that carries on from `node` arriving along `heading`, or -1.
+        auto carryOn = [&](int node, const Vec3& heading) {
+            const auto& here = at[static_cast<size_t>(node)];
+            for (int road : here) {
+                if (used.count(road)) continue;
+                if (glm::dot(dir(node, other(road, node)), heading) > 0.98f) return road;
+            }
+            if (country && here.size() == 2) {
+                for (int road : here) {
+                    if (!used.count(road) && glm::dot(dir(node, other(road, node)), heading) > 0.5f) return road;
+                }
+            }
+            return -1;
+        };
+        for (int road : kind) {
+            if (used.count(road)) continue;
+            used.insert(road);
+            const Road& r = world.roads[static_cast<size_t>(road)];
+            std::vector<int> nodes{r.from, r.to};
+            for (int next; (next = carryOn(nodes.back(), dir(nodes[nodes.size() - 2], nodes.back()))) >= 0;) {
+                used.insert(next);
+                nodes.push_back(other(next, nodes.back()));
+            }
+            for (int prev; nodes.front() != nodes.back() && (prev = carryOn(nodes.front(), dir(nodes[1], nodes.front()))) >= 0;) {
+                used.insert(prev);
+                nodes.insert(nodes.begin(), other(prev, nodes.front()));
+            }
+            streets.push_back({std::move(nodes), country});
         }
-        streets.push_back({std::move(nodes)});
     }
     return streets;
 }
@@ -163,15 +262,42 @@ SceneObject& buildCityTraffic(Scene& s, const GameContent& content) {
     std::vector<SplinePath*> splines;
     std::map<int, std::vector<std::pair<SplinePath*, int>>> meets;
     for (size_t i = 0; i < streets.size(); ++i) {
+        const Street& street = streets[i];
+        // The control points, and the one each road node of the street is at.
         std::vector<Vec3> pts;
-        for (int node : streets[i].nodes) pts.push_back(world.nodes[static_cast<size_t>(node)].position);
+        std::vector<int> at;
+        auto node = [&](size_t k) { return world.nodes[static_cast<size_t>(street.nodes[k])].position; };
+        const size_t last = street.nodes.size() - 1;
+        // A ring begins and ends halfway along its first road, where the curve runs straight, so a car
+        // going round passes the seam without a kink.
+        if (street.closed()) pts.push_back((node(0) + node(1)) * 0.5f);
+        for (size_t k = street.closed() ? 1 : 0; k <= last; ++k) {
+            if (street.country && k > 0) {
+                // Points a little way from each end of the road: the curve keeps to the straight road
+                // and rounds only the bends, rather than swinging wide over the whole length.
+                const Vec3 a = node(k - 1), b = node(k);
+                const float len = glm::length(b - a);
+                if (len > 40.0f) {
+                    if (!(street.closed() && k == 1)) pts.push_back(a + (b - a) * (12.0f / len));
+                    pts.push_back(b + (a - b) * (12.0f / len));
+                }
+            }
+            at.push_back(static_cast<int>(pts.size()));
+            pts.push_back(node(k));
+        }
+        if (street.closed()) {
+            const Vec3 a = node(0), b = node(1);
+            const float len = glm::length(b - a);
+            if (len > 40.0f) pts.push_back(a + (b - a) * (12.0f / len));
+            pts.push_back((a + b) * 0.5f);
+        }
         auto& sp = s.createObject("Street_" + world.nodes[static_cast<size_t>(streets[i].nodes.front())].id + "_" +
                                       world.nodes[static_cast<size_t>(streets[i].nodes.back())].id,
                                   &root)
                        .addComponent<SplinePath>();
         sp.setPoints(std::move(pts));
         splines.push_back(&sp);
-        for (size_t k = 0; k < streets[i].nodes.size(); ++k) meets[streets[i].nodes[k]].emplace_back(&sp, static_cast<int>(k));
+        for (size_t k = street.closed() ? 1 : 0, j = 0; k <= last; ++k, ++j) meets[street.nodes[k]].emplace_back(&sp, at[j]);
     }
     for (const auto& [node, list] : meets) {
         if (list.size() < 2) continue;
@@ -230,16 +356,21 @@ SceneObject& buildCityTraffic(Scene& s, const GameContent& content) {
     }
     // The list's last entry is never drawn: repeat the first so every model can come.
     models.push_back(models.front());
-    for (SplinePath* sp : splines) {
+    for (size_t i = 0; i < splines.size(); ++i) {
+        SplinePath* sp = splines[i];
+        const Street& street = streets[i];
         SceneObject& tool = s.createObject("TrafficFill", &root);
         auto& fill = tool.addComponent<TrafficObjectController>();
         fill.trafficController = Ref<TrafficController>(tc);
         fill.toUseAsSpline = Ref<SplinePath>(sp);
         fill.Both = true;
         fill.outerLane = fill.innerLane; // one lane each way on the town's 12 m streets
-        fill.SpawnTrafficPM(kCarsPerStreet, models);
+        const int cars = street.country ? std::max(2, static_cast<int>(sp->length() / kCountryMetresPerCar)) : kCarsPerStreet;
+        fill.SpawnTrafficPM(cars, models);
         tc.allTrafficObjectControllers.emplace_back(&fill);
         for (auto& f : fill.splines) {
+            if (street.closed()) f->endBehaviour = PathFollower::EndBehaviour::Loop; // round and round
+            if (street.country) f->setSpeed(f->speed() + 3.0f);                       // open road
             if (auto* ai = f->getComponent<SplineTrafficAI>()) tc.AllVehicles.emplace_back(ai);
         }
     }
@@ -272,6 +403,7 @@ SceneObject& buildCityTraffic(Scene& s, const GameContent& content) {
         });
     }
     root.addComponent<TrafficHookup>().traffic = Ref<TrafficController>(tc);
+    root.addComponent<TrafficHeadLamps>().traffic = Ref<TrafficController>(tc);
     tc.InstantiateTraffic();
     return root;
 }

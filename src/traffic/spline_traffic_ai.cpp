@@ -18,6 +18,14 @@
 
 namespace hh {
 
+namespace {
+// Metres behind a car's middle a vehicle must be wholly to count as following it: a car turning right
+// lands a lane's width back.
+constexpr float kBehindCar = 3.6f;
+// Metres from the player's vehicle within which a car looks ahead at every physics step.
+constexpr float kFullRateDistance = 60.0f;
+} // namespace
+
 SplineTrafficAI::SplineTrafficAI() {
     registerMethod("CloseTrafficLightDetect", [this] { CloseTrafficLightDetect(); });
     registerMethod("ResetIntensity", [this] { ResetIntensity(); });
@@ -87,6 +95,8 @@ void SplineTrafficAI::start() {
     ResetIndicators();
     BrakeLightsOff();
     lastPosition = transform().position();
+    // Cars that look only every few steps do not all look at the same one.
+    m_step = static_cast<unsigned>(std::abs(lastPosition.x) * 7.0f + std::abs(lastPosition.z) * 13.0f);
 }
 
 void SplineTrafficAI::onEnable() {
@@ -100,11 +110,68 @@ void SplineTrafficAI::onDisable() {
     m_nodeListener = 0;
 }
 
-void SplineTrafficAI::fixedUpdate() { detect(); }
+void SplineTrafficAI::fixedUpdate() {
+    // A car far from the player's vehicle looks every other step, and one standing behind something
+    // every third: a verdict a step or two late there is never seen, and the rays are most of what
+    // the traffic costs. Near the vehicle (or with none known) every step.
+    int every = 1;
+    if (const Transform* player = keepClearOf.body.get()) {
+        const Vec3 d = player->position() - transform().position();
+        if (d.x * d.x + d.z * d.z > kFullRateDistance * kFullRateDistance) every = 2;
+        if (hitAtleastOnce && !m_junctionWait && pathFollower && pathFollower->speed() <= 0.0f) every = 3;
+    }
+    if (++m_step % every != 0) return;
+    detect();
+}
+
+bool SplineTrafficAI::junctionOccupied() const {
+    const Transform* body = keepClearOf.body.get();
+    const PathFollower* f = pathFollower.get();
+    const SplinePath* s = f ? f->spline() : nullptr;
+    if (!body || !s || s->length() <= 0.0f) return false;
+    // The next junction along the way, or the street's end.
+    const bool forward = f->direction() == PathDirection::Forward;
+    const double p = f->unclipPercent(f->percent());
+    double next = forward ? f->clipTo : f->clipFrom;
+    for (const auto& n : s->nodes()) {
+        if (forward ? (n.percent > p && n.percent < next) : (n.percent < p && n.percent > next)) next = n.percent;
+    }
+    // Once at the junction the car drives on through it rather than stop in the middle.
+    const float toNext = static_cast<float>(std::abs(next - p)) * s->length();
+    if (toNext > junctionLookAhead || toNext < junctionCommit) return false;
+    // How near the vehicle's box comes to the junction's middle.
+    const Vec3 centre = body->transformPoint(keepClearOf.centre);
+    Vec3 along = body->forward(), across = body->right();
+    along.y = across.y = 0.0f;
+    const Vec3 junction = s->evaluate(next);
+    const Vec3 toJunction = junction - centre;
+    const float dx = std::max(std::abs(glm::dot(toJunction, across)) - keepClearOf.halfSize.x, 0.0f);
+    const float dz = std::max(std::abs(glm::dot(toJunction, along)) - keepClearOf.halfSize.y, 0.0f);
+    const float near2 = dx * dx + dz * dz;
+    if (near2 >= junctionApproach * junctionApproach) return false;
+    const Vec3 toCar = transform().position() - centre;
+    if (near2 >= junctionRadius * junctionRadius) {
+        // Not in it: only a vehicle under way towards it, or out of it towards the car, counts.
+        const RigidBody* rb = keepClearOf.rigidBody.get();
+        const Vec2 v = rb ? Vec2(rb->velocity().x, rb->velocity().z) : Vec2(0.0f);
+        const auto towards = [&v](const Vec3& d) { return glm::dot(v, Vec2(d.x, d.z)) > glm::length(Vec2(d.x, d.z)) * 1.0f; };
+        if (!towards(toJunction) && !towards(toCar)) return false;
+    }
+    // Wholly behind the car, it follows the car through: no reason to wait.
+    const Vec3 ahead = transform().forward();
+    const float front = -glm::dot(toCar, ahead) + keepClearOf.halfSize.y * std::abs(glm::dot(along, ahead)) +
+                        keepClearOf.halfSize.x * std::abs(glm::dot(across, ahead));
+    return front > -kBehindCar;
+}
 
 void SplineTrafficAI::detect() {
     PhysicsWorld* world = PhysicsWorld::find(engine());
     if (!world) return;
+    m_junctionWait = junctionOccupied();
+    if (m_junctionWait) { // the way is blocked whatever the rays would see
+        hitAtleastOnce = true;
+        return;
+    }
     // What the rays see: an obstacle always blocks; a light blocks while red or yellow and facing the
     // car. A light's green never clears an obstacle another ray saw, and within the window after the
     // car drove into a check volume (it is crossing), volumes are looked through.
@@ -112,18 +179,53 @@ void SplineTrafficAI::detect() {
     RayQuery q;
     q.mask = toDetect;
     q.hitTriggers = true;
-    q.ignoreBody = getComponent<RigidBody>();
-    const float carYaw = wrapDegrees(transform().eulerAngles().y);
+    if (!m_bodyLooked) {
+        m_body = Ref<RigidBody>(getComponent<RigidBody>());
+        m_bodyLooked = true;
+    }
+    q.ignoreBody = m_body.get();
+    // Where the rays go; when nothing they could hit has its bounds near them, none is cast (most
+    // cars, most steps: the next car is far ahead), and the verdict is the same: clear.
+    Vec3 from[3], dir[3];
+    int rays = 0;
+    Vec3 lo(1e30f), hi(-1e30f);
+    const Transform& self = transform();
+    const Mat4& carToWorld = self.localToWorldMatrix();
+    const Quat carRotation = self.rotation();
     for (const auto& point : rayPoints) {
         const SceneObject* p = point.get();
-        if (!p) continue;
+        if (!p || rays == 3) continue;
+        const Transform& t = p->transform();
+        if (t.parent() == &self) { // the usual ray point: a child of the car, posed from the car's own pose
+            from[rays] = Vec3(carToWorld * Vec4(t.localPosition(), 1.0f));
+            dir[rays] = carRotation * (t.localRotation() * kForward);
+        } else {
+            from[rays] = t.position();
+            dir[rays] = t.forward();
+        }
+        const Vec3 to = from[rays] + dir[rays] * detectDistance;
+        lo = glm::min(lo, glm::min(from[rays], to));
+        hi = glm::max(hi, glm::max(from[rays], to));
+        ++rays;
+    }
+    if (rays == 0 || !world->anyInBox(lo, hi, q)) {
+        hitAtleastOnce = false;
+        return;
+    }
+    const float carYaw = wrapDegrees(transform().eulerAngles().y);
+    const int ownLayer = sceneObject().layerIndex();
+    const Vec3 ownForward = carRotation * kForward;
+    for (int r = 0; r < rays; ++r) {
         ++m_rays;
-        world->raycastAll(p->transform().position(), p->transform().forward(), detectDistance, q, m_hits);
+        world->raycastAll(from[r], dir[r], detectDistance, q, m_hits);
         bool firstVolume = true;
         for (const RaycastHit& h : m_hits) {
             const SceneObject* other = h.gameObject;
             if (!other) continue;
             if (!other->compareTag("trafficLightAICheck")) {
+                // A car of the same kind coming the other way keeps to its own side of the road: seen
+                // across a bend it is no reason to stop (both would wait for each other for ever).
+                if (other->layerIndex() == ownLayer && glm::dot(other->transform().forward(), ownForward) < -0.5f) continue;
                 obstacle = true;
                 break;
             }
@@ -176,16 +278,26 @@ void SplineTrafficAI::onTriggerEnter(Collider& other) {
         return;
     }
     // A car whose body is a trigger meets the player's vehicle this way.
-    playerContact(&other.sceneObject());
+    playerContact(&other.sceneObject(), true);
 }
 
-void SplineTrafficAI::onCollisionEnter(const Collision& collision) { playerContact(collision.gameObject); }
+void SplineTrafficAI::onTriggerExit(Collider& other) { playerContact(&other.sceneObject(), false); }
 
-void SplineTrafficAI::playerContact(const SceneObject* other) {
+void SplineTrafficAI::onCollisionEnter(const Collision& collision) { playerContact(collision.gameObject, true); }
+
+void SplineTrafficAI::onCollisionExit(const Collision& collision) { playerContact(collision.gameObject, false); }
+
+void SplineTrafficAI::playerContact(const SceneObject* other, bool begins) {
     if (!other) return;
     bool player = other->compareTag("Player");
     for (const Transform* t = other->transform().parent(); t && !player; t = t->parent()) player = t->sceneObject().compareTag("Player");
     if (!player) return;
+    // The vehicle touches with several parts at once (chassis, body): one contact while any of them does.
+    if (!begins) {
+        m_playerParts = std::max(0, m_playerParts - 1);
+        return;
+    }
+    if (m_playerParts++ > 0) return;
     ++m_playerContacts;
     if (RecentCollision) return;
     RecentCollision = true;

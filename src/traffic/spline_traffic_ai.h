@@ -18,6 +18,7 @@
 namespace hh {
 
 class FlareBlinker;
+class RigidBody;
 class Light;
 class SceneObject;
 
@@ -42,6 +43,25 @@ public:
     /// Invoked once per collision pause the player starts (the level's damage counter listens).
     CallbackList onPlayerHit;
 
+    /// A vehicle the car keeps out of junctions for (the player's): its body, and the box in the body's
+    /// own frame that holds it (centre; half width and half length).
+    struct KeepClear {
+        Ref<Transform> body;
+        Ref<RigidBody> rigidBody;
+        Vec3 centre{0.0f};
+        Vec2 halfSize{0.0f};
+    };
+    /// The car waits before the junction ahead (or the street's end, where it turns round) while that
+    /// vehicle is in it (within `junctionRadius` of its middle), or is driving into it (within
+    /// `junctionApproach`): a car taking another street lands a lane's width from where it was, and a
+    /// long vehicle turning swings its nose over the middle of the road. A vehicle wholly behind the
+    /// car follows it through and is no reason to wait.
+    KeepClear keepClearOf;
+    float junctionRadius = 9.0f;
+    float junctionApproach = 40.0f;
+    float junctionLookAhead = 50.0f;
+    float junctionCommit = 16.0f; // metres before the junction from which the car no longer stops for it
+
     /// Binds wheels, ray points, follower and lamps by the names of the car's children.
     void setUp();
 
@@ -58,10 +78,12 @@ public:
     void SwitchSpline(const PathNode::Connection& from, const PathNode::Connection& to);
 
     bool blocked() const { return hitAtleastOnce; }
+    /// The last verdict was to wait for the vehicle kept clear of in the junction ahead.
+    bool waitingAtJunction() const { return m_junctionWait; }
     bool recentCollision() const { return RecentCollision; }
     float cruiseSpeed() const { return originalSpeed; }
     bool brakeLampsOn() const;
-    /// Collisions with the player's vehicle that began, pauses or not.
+    /// Contacts with the player's vehicle that began (however many of its parts touch), pauses or not.
     int playerContacts() const { return m_playerContacts; }
     /// Rays cast since the car was made (for the traffic benchmark).
     long long raysCast() const { return m_rays; }
@@ -72,19 +94,27 @@ public:
     void fixedUpdate() override;
     void update() override;
     void onTriggerEnter(Collider& other) override;
+    void onTriggerExit(Collider& other) override;
     void onCollisionEnter(const Collision& collision) override;
+    void onCollisionExit(const Collision& collision) override;
 
 private:
     void detect();
-    void playerContact(const SceneObject* other);
+    bool junctionOccupied() const;
+    void playerContact(const SceneObject* other, bool begins);
     Vec3 lastPosition{0.0f};
     float originalSpeed = 0.0f;
     bool hitAtleastOnce = false;
     bool RecentCollision = false;
+    bool m_junctionWait = false;
     int m_nodeListener = 0;
     long long m_rays = 0;
     int m_playerContacts = 0;
+    int m_playerParts = 0; // parts of the player's vehicle touching the car now
     std::vector<RaycastHit> m_hits; // kept between steps: casting allocates nothing
+    Ref<RigidBody> m_body;          // found once: the rays look through the car's own body
+    bool m_bodyLooked = false;
+    unsigned m_step = 0; // physics steps since the car was made
 };
 
 } // namespace hh

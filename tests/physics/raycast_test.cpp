@@ -57,6 +57,31 @@ TEST_F(RaycastTest, LayerMasksAndTheTriggerSwitchChooseWhatIsHit) {
     }
 }
 
+TEST_F(RaycastTest, ABoxLooksForWhatARayOfTheSameQueryWouldHitInsideIt) {
+    // Near spans z 4..6 on "Props"; Far 9..11; the trigger zone 1.5..2.5 on "Default"; the ground below.
+    struct Case {
+        const char* name;
+        Vec3 lo, hi;
+        std::vector<std::string> layers;
+        bool triggers;
+        bool found;
+    };
+    const std::vector<Case> cases = {
+        {"around the near box", {-1, 0.5f, 3}, {1, 1.5f, 7}, {"Props"}, false, true},
+        {"between the boxes", {-1, 0.5f, 7}, {1, 1.5f, 8.5f}, {"Default", "Props"}, false, false},
+        {"the zone without triggers", {-1, 0.5f, 1.2f}, {1, 1.5f, 2.8f}, {"Default"}, false, false},
+        {"the zone with triggers", {-1, 0.5f, 1.2f}, {1, 1.5f, 2.8f}, {"Default"}, true, true},
+        {"the near box off its layer", {-1, 0.5f, 3}, {1, 1.5f, 7}, {"Default"}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RayQuery q;
+        q.mask = engine->layers().mask(c.layers);
+        q.hitTriggers = c.triggers;
+        EXPECT_EQ(world.anyInBox(c.lo, c.hi, q), c.found);
+    }
+}
+
 TEST_F(RaycastTest, RaycastAllReturnsEveryHitNearestFirst) {
     const auto hits = world.raycastAll(origin, kForward, 100.0f, kAllLayers, true);
     ASSERT_EQ(hits.size(), 3u);

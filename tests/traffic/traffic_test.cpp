@@ -7,6 +7,9 @@
 #include "platform/paths/spline_path.h"
 #include "platform/physics/collision.h"
 #include "platform/tween/tween_system.h"
+#include "platform/cameras/camera_system.h"
+#include "platform/cameras/virtual_camera.h"
+#include "traffic/deprioritize.h"
 #include "traffic/spline_traffic_ai.h"
 #include "traffic/traffic_controller.h"
 #include "traffic/traffic_damage_controller.h"
@@ -402,6 +405,121 @@ TEST_F(TrafficTest, AFillSpacesCarsEvenlyInTheirLanesAndNamesTheTool) {
     tool.DeleteAllCars();
     EXPECT_TRUE(tool.splines.empty());
     EXPECT_EQ(tool.transform().childCount(), 0);
+}
+
+
+TEST_F(TrafficTest, ACarWaitsBeforeAJunctionThePlayersVehicleIsInOrDrivingIntoAndNotForOneFollowingIt) {
+    // A north-south street crossed at its middle (z = 0) by an east-west one; the car comes from the
+    // south at 10 m/s.
+    struct Case {
+        const char* what;
+        float carZ;
+        Vec3 vehicle;
+        float vehicleYaw;
+        Vec3 velocity;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"standing in the junction", -30.0f, {3.0f, 0.0f, 2.0f}, 90.0f, {}, true},
+        {"standing a junction's width off it", -30.0f, {30.0f, 0.0f, -3.0f}, 270.0f, {}, false},
+        {"driving into it along the crossing street", -30.0f, {25.0f, 0.0f, 3.0f}, 270.0f, {-8.0f, 0.0f, 0.0f}, true},
+        {"driving away from it", -30.0f, {25.0f, 0.0f, -3.0f}, 90.0f, {8.0f, 0.0f, 0.0f}, false},
+        {"following the car", -30.0f, {2.5f, 0.0f, -45.0f}, 0.0f, {0.0f, 0.0f, 8.0f}, false},
+        {"in it, with the car already at it", -10.0f, {3.0f, 0.0f, 2.0f}, 90.0f, {}, false},
+        {"in it, with the junction out of sight ahead", -80.0f, {3.0f, 0.0f, 2.0f}, 90.0f, {}, false},
+    };
+    engine->system<PhysicsWorld>().setGravity(Vec3(0.0f));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SplinePath& ns = road("ns", {{0, 0, -100}, {0, 0, 0}, {0, 0, 100}});
+        SplinePath& ew = road("ew", {{100, 0, 0}, {0, 0, 0}, {-100, 0, 0}});
+        auto& node = scene->createObject("Junction").addComponent<PathNode>();
+        node.connect(ns, 1);
+        node.connect(ew, 1);
+        SplineTrafficAI& ai = car(ns, (c.carZ + 100.0) / 200.0, 10.0f, 2.5f);
+        SceneObject& bus = scene->createObject("Bus");
+        bus.transform().setPosition(c.vehicle);
+        bus.transform().setEulerAngles({0.0f, c.vehicleYaw, 0.0f});
+        auto& body = bus.addComponent<RigidBody>(12000.0f); // under way in a world without gravity
+        body.setVelocity(c.velocity);
+        ai.keepClearOf = {Ref<Transform>(bus.transform()), Ref<RigidBody>(body), Vec3(0.0f), Vec2(1.3f, 6.0f)};
+        runFrames(2);
+        EXPECT_EQ(ai.waitingAtJunction(), c.waits);
+        EXPECT_EQ(ai.blocked(), c.waits);
+        for (SceneObject* o : {&ai.sceneObject(), &bus, &node.sceneObject(), &ns.sceneObject(), &ew.sceneObject()}) engine->destroy(*o);
+        runFrames(1);
+    }
+}
+
+TEST_F(TrafficTest, ACarComingTheOtherWayIsNoReasonToStopButOneAheadGoingTheSameWayIs) {
+    for (const bool oncoming : {true, false}) {
+        SCOPED_TRACE(oncoming ? "oncoming" : "ahead");
+        SplinePath& s = road("street", {{0, 0, 0}, {0, 0, 200}});
+        SplineTrafficAI& ai = car(s, 0.25, 10.0f);
+        SplineTrafficAI& other = car(s, 0.25 + 8.0 / 200.0, 0.0f);
+        other.pathFollower->setDirection(oncoming ? PathDirection::Backward : PathDirection::Forward);
+        other.pathFollower->place();
+        runFrames(3);
+        EXPECT_EQ(ai.blocked(), !oncoming);
+        engine->destroy(ai.sceneObject());
+        engine->destroy(other.sceneObject());
+        engine->destroy(s.sceneObject());
+        runFrames(1);
+    }
+}
+
+TEST_F(TrafficTest, AContactCountsOnceHoweverManyPartsOfTheVehicleTouchAndTheNextTouchIsAnother) {
+    SplinePath& s = road("street", {{0, 0, 0}, {0, 0, 500}});
+    SplineTrafficAI& ai = car(s, 0.0, 10.0f);
+    int hits = 0;
+    ai.onPlayerHit.add([&] { ++hits; });
+    SceneObject& bus = scene->createObject("Bus");
+    bus.tag = "Player";
+    SceneObject& chassis = scene->createObject("Chassis", &bus);
+    SceneObject& upper = scene->createObject("Body", &bus);
+    Collision byChassis, byBody;
+    byChassis.gameObject = &chassis;
+    byBody.gameObject = &upper;
+    runFrames(1);
+    ai.onCollisionEnter(byChassis);
+    ai.onCollisionEnter(byBody);
+    EXPECT_EQ(ai.playerContacts(), 1);
+    EXPECT_EQ(hits, 1);
+    ai.onCollisionExit(byChassis);
+    ai.onCollisionEnter(byChassis); // the body still touched: the same contact
+    EXPECT_EQ(ai.playerContacts(), 1);
+    ai.onCollisionExit(byChassis);
+    ai.onCollisionExit(byBody);
+    runSeconds(5.5); // the stop after the hit is over
+    ai.onCollisionEnter(byBody);
+    EXPECT_EQ(ai.playerContacts(), 2);
+    EXPECT_EQ(hits, 2);
+}
+
+TEST_F(TrafficTest, DeprioritizeHandsTheViewToTheNextCameraAfterItsDelay) {
+    engine->addSystem<CameraSystem>(*engine);
+    struct Case {
+        float delay;
+    };
+    for (const Case c : {Case{4.0f}, Case{1.5f}}) {
+        SCOPED_TRACE(c.delay);
+        auto& intro = scene->createObject("IntroCamera").addComponent<VirtualCamera>();
+        intro.priority = 20;
+        intro.sceneObject().addComponent<Deprioritize>().delayTime = c.delay;
+        auto& chase = scene->createObject("ChaseCamera").addComponent<VirtualCamera>();
+        chase.priority = 10;
+        runFrames(1);
+        CameraSystem& cameras = engine->system<CameraSystem>();
+        runSeconds(c.delay - 0.1);
+        EXPECT_EQ(cameras.liveCamera(), &intro);
+        EXPECT_EQ(intro.priority, 20);
+        runSeconds(0.2);
+        EXPECT_EQ(intro.priority, 0);
+        EXPECT_EQ(cameras.liveCamera(), &chase);
+        engine->destroy(intro.sceneObject());
+        engine->destroy(chase.sceneObject());
+        runFrames(1);
+    }
 }
 
 } // namespace

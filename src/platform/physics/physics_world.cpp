@@ -136,7 +136,12 @@ struct LayerRay : public btCollisionWorld::RayResultCallback {
 PhysicsWorld::PhysicsWorld(Engine& engine) : m_engine(engine) {
     m_config = std::make_unique<btDefaultCollisionConfiguration>();
     m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
-    m_broadphase = std::make_unique<btDbvtBroadphase>();
+    auto broadphase = std::make_unique<btDbvtBroadphase>();
+    // A moving body's bounds in the tree reach half its size ahead in the way it moves, so that the
+    // tree is rebuilt around it every few steps rather than at every one (a town's traffic moves
+    // hundreds of bodies); contacts come from the exact shapes, so none is found earlier or later.
+    broadphase->m_prediction = 0.5f;
+    m_broadphase = std::move(broadphase);
     m_solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_filter = std::make_unique<PairFilter>(*this);
     m_world = std::make_unique<FilteringWorld>(*this, m_dispatcher.get(), m_broadphase.get(), m_solver.get(), m_config.get());
@@ -957,6 +962,26 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3&
     std::vector<RaycastHit> hits;
     raycastAll(origin, direction, maxDistance, query, hits);
     return hits;
+}
+
+namespace {
+/// Stops at the first proxy a ray of the query could hit.
+struct AnyInBox : public btBroadphaseAabbCallback {
+    explicit AnyInBox(const RayQuery& q) : ray(btVector3(0, 0, 0), btVector3(0, 0, 0), q, nullptr) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (ray.needsCollision(const_cast<btBroadphaseProxy*>(proxy))) found = true;
+        return !found;
+    }
+    LayerRay ray;
+    bool found = false;
+};
+} // namespace
+
+bool PhysicsWorld::anyInBox(const Vec3& lo, const Vec3& hi, const RayQuery& query) {
+    flush();
+    AnyInBox box(query);
+    m_broadphase->aabbTest(toBt(lo), toBt(hi), box);
+    return box.found;
 }
 
 void PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, const RayQuery& query,

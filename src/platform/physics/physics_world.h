@@ -99,6 +99,10 @@ public:
     /// The same into a buffer the caller keeps, so casting every step allocates nothing.
     void raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, const RayQuery& query,
                     std::vector<RaycastHit>& out);
+    /// Whether any collider a ray of `query` could hit has its bounds overlapping the box from `lo` to
+    /// `hi`: a cheap test before casting rays that all lie within the box (none of them can hit
+    /// anything when it says no).
+    bool anyInBox(const Vec3& lo, const Vec3& hi, const RayQuery& query);
     /// The same without bringing waiting colliders in first: safe while Bullet is stepping (wheel rays).
     bool castRayNow(const Vec3& from, const Vec3& to, const RayQuery& query, RaycastHit& out);
 
