@@ -58,7 +58,7 @@ void staticCraneController::update() {
     case TurnLeft:
     case TurnRight:
         if (rotationBody) {
-            const float step = (pressedValue == TurnLeft ? 1.0f : -1.0f) * rotationSpeed * dt;
+            const float step = (pressedValue == TurnRight ? 1.0f : -1.0f) * rotationSpeed * dt;
             rotationBody->rotateLocal({0.0f, 0.0f, step});
         }
         break;

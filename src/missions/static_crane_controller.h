@@ -20,7 +20,7 @@ class VirtualCamera;
 class staticCraneController : public GameEventListenerMB {
 public:
     /// The values of `pressedValue` for each control.
-    enum Control { TurnLeft = 0, TurnRight = 1, TrolleyOut = 2, TrolleyIn = 3, RopeUp = 4, RopeDown = 5, Released = 10 };
+    enum Control { TurnRight = 0, TurnLeft = 1, TrolleyOut = 2, TrolleyIn = 3, RopeUp = 4, RopeDown = 5, Released = 10 };
 
     bool isInitiated = false;
     Ref<VirtualCamera> toUseCamera;

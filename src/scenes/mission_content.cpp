@@ -1,5 +1,7 @@
 #include "scenes/mission_content.h"
 
+#include "scenes/machine_mission_content.h"
+
 namespace hh {
 
 const std::vector<std::string>& missionKinds() {
@@ -12,6 +14,8 @@ const std::vector<std::string>& missionKinds() {
 void checkMissionSetup(const LevelEntry& level, const JsonField& setup) {
     if (!setup.json().is_object()) setup.fail("should be an object");
     if (level.mission == "none" && !setup.json().empty()) setup.fail("a level without a mission has no mission setup");
+    if (level.mission == "Forklift") checkForkliftSetup(level, setup);
+    if (level.mission == "Crane") checkCraneSetup(level, setup);
 }
 
 } // namespace hh

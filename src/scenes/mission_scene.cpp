@@ -3,12 +3,13 @@
 #include "platform/core/log.h"
 #include "platform/core/scene.h"
 #include "platform/core/engine.h"
+#include "scenes/machine_missions.h"
 
 namespace hh {
 
 void buildMission(Scene& scene, const LevelEntry& entry, Level& level, SceneObject& levelObject) {
-    (void)level;
-    (void)levelObject;
+    if (entry.mission == "Forklift") return buildForkliftMission(scene, entry, level, levelObject);
+    if (entry.mission == "Crane") return buildCraneMission(scene, entry, level, levelObject);
     // A kind the content allows but this build has no objects for is played as a plain level.
     scene.engine().log().warn("level '" + entry.name + "': no mission objects for '" + entry.mission + "'");
 }

@@ -343,11 +343,11 @@ TEST_F(CraneTest, EachControlMovesItsPartByItsSpeedAndStopsAtItsLimit) {
     EXPECT_NEAR(hook->transform().localPosition().y, -rope->transform().localScale().y - 0.3f, 1e-4f);
 }
 
-TEST_F(CraneTest, TheJibTurnsWithoutLimitAboutTheVerticalBothWays) {
+TEST_F(CraneTest, TheJibTurnsWithoutLimitAboutTheVerticalRightWithPositiveDegreesAndLeft) {
     crane->Inititate();
-    hold(staticCraneController::TurnLeft, 60);
+    hold(staticCraneController::TurnRight, 60);
     EXPECT_NEAR(wrapDegrees(jibYaw() - 30.0f), 0.0f, 0.1f);
-    hold(staticCraneController::TurnRight, 180);
+    hold(staticCraneController::TurnLeft, 180);
     EXPECT_NEAR(wrapDegrees(jibYaw() + 60.0f), 0.0f, 0.1f);
     EXPECT_NEAR(distance(jib->transform().position(), {0.0f, 20.0f, 0.0f}), 0.0f, 1e-4f);
     EXPECT_EQ(crane->pressed(), staticCraneController::Released);

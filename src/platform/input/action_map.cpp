@@ -55,6 +55,13 @@ std::vector<ActionBinding> ActionMap::defaults() {
         {"engine", "Engine", "I", "", "PadY"},
         {"pause", "Pause", "P", "Escape", "PadStart"},
         {"camera", "Camera view", "F2", "", "PadBack"},
+        // The machines of forklift and crane levels: the forks or the crane's hook, the jib, the trolley.
+        {"lift_up", "Forks / hook up", "T", "", "PadPaddle1"},
+        {"lift_down", "Forks / hook down", "G", "", "PadPaddle2"},
+        {"jib_left", "Crane turn left", "F", "", "PadPaddle3"},
+        {"jib_right", "Crane turn right", "J", "", "PadPaddle4"},
+        {"trolley_out", "Trolley out", "Y", "", "PadMisc1"},
+        {"trolley_in", "Trolley in", "N", "", "PadTouchpad"},
     };
 }
 
