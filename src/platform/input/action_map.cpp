@@ -56,12 +56,12 @@ std::vector<ActionBinding> ActionMap::defaults() {
         {"pause", "Pause", "P", "Escape", "PadStart"},
         {"camera", "Camera view", "F2", "", "PadBack"},
         // The machines of forklift and crane levels: the forks or the crane's hook, the jib, the trolley.
-        {"lift_up", "Forks / hook up", "T", "", "PadPaddle1"},
-        {"lift_down", "Forks / hook down", "G", "", "PadPaddle2"},
+        {"lift_up", "Forks / hook up", "PageUp", "", "PadPaddle1"},
+        {"lift_down", "Forks / hook down", "PageDown", "", "PadPaddle2"},
         {"jib_left", "Crane turn left", "F", "", "PadPaddle3"},
         {"jib_right", "Crane turn right", "J", "", "PadPaddle4"},
-        {"trolley_out", "Trolley out", "Y", "", "PadMisc1"},
-        {"trolley_in", "Trolley in", "N", "", "PadTouchpad"},
+        {"trolley_out", "Trolley out (to the jib's end)", "End", "", "PadMisc1"},
+        {"trolley_in", "Trolley in (home to the tower)", "Home", "", "PadTouchpad"},
     };
 }
 
