@@ -61,7 +61,7 @@ void buildCraneMission(Scene& s, const LevelEntry& entry, Level& level, SceneObj
     lamp.setActive(false);
     crane.toOpen = &lamp;
 
-    // The crane's camera looks over the yard from the player's side, high up.
+    // The crane's camera looks down over the yard from the player's side.
     Vec3 centre(0.0f);
     for (const GroundPose& p : setup.loads) centre += p.position;
     for (const GroundPose& p : setup.markers) centre += p.position;
@@ -70,8 +70,10 @@ void buildCraneMission(Scene& s, const LevelEntry& entry, Level& level, SceneObj
     side.y = 0.0f;
     side = glm::length(side) > 1.0f ? glm::normalize(side) : Vec3(0.0f, 0.0f, -1.0f);
     SceneObject& camObj = s.createObject("CraneCamera", &root);
-    camObj.transform().setPosition(centre + side * 26.0f + Vec3(0.0f, 30.0f, 0.0f));
-    camObj.transform().lookAt(centre + Vec3(0.0f, 2.0f, 0.0f));
+    // Steep enough that the tower hides little, aimed short of the yard's middle so that the yard sits
+    // above the driving controls at the bottom of the screen.
+    camObj.transform().setPosition(centre + side * 16.0f + Vec3(0.0f, 36.0f, 0.0f));
+    camObj.transform().lookAt(centre + side * 5.0f);
     auto& camera = camObj.addComponent<VirtualCamera>();
     camera.priority = 0;
     crane.toUseCamera = &camera;

@@ -68,8 +68,12 @@ SceneObject& buildForklift(Scene& s) {
     Material& seat = material(e, "ForkliftSeat", {0.15f, 0.15f, 0.16f});
     const float top = spec.groundClearance + spec.chassisHeight;
     const float front = spec.length * 0.5f;
-    // The body: a counterweight at the back, the seat and the overhead guard on four posts.
-    part(s, root, "Counterweight", {0.0f, top + 0.25f, -front + 0.35f}, {spec.width, 0.5f, 0.7f}, yellow);
+    // The vehicle package's body box would hide the open cab: a low bonnet, a counterweight at the back,
+    // the seat and the overhead guard on four posts instead.
+    if (auto* body = root.findChild("Body"); body && body->getComponent<MeshRenderer>())
+        body->getComponent<MeshRenderer>()->visible = false;
+    part(s, root, "Bonnet", {0.0f, top + 0.15f, 0.1f}, {spec.width - 0.1f, 0.3f, spec.length - 0.9f}, yellow);
+    part(s, root, "Counterweight", {0.0f, top + 0.35f, -front + 0.35f}, {spec.width, 0.7f, 0.7f}, yellow);
     part(s, root, "Seat", {0.0f, top + 0.3f, -0.2f}, {0.6f, 0.5f, 0.5f}, seat);
     for (const float x : {-0.55f, 0.55f})
         for (const float z : {-0.75f, 0.55f}) part(s, root, "GuardPost", {x, top + 0.8f, z}, {0.07f, 1.6f, 0.07f}, guard);
@@ -87,10 +91,11 @@ SceneObject& buildForklift(Scene& s) {
     for (const float x : {-0.3f, 0.3f}) part(s, forks, "Blade", {x, 0.0f, 0.0f}, {0.12f, 0.05f, 1.1f}, steel);
     marker(s, "ArrowAnchor", &root, {0.0f, spec.height + 1.5f, 0.0f});
     VehicleCameraConfig& cam = root.addComponent<ChaseCameraSettings>().config;
-    cam.distance = 8.0f;
-    cam.height = 3.4f;
-    cam.aimHeight = 1.4f;
-    cam.pitchAngle = 4.0f;
+    // High behind the guard roof: the forks and what they carry show over it.
+    cam.distance = 6.5f;
+    cam.height = 6.0f;
+    cam.aimHeight = 0.6f;
+    cam.pitchAngle = 0.0f;
     root.addComponent<ForkliftController>().forks = &forks.transform();
     return root;
 }
