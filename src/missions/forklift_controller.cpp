@@ -1,6 +1,7 @@
 #include "missions/forklift_controller.h"
 
 #include "missions/line_renderer_arrow.h"
+#include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/collider.h"
 #include "platform/render/mesh_renderer.h"
@@ -46,6 +47,8 @@ void ForkliftController::stopOperation() { playerNeedsSomething = false; }
 
 void ForkliftController::update() {
     if (!isInitiated || !playerNeedsSomething || !forks) return;
+    // A step a frame, but no frame of a paused game moves them.
+    if (engine().time().deltaTime() <= 0.0f) return;
     Vec3 p = forks->localPosition();
     if (buttonPressedValue == 0) {
         if (p.y < forkUpperLimit) {

@@ -162,6 +162,16 @@ TEST_F(ForkliftTest, TheForksNeverMoveWhileTheOperationIsNotRunning) {
     EXPECT_FLOAT_EQ(forks->transform().localPosition().y, 0.2f);
 }
 
+TEST_F(ForkliftTest, AHeldLiftButtonMovesNothingWhileTheGameIsPaused) {
+    controller->Inititate();
+    engine->time().setTimeScale(0.0f);
+    hold(0, 20);
+    EXPECT_FLOAT_EQ(forks->transform().localPosition().y, 0.2f);
+    engine->time().setTimeScale(1.0f);
+    hold(0, 2);
+    EXPECT_NEAR(forks->transform().localPosition().y, 0.3f, 1e-4f);
+}
+
 TEST_F(ForkliftTest, TheForksStopAtTheFirstStepThatPassesALimit) {
     controller->Inititate();
     struct Case {
