@@ -11,6 +11,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_registry.h"
 #include "scenes/machine_mission_content.h"
@@ -136,6 +137,8 @@ void buildCraneMission(Scene& s, const LevelEntry& entry, Level& level, SceneObj
     }
     Ref<LineRendererArrow> guideRef(guide);
     Ref<MachineMission> missionRef(mission);
+    const Ref<Text> counter(&loadCounter(s, canvasObj, "Containers", static_cast<int>(loads.size())));
+    const Ref<MissionProgress> progressRef(progress);
     for (const Ref<CranePickable>& load : loads) {
         load->pickedUp.add([guideRef, markers] {
             for (const Ref<SceneObject>& m : markers)
@@ -144,13 +147,14 @@ void buildCraneMission(Scene& s, const LevelEntry& entry, Level& level, SceneObj
                     return;
                 }
         });
-        load->placed.add([guideRef, loads, missionRef] {
+        load->placed.add([guideRef, loads, missionRef, counter, progressRef] {
             for (const Ref<CranePickable>& l : loads)
                 if (l && guideRef && !l->pickedUpOnce()) {
                     guideRef->ChangeTarget(l->transform());
                     break;
                 }
             if (missionRef) missionRef->loadPlaced();
+            countPlaced(counter, progressRef, "Containers");
         });
     }
     crane.toPickup = &loads.front()->sceneObject();

@@ -11,6 +11,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/key_binding.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
@@ -47,6 +48,16 @@ LineRendererArrow& buildGuideLine(Scene& s, SceneObject& parent, Transform& claw
     auto& arrow = line.addComponent<LineRendererArrow>();
     arrow.hook = &claw;
     return arrow;
+}
+
+Text& loadCounter(Scene& s, SceneObject& canvas, const std::string& what, int total) {
+    Image& back = uiPanel(s, canvas, "LoadCount", {ui::kTop, ui::kTop, {0, -85}, {420, 64}}, ui::kPanelColor, "panel");
+    return uiLabel(s, back.sceneObject(), "Text", what + " 0/" + std::to_string(total), 40,
+                   {ui::kCenter, ui::kCenter, {0, 0}, {420, 64}});
+}
+
+void countPlaced(const Ref<Text>& counter, const Ref<MissionProgress>& progress, const std::string& what) {
+    if (counter && progress) counter->text = what + " " + progress->steps();
 }
 
 EventTriggButton& machineButton(Scene& s, SceneObject& canvas, const std::string& name, const std::string& label,
@@ -114,6 +125,8 @@ void buildForkliftMission(Scene& s, const LevelEntry& entry, Level& level, Scene
     // The guide line leads to the first free marker once a load is on the forks, and to the next load
     // still lying once one is set down.
     Ref<MachineMission> missionRef(mission);
+    const Ref<Text> counter(&loadCounter(s, canvasObj, "Pallets", static_cast<int>(loads.size())));
+    const Ref<MissionProgress> progressRef(progress);
     for (const Ref<ForkliftPickup>& load : loads) {
         load->onPickup.add([lifter, markers] {
             for (const Ref<SceneObject>& m : markers)
@@ -122,13 +135,14 @@ void buildForkliftMission(Scene& s, const LevelEntry& entry, Level& level, Scene
                     return;
                 }
         });
-        load->onDrop.add([lifter, loads, missionRef] {
+        load->onDrop.add([lifter, loads, missionRef, counter, progressRef] {
             for (const Ref<ForkliftPickup>& l : loads)
                 if (l && lifter && !l->oneTimePickup) {
                     lifter->ChangeTarget(l->transform());
                     break;
                 }
             if (missionRef) missionRef->loadPlaced();
+            countPlaced(counter, progressRef, "Pallets");
         });
     }
 

@@ -9,6 +9,7 @@
 #include "platform/cameras/virtual_camera.h"
 #include "platform/physics/collider.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_registry.h"
 #include "scenes/machine_mission_content.h"
@@ -25,6 +26,11 @@ protected:
         return 0;
     }
     VehicleController* player() const { return VehicleRegistry::of(*engine).playerVehicle(); }
+    static std::string panelText(const Canvas& panel, const char* path) {
+        SceneObject* o = panel.sceneObject().findChild(path);
+        const Text* t = o ? o->getComponent<Text>() : nullptr;
+        return t ? t->text : "(none)";
+    }
     /// The colliders of the open level's drop pads with this tag, in the level's order.
     std::vector<Collider*> pads(const char* tag) const {
         std::vector<Collider*> out;
@@ -74,6 +80,9 @@ TEST_F(MachineLevelTest, TheOpenLevelsForkliftTakesTheControlsAndGivesThemBackAf
         loads[i]->onTriggerEnter(*markers[i]);
         runSeconds(1.1);
         EXPECT_EQ(progress->done(), static_cast<int>(i) + 1);
+        if (i == 0) {
+            EXPECT_EQ(panelText(*lift->controllerCanvas, "LoadCount/Text"), "Pallets 1/2");
+        }
     }
     EXPECT_TRUE(progress->complete());
     EXPECT_EQ(player(), truck);
@@ -116,6 +125,7 @@ TEST_F(MachineLevelTest, TheCraneCutsToItsCameraHoldsTheTruckAndLetsItGoWhenTheC
         runSeconds(1.1);
     }
     EXPECT_EQ(crane->getComponentInParent<MissionProgress>()->steps(), "2/2");
+    EXPECT_EQ(panelText(*crane->CraneCanvas, "LoadCount/Text"), "Containers 2/2");
     EXPECT_EQ(crane->toUseCamera->priority, 0);
     EXPECT_FALSE(crane->CraneCanvas->enabled());
     EXPECT_TRUE(truck->canControl);
