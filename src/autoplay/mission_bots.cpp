@@ -3,6 +3,8 @@
 #include "autoplay/bot_driver.h"
 #include "autoplay/food_bot.h"
 #include "autoplay/fuel_bot.h"
+#include "autoplay/crane_bot.h"
+#include "autoplay/forklift_bot.h"
 #include "platform/core/engine.h"
 #include "progress/prefs_manager.h"
 
@@ -20,12 +22,13 @@ BotDriver& addLevelBot(Engine& engine, const std::shared_ptr<const GameContent>&
 }
 
 void addMissionBot(SceneObject& botObject, const LevelEntry& level, const std::shared_ptr<const GameContent>& content) {
-    (void)botObject;
     (void)content;
     if (level.mission == "none") return;
     if (level.mission == "FuelSharing") return addFuelSharingBot(botObject, level);
     if (level.mission == "Refuel") return addRefuelBot(botObject, level);
     if (level.mission == "FoodTruck") return addFoodTruckBot(botObject, level);
+    if (level.mission == "Forklift") botObject.addComponent<ForkliftBot>().setup = machineSetupOf(level);
+    if (level.mission == "Crane") botObject.addComponent<CraneBot>().setup = machineSetupOf(level);
 }
 
 } // namespace hh

@@ -64,6 +64,7 @@ constexpr const char* kKeyHelp =
     "I  start the engine     P / Esc  pause (controls screen there)     F1  this help     F3  frame time\n"
     "Dialogues: arrows move, Enter presses    R  restart    M  menu\n"
     "           D  double reward    K  skip level\n"
+    "Forklift, crane: PageUp / PageDown  forks or hook    F / J  turn the jib    End / Home  trolley\n"
     "Gamepad: stick steers, triggers drive, A handbrake, Start pauses, B horn, X lights";
 
 } // namespace

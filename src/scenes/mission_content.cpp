@@ -1,6 +1,7 @@
 #include "scenes/mission_content.h"
 
 #include "scenes/fuel_food_missions.h"
+#include "scenes/machine_mission_content.h"
 
 namespace hh {
 
@@ -18,6 +19,8 @@ void checkMissionSetup(const LevelEntry& level, const JsonField& setup) {
     if (level.mission == "Refuel") checkRefuelSetup(level, setup);
     if (level.mission == "FoodTruck") checkFoodTruckSetup(level, setup);
     if (level.mission == "CargoPlane") checkCargoPlaneSetup(level, setup);
+    if (level.mission == "Forklift") checkForkliftSetup(level, setup);
+    if (level.mission == "Crane") checkCraneSetup(level, setup);
 }
 
 } // namespace hh

@@ -4,6 +4,7 @@
 #include "platform/core/scene.h"
 #include "platform/core/engine.h"
 #include "scenes/fuel_food_missions.h"
+#include "scenes/machine_missions.h"
 
 namespace hh {
 
@@ -12,6 +13,8 @@ void buildMission(Scene& scene, const LevelEntry& entry, Level& level, SceneObje
     if (entry.mission == "Refuel") return buildRefuelMission(scene, entry, level, levelObject);
     if (entry.mission == "FoodTruck") return buildFoodTruckMission(scene, entry, level, levelObject);
     if (entry.mission == "CargoPlane") return buildCargoPlaneMission(scene, entry, level, levelObject);
+    if (entry.mission == "Forklift") return buildForkliftMission(scene, entry, level, levelObject);
+    if (entry.mission == "Crane") return buildCraneMission(scene, entry, level, levelObject);
     // A kind the content allows but this build has no objects for is played as a plain level.
     scene.engine().log().warn("level '" + entry.name + "': no mission objects for '" + entry.mission + "'");
 }

@@ -56,7 +56,14 @@ std::vector<ActionBinding> ActionMap::defaults() {
         {"pause", "Pause", "P", "Escape", "PadStart"},
         {"camera", "Camera view", "F2", "", "PadBack"},
         {"refuel", "Refuel (hold)", "F", "", "PadPaddle1"},
-        {"deliver", "Deliver food", "T", "", "PadPaddle2"},
+        {"deliver", "Deliver food", "B", "", "PadPaddle2"},
+        // The machines of forklift and crane levels: the forks or the crane's hook, the jib, the trolley.
+        {"lift_up", "Forks / hook up", "PageUp", "", "PadPaddle3"},
+        {"lift_down", "Forks / hook down", "PageDown", "", "PadPaddle4"},
+        {"jib_left", "Crane turn left", "J", "", "PadMisc1"},
+        {"jib_right", "Crane turn right", "K", "", "PadTouchpad"},
+        {"trolley_out", "Trolley out (to the jib's end)", "End", "", ""},
+        {"trolley_in", "Trolley in (home to the tower)", "Home", "", ""},
     };
 }
 
