@@ -9,8 +9,17 @@ math(EXPR HH_LAST_VEHICLE "${HH_VEHICLE_COUNT} - 1")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/levels.json
              ${CMAKE_SOURCE_DIR}/content/vehicles.json)
 
+# A level that names the vehicles able to play it (a mission's truck) is played with those only.
 foreach(level RANGE ${HH_LAST_LEVEL})
+  string(JSON level_vehicles ERROR_VARIABLE no_list GET ${HH_LEVELS_JSON} levels ${level} vehicles)
+  set(level_vehicle_indexes)
   foreach(vehicle RANGE ${HH_LAST_VEHICLE})
+    string(JSON vehicle_id GET ${HH_VEHICLES_JSON} vehicles ${vehicle} id)
+    if(no_list OR level_vehicles MATCHES "\"${vehicle_id}\"")
+      list(APPEND level_vehicle_indexes ${vehicle})
+    endif()
+  endforeach()
+  foreach(vehicle ${level_vehicle_indexes})
     set(name autoplay_level${level}_vehicle${vehicle})
     add_test(NAME ${name}
              COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:heavyhaul> -DLEVEL=${level} -DVEHICLE=${vehicle}

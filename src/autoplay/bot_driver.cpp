@@ -1,5 +1,7 @@
 #include "autoplay/bot_driver.h"
 
+#include "autoplay/mission_bot.h"
+
 #include "gameplay/checkpoint.h"
 #include "gameplay/destinations.h"
 #include "gameplay/game_controller_script.h"
@@ -32,7 +34,10 @@ VehicleInputPanel* BotDriver::controls() {
     return m_controls.get();
 }
 
-void BotDriver::start() { m_needPlan = true; }
+void BotDriver::start() {
+    m_needPlan = true;
+    m_missionBot = getComponent<MissionBot>();
+}
 
 std::string BotDriver::describeState() const {
     char buf[160];
@@ -185,6 +190,11 @@ void BotDriver::fixedUpdate() {
     VehicleController* vehicle = VehicleRegistry::of(engine()).playerVehicle();
     VehicleInputPanel* panel = controls();
     if (!gc || !vehicle || !panel) return;
+    if (const MissionBot* mission = m_missionBot.get(); mission && mission->drivesNow()) {
+        // The mission's moves have the controls; the route is planned afresh when they hand them back.
+        m_needPlan = true;
+        return;
+    }
     if (gc->currentState != GameState::isGamePlay || !vehicle->engineRunning() || !vehicle->canControl) {
         releaseControls();
         return;

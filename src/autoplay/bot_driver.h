@@ -16,6 +16,7 @@
 namespace hh {
 
 class GameControllerScript;
+class MissionBot;
 class VehicleController;
 class VehicleInputPanel;
 
@@ -60,6 +61,7 @@ private:
     // Found once: searching the scene every physics step would cost more than the driving.
     mutable Ref<GameControllerScript> m_controller;
     Ref<VehicleInputPanel> m_controls;
+    Ref<MissionBot> m_missionBot; // the level's mission part, on the same object
     Ref<Transform> m_plannedFor;   // the checkpoint the plan was made for
     Vec3 m_lastPosition{0.0f};
     float m_stuckSeconds = 0.0f;

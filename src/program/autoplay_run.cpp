@@ -5,6 +5,7 @@
 #include "gameplay/checkpoint.h"
 #include "gameplay/game_controller_script.h"
 #include "gameplay/level.h"
+#include "missions/mission_progress.h"
 #include "parking/parking_level_manager.h"
 #include "platform/app/headless_host.h"
 #include "platform/core/engine.h"
@@ -225,6 +226,9 @@ int runAutoplay(const ProgramOptions& options) {
                        {"traffic_cars", traffic.maxCars()},
                        {"traffic_hits", traffic.hits()},
                        {"red_lights_run", traffic.redLightsRun()}};
+    const MissionProgress* mission = played ? played->getComponent<MissionProgress>() : nullptr;
+    out["mission"] = mission ? mission->kind : "none";
+    out["mission_steps"] = mission ? mission->steps() : "0/0";
     if (options.freeRoam) out["level"] = "freeRoam";
     std::cout << writeJson(out) << std::endl;
     if (const std::string problem = trace.close(); !problem.empty()) {

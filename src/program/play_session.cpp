@@ -1,6 +1,7 @@
 #include "program/play_session.h"
 
 #include "autoplay/bot_driver.h"
+#include "autoplay/mission_bots.h"
 #include "autoplay/portrait_bot.h"
 #include "progress/game_types.h"
 #include "platform/core/engine.h"
@@ -23,7 +24,31 @@ std::string checkChoice(const ProgramOptions& options, const GameContent& conten
     if (options.vehicle && *options.vehicle >= vehicles)
         return "--vehicle: there is no vehicle " + std::to_string(*options.vehicle) + " (vehicles 0 to " +
                std::to_string(vehicles - 1) + ")";
+    if (options.vehicle && options.level) {
+        const LevelEntry& level = content.levels[static_cast<size_t>(*options.level)];
+        const VehicleEntry& vehicle = content.vehicles[static_cast<size_t>(*options.vehicle)];
+        if (!level.playableWith(vehicle.id)) {
+            std::string fits;
+            for (size_t i = 0; i < content.vehicles.size(); ++i) {
+                if (!level.playableWith(content.vehicles[i].id)) continue;
+                fits += (fits.empty() ? "" : ", ") + std::to_string(i) + " (" + content.vehicles[i].name + ")";
+            }
+            const std::string what = level.mission == "none" ? "level" : level.mission + " mission";
+            return "--vehicle: level " + std::to_string(*options.level) + " (" + level.name + ") is a " + what +
+                   " that vehicle " + std::to_string(*options.vehicle) + " (" + vehicle.name +
+                   ") cannot play; it is played with " + fits;
+        }
+    }
     return {};
+}
+
+int firstVehicleFor(const ProgramOptions& options, const GameContent& content) {
+    if (!options.level) return 0;
+    const LevelEntry& level = content.levels[static_cast<size_t>(*options.level)];
+    for (size_t i = 0; i < content.vehicles.size(); ++i) {
+        if (level.playableWith(content.vehicles[i].id)) return static_cast<int>(i);
+    }
+    return 0;
 }
 
 void startSession(Engine& engine, const ProgramOptions& options, const std::shared_ptr<const GameContent>& content) {
@@ -50,16 +75,14 @@ void startSession(Engine& engine, const ProgramOptions& options, const std::shar
     }
     // Only what the menu would store for this choice.
     PrefsManager::SetSelectedLevel(options.level.value_or(0));
-    PrefsManager::SetSelectedVehicle(options.vehicle.value_or(0));
+    PrefsManager::SetSelectedVehicle(options.vehicle.value_or(firstVehicleFor(options, *content)));
     PrefsManager::SetFreeRoam(options.freeRoam);
     PrefsManager::SetMultiplayer(false);
     PrefsManager::SetInfiniteDrive(false);
     engine.runFrame(0.0f); // commits the choice, as the menu's frame would
     engine.scenes().loadScene(1);
     if (options.autoplay) {
-        auto& bot = engine.scenes().persistentScene().createObject("BotDriver").addComponent<BotDriver>();
-        bot.content = content;
-        bot.roads = std::make_shared<RoadGraph>(content->world);
+        addLevelBot(engine, content);
     }
 }
 

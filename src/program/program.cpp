@@ -80,7 +80,9 @@ int printLevels(const ProgramOptions& options) {
                        {"mode", std::string(toString(l.mode))},
                        {"checkpoints", l.checkpoints.size()},
                        {"hitsAllowed", l.hitsAllowed},
-                       {"traffic", l.toLoadTraffic}});
+                       {"traffic", l.toLoadTraffic},
+                       {"mission", l.mission},
+                       {"vehicles", l.vehicles}});
     }
     std::cout << writeJson(out) << std::endl;
     return 0;

@@ -1,6 +1,7 @@
 #include "program/script_run.h"
 
 #include "autoplay/bot_driver.h"
+#include "autoplay/mission_bots.h"
 #include "gameplay/game_controller_script.h"
 #include "platform/app/headless_host.h"
 #include "platform/core/engine.h"
@@ -187,9 +188,7 @@ int playScript(Engine& engine, const ProgramOptions& options, const std::shared_
             host.run(kNoGameLimit, step.seconds); // real seconds, as a tester waits
             break;
         case ScriptStep::Verb::Autoplay: {
-            auto& bot = engine.scenes().persistentScene().createObject("BotDriver").addComponent<BotDriver>();
-            bot.content = content;
-            bot.roads = std::make_shared<RoadGraph>(content->world);
+            BotDriver& bot = addLevelBot(engine, content);
             GameState ended = GameState::isLoading;
             host.run(kAutoplayLimit, kAutoplayLimit * 3.0, [&] {
                 GameControllerScript* gc = engine.findObjectOfType<GameControllerScript>();

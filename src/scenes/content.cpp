@@ -1,8 +1,10 @@
 #include "scenes/content.h"
 
 #include "scenes/content_reader.h"
+#include "scenes/mission_content.h"
 #include "scenes/portrait_content.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <unistd.h>
@@ -147,6 +149,36 @@ LevelObject::Kind objectKind(const JsonField& j) {
     return it->second;
 }
 
+/// The level's mission, its own layout, the vehicles named (checked against the garage later) and the
+/// instructions shown at its start.
+void readMission(const JsonField& j, LevelEntry& l) {
+    const std::vector<std::string>& kinds = missionKinds();
+    l.mission = j.stringOr("mission", "none");
+    if (std::find(kinds.begin(), kinds.end(), l.mission) == kinds.end()) {
+        std::string known;
+        for (const std::string& k : kinds) known += (known.empty() ? "" : ", ") + k;
+        j.field("mission").fail("unknown mission '" + l.mission + "' (" + known + ")");
+    }
+    if (l.mode == ModeType::FreeRoam && l.mission != "none") j.field("mission").fail("free roam has no mission");
+    if (auto setup = j.optionalField("missionSetup")) {
+        l.missionSetup = setup->json();
+        checkMissionSetup(l, *setup);
+    } else {
+        const nlohmann::json empty = nlohmann::json::object();
+        checkMissionSetup(l, JsonField(empty, j.file(), j.path() + ".missionSetup"));
+    }
+    if (j.has("vehicles")) {
+        for (const JsonField& v : j.array("vehicles")) {
+            const std::string id = v.string();
+            if (std::find(l.vehicles.begin(), l.vehicles.end(), id) != l.vehicles.end()) v.fail("names '" + id + "' twice");
+            l.vehicles.push_back(id);
+        }
+        if (l.vehicles.empty()) j.field("vehicles").fail("should name at least one vehicle (leave it out for every vehicle)");
+    }
+    l.instructions = j.stringOr("instructions", "");
+    if (l.instructions.size() > 300) j.field("instructions").fail("should be at most 300 characters");
+}
+
 LevelEntry readLevel(const JsonField& j, const WorldLayout& w, bool freeRoam) {
     LevelEntry l;
     l.name = j.string("name");
@@ -198,16 +230,36 @@ LevelEntry readLevel(const JsonField& j, const WorldLayout& w, bool freeRoam) {
             l.guide.push_back(gp);
         }
     }
+    readMission(j, l);
     return l;
 }
 
+/// Reads the level list; the garage is read already, so the vehicles a level names are checked here and
+/// a level naming none can be played with every one.
 void readLevels(std::string_view text, const std::string& name, GameContent& c) {
     const nlohmann::json doc = JsonField::parseText(text, name);
     const JsonField root(doc, name, "");
     const auto levels = root.array("levels");
     if (levels.empty()) root.field("levels").fail("needs at least one level");
-    for (const JsonField& l : levels) c.levels.push_back(readLevel(l, c.world, false));
-    c.freeRoam = readLevel(root.field("freeRoam"), c.world, true);
+    const auto resolveVehicles = [&c](const JsonField& j, LevelEntry& l) {
+        if (l.vehicles.empty()) {
+            for (const VehicleEntry& v : c.vehicles) l.vehicles.push_back(v.id);
+            return;
+        }
+        const auto items = j.array("vehicles");
+        for (size_t i = 0; i < l.vehicles.size(); ++i) {
+            const bool known = std::any_of(c.vehicles.begin(), c.vehicles.end(),
+                                           [&](const VehicleEntry& v) { return v.id == l.vehicles[i]; });
+            if (!known) items[i].fail("no vehicle of vehicles.json has the id '" + l.vehicles[i] + "'");
+        }
+    };
+    for (const JsonField& l : levels) {
+        c.levels.push_back(readLevel(l, c.world, false));
+        resolveVehicles(l, c.levels.back());
+    }
+    const JsonField freeRoam = root.field("freeRoam");
+    c.freeRoam = readLevel(freeRoam, c.world, true);
+    resolveVehicles(freeRoam, c.freeRoam);
 }
 
 void readVehicles(std::string_view text, const std::string& name, GameContent& c) {
@@ -242,6 +294,10 @@ void readVehicles(std::string_view text, const std::string& name, GameContent& c
 
 } // namespace
 
+bool LevelEntry::playableWith(const std::string& vehicleId) const {
+    return std::find(vehicles.begin(), vehicles.end(), vehicleId) != vehicles.end();
+}
+
 GameContent loadContent(const fs::path& dir) {
     ContentTexts texts;
     texts.world = JsonField::readFile(dir / "world.json", shown(dir, "world.json"));
@@ -258,8 +314,8 @@ GameContent parseContent(const ContentTexts& texts, const fs::path& dir) {
     GameContent c;
     c.dir = dir;
     c.world = readWorld(texts.world, shown(dir, "world.json"));
-    readLevels(texts.levels, shown(dir, "levels.json"), c);
     readVehicles(texts.vehicles, shown(dir, "vehicles.json"), c);
+    readLevels(texts.levels, shown(dir, "levels.json"), c);
     if (!texts.portraitLevels.empty())
         c.portraitLevels = readPortraitLevels(texts.portraitLevels, shown(dir, "portrait_levels.json"));
     return c;

@@ -5,6 +5,8 @@
 #include "platform/core/math.h"
 #include "progress/game_types.h"
 
+#include <nlohmann/json.hpp>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -55,6 +57,16 @@ struct LevelEntry {
     bool angleCheck = false;
     bool speedCheck = true;
     std::vector<GuidePoint> guide;
+    // Missions.
+    std::string mission = "none"; // what the level asks of the player beyond driving (see missionKinds())
+    /// Ids of the garage vehicles that can play the level; every vehicle when the file names none.
+    std::vector<std::string> vehicles;
+    /// The mission's own layout, checked when the content is read (see checkMissionSetup()).
+    nlohmann::json missionSetup = nlohmann::json::object();
+    /// Shown on the heads-up display when the level starts (empty: none).
+    std::string instructions;
+
+    bool playableWith(const std::string& vehicleId) const;
 };
 
 /// A course of the portrait parking game (content/portrait_levels.json).

@@ -3,6 +3,7 @@
 #include "events/event_trigg_button.h"
 #include "gameplay/game_controller_script.h"
 #include "gameplay/heads_up_display.h"
+#include "gameplay/level_instructions.h"
 #include "progress/settings_button_ppf.h"
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
@@ -413,6 +414,15 @@ GameplayHud buildGameplayHud(Scene& s, GameControllerScript& gc, VehicleInputPan
     auto& visibility = hudCanvas.addComponent<HeadsUpDisplay>();
     visibility.gameController = &gc;
     visibility.hud = hudCanvas.getComponent<Canvas>();
+    // The level's instructions, under the top bar for the first seconds of play.
+    Image& note = uiPanel(s, hudCanvas, "InstructionsPanel", {ui::kTop, ui::kTop, {0, -160}, {1250, 96}}, ui::kPanelColor);
+    note.raycastTarget = false;
+    Text& noteText = uiLabel(s, note.sceneObject(), "Text", "", 34, {ui::kCenter, ui::kCenter, {0, 0}, {1210, 90}});
+    auto& instructions = hudCanvas.addComponent<LevelInstructions>();
+    instructions.panel = &note.sceneObject();
+    instructions.text = &noteText;
+    note.sceneObject().setActive(false);
+    hud.instructions = &instructions;
     return hud;
 }
 

@@ -10,6 +10,7 @@ namespace hh {
 class Canvas;
 class GameControllerScript;
 class Image;
+class LevelInstructions;
 class Scene;
 class SceneObject;
 class Text;
@@ -22,6 +23,7 @@ struct GameplayHud {
     Ref<SceneObject> chancesGO;
     Ref<SceneObject> precisionParking;
     Ref<SceneObject> topViewFrame;
+    Ref<LevelInstructions> instructions;
 };
 
 /// Builds the interface and hands the controller its panels, labels and images.

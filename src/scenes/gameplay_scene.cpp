@@ -9,8 +9,10 @@
 #include "gameplay/game_controller_script.h"
 #include "gameplay/intro_cameras.h"
 #include "gameplay/level.h"
+#include "gameplay/level_instructions.h"
 #include "gameplay/stop_player.h"
 #include "gameplay/water_collision.h"
+#include "missions/mission_progress.h"
 #include "parking/parking_camera_system.h"
 #include "parking/parking_destinations.h"
 #include "parking/parking_level_manager.h"
@@ -29,6 +31,7 @@
 #include "progress/optimizations_anr.h"
 #include "scenes/ads_setup.h"
 #include "scenes/gameplay_hud.h"
+#include "scenes/mission_scene.h"
 #include "scenes/mode_unlock_notice.h"
 #include "scenes/props.h"
 #include "scenes/scene_kit.h"
@@ -251,6 +254,10 @@ Level& buildLevel(Scene& s, SceneObject& levels, const LevelEntry& entry, const 
     level.toShowAds = entry.toShowAds;
     level.hitsAllowed = entry.hitsAllowed;
     level.toDoOnStartLevel.add([&e, evening = entry.evening] { applyTimeOfDay(e, evening); });
+    if (entry.mission != "none") {
+        auto& progress = o.addComponent<MissionProgress>();
+        progress.kind = entry.mission;
+    }
     SceneObject& start = marker(s, "Start", &o, entry.start.position, entry.start.yaw);
     start.addComponent<InstantiationPoint>();
     level.instantiationPoint = &start.transform();
@@ -317,6 +324,8 @@ Level& buildLevel(Scene& s, SceneObject& levels, const LevelEntry& entry, const 
             lm.waterCollisions.emplace_back(&w.addComponent<waterCollision>());
         }
     }
+
+    if (entry.mission != "none") buildMission(s, entry, level, o);
 
     // Opening the level points the arrow and sets up its bay.
     Ref<Level> levelRef(level);
@@ -516,6 +525,14 @@ void buildGameplayScene(Scene& s, const GameContent& content) {
     parking.chancesGO = hud.chancesGO;
     parking.precisionParking = hud.precisionParking;
     topView.CanvasEntry = hud.topViewFrame;
+    const auto showInstructions = [&hud](Level* level, const std::string& text) {
+        if (!level || text.empty()) return;
+        level->toDoOnStartLevel.add([note = hud.instructions, text] {
+            if (note) note->show(text);
+        });
+    };
+    for (size_t i = 0; i < content.levels.size(); ++i) showInstructions(lc.allLevels[i].get(), content.levels[i].instructions);
+    showInstructions(lc.freeRoam.get(), content.freeRoam.instructions);
     buildModeUnlockNotice(s, gc, content);
     buildFirstRunTutorial(s, content);
 

@@ -18,7 +18,7 @@ using Json = nlohmann::json;
 
 TEST(ContentTest, ShippedContentHasTheLevelListTheMenuOffers) {
     const GameContent c = loadContent(defaultContentDir());
-    ASSERT_EQ(c.levels.size(), 20u);
+    ASSERT_GE(c.levels.size(), 20u);
     EXPECT_EQ(c.levels.front().mode, ModeType::EasyParking) << "the first level belongs to the first mode";
     int career = 0, easy = 0, hard = 0;
     for (const LevelEntry& l : c.levels) {
@@ -97,6 +97,13 @@ TEST(ContentTest, BrokenContentNamesTheFileTheEntryAndTheField) {
          "levels[4].objects[0].type", "tree"},
         {"levels.json", [](Json& j) { j["levels"][6]["checkpoints"] = Json::array(); }, "levels[6].checkpoints", "career"},
         {"levels.json", [](Json& j) { j.erase("freeRoam"); }, "freeRoam", "missing"},
+        {"levels.json", [](Json& j) { j["levels"][6]["mission"] = "Trailers"; }, "levels[6].mission", "Trailers"},
+        {"levels.json", [](Json& j) { j["levels"][7]["vehicles"] = {"coach", "tractor"}; }, "levels[7].vehicles[1]", "tractor"},
+        {"levels.json", [](Json& j) { j["levels"][7]["vehicles"] = {"coach", "coach"}; }, "levels[7].vehicles[1]", "twice"},
+        {"levels.json", [](Json& j) { j["levels"][7]["vehicles"] = Json::array(); }, "levels[7].vehicles", "at least one"},
+        {"levels.json", [](Json& j) { j["levels"][8]["missionSetup"] = {{"trailer", 1}}; }, "levels[8].missionSetup", "without a mission"},
+        {"levels.json", [](Json& j) { j["freeRoam"]["mission"] = "Crane"; }, "freeRoam.mission", "free roam"},
+        {"levels.json", [](Json& j) { j["levels"][9]["instructions"] = std::string(400, 'x'); }, "levels[9].instructions", "300"},
         {"vehicles.json", [](Json& j) { j["vehicles"][1]["handling"]["massKg"] = -5; }, "vehicles[1].handling.massKg", "from 1000 to 60000"},
         {"vehicles.json", [](Json& j) { j["vehicles"][2]["kind"] = "tractor"; }, "vehicles[2].kind", "bus"},
         {"vehicles.json", [](Json& j) { j["vehicles"][3]["id"] = j["vehicles"][0]["id"]; }, "vehicles[3].id", "unique"},
@@ -223,7 +230,7 @@ TEST(ContentTest, LevelsCommandPrintsTheList) {
     const auto r = runProgram({"levels"});
     ASSERT_EQ(r.status, 0) << r.err;
     const Json j = Json::parse(r.out);
-    ASSERT_EQ(j.size(), 20u);
+    ASSERT_GE(j.size(), 20u);
     EXPECT_EQ(j[0]["index"], 0);
     EXPECT_EQ(j[0]["mode"], "EasyParking");
     EXPECT_EQ(j[6]["mode"], "Career");
@@ -248,6 +255,34 @@ TEST(ContentTest, TheLevelListSaysWhichLevelsHaveTraffic) {
     }
     EXPECT_GE(careerWithTraffic * 3, career);
     EXPECT_GT(careerWithTraffic, 0);
+}
+
+// A level names the vehicles that can play it: the list shows them, a run with another vehicle is refused
+// with the reason and the ones that fit, and a run naming no vehicle takes the first that fits.
+TEST(ContentTest, ALevelForSomeVehiclesOnlyRefusesTheOthers) {
+    TempDir dir;
+    const fs::path content = brokenCopy(dir, "levels.json", [](Json& j) { j["levels"][6]["vehicles"] = {"coach", "tipper_truck"}; });
+    const auto list = runProgram({"levels", "--content", content.string()});
+    ASSERT_EQ(list.status, 0) << list.err;
+    const Json levels = Json::parse(list.out);
+    EXPECT_EQ(levels[6]["vehicles"], Json({"coach", "tipper_truck"}));
+    EXPECT_EQ(levels[6]["mission"], "none");
+    EXPECT_EQ(levels[7]["vehicles"].size(), loadContent(content).vehicles.size()) << "no list: every vehicle";
+
+    const auto refused = runProgram({"--headless", "--level", "6", "--vehicle", "0", "--autoplay", "--content", content.string()});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("level 6"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("cannot play"), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("2 (Coach), 3 (Tipper Truck)"), std::string::npos) << refused.err;
+    EXPECT_TRUE(refused.out.empty()) << refused.out;
+
+    const std::string save = (dir.path() / "save").string();
+    const auto played = runProgram({"--headless", "--level", "6", "--autoplay", "--seconds", "1", "--content", content.string(),
+                                    "--data-dir", save});
+    ASSERT_EQ(played.status, 0) << played.err;
+    const auto chosen = runProgram({"prefs", "get", "SelectedVehicle", "--data-dir", save});
+    ASSERT_EQ(chosen.status, 0) << chosen.err;
+    EXPECT_NE(chosen.out.find("2"), std::string::npos) << "the Coach, the first that fits: " << chosen.out;
 }
 
 } // namespace

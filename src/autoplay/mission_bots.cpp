@@ -1,0 +1,26 @@
+#include "autoplay/mission_bots.h"
+
+#include "autoplay/bot_driver.h"
+#include "platform/core/engine.h"
+#include "progress/prefs_manager.h"
+
+namespace hh {
+
+BotDriver& addLevelBot(Engine& engine, const std::shared_ptr<const GameContent>& content) {
+    SceneObject& obj = engine.scenes().persistentScene().createObject("BotDriver");
+    auto& bot = obj.addComponent<BotDriver>();
+    bot.content = content;
+    bot.roads = std::make_shared<RoadGraph>(content->world);
+    const int level = PrefsManager::GetSelectedLevel();
+    if (!PrefsManager::IsFreeRoam() && level >= 0 && level < static_cast<int>(content->levels.size()))
+        addMissionBot(obj, content->levels[static_cast<size_t>(level)], content);
+    return bot;
+}
+
+void addMissionBot(SceneObject& botObject, const LevelEntry& level, const std::shared_ptr<const GameContent>& content) {
+    (void)botObject;
+    (void)content;
+    if (level.mission == "none") return;
+}
+
+} // namespace hh

@@ -1,0 +1,17 @@
+#include "scenes/mission_content.h"
+
+namespace hh {
+
+const std::vector<std::string>& missionKinds() {
+    static const std::vector<std::string> kinds{"none",     "Trailer",     "CarTransporter", "CarTransporterTwo",
+                                                "Forklift", "Crane",       "FuelSharing",    "Refuel",
+                                                "FoodTruck", "CargoPlane"};
+    return kinds;
+}
+
+void checkMissionSetup(const LevelEntry& level, const JsonField& setup) {
+    if (!setup.json().is_object()) setup.fail("should be an object");
+    if (level.mission == "none" && !setup.json().empty()) setup.fail("a level without a mission has no mission setup");
+}
+
+} // namespace hh
