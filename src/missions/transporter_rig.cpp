@@ -11,6 +11,11 @@ void TransporterRig::SetTrigger(const std::string& name) {
     if (name == "OpenTop" || name == "CloseTop") {
         m_topOpen = name == "OpenTop";
         swing(topRamp, m_topOpen);
+        // The top deck is reached over the rear flap: it comes down and goes up with it.
+        if (topUsesBottomRamp && m_bottomOpen != m_topOpen) {
+            m_bottomOpen = m_topOpen;
+            swing(bottomRamp, m_bottomOpen);
+        }
     } else if (name == "OpenBottom" || name == "CloseBottom") {
         m_bottomOpen = name == "OpenBottom";
         swing(bottomRamp, m_bottomOpen);

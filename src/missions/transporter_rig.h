@@ -21,6 +21,8 @@ public:
     Hinge topRamp;
     Hinge bottomRamp;
     std::vector<Hinge> doors;
+    /// Cars reach the top deck over the bottom ramp, which then opens and closes with the top one.
+    bool topUsesBottomRamp = true;
     /// Seconds a part takes to swing.
     float swingTime = 1.5f;
 
