@@ -1,6 +1,8 @@
 #include "autoplay/mission_bots.h"
 
 #include "autoplay/bot_driver.h"
+#include "autoplay/trailer_bot.h"
+#include "autoplay/transporter_bot.h"
 #include "platform/core/engine.h"
 #include "progress/prefs_manager.h"
 
@@ -18,9 +20,10 @@ BotDriver& addLevelBot(Engine& engine, const std::shared_ptr<const GameContent>&
 }
 
 void addMissionBot(SceneObject& botObject, const LevelEntry& level, const std::shared_ptr<const GameContent>& content) {
-    (void)botObject;
     (void)content;
     if (level.mission == "none") return;
+    if (level.mission == "Trailer") botObject.addComponent<TrailerBot>();
+    if (level.mission == "CarTransporter" || level.mission == "CarTransporterTwo") botObject.addComponent<TransporterBot>();
 }
 
 } // namespace hh

@@ -1,5 +1,7 @@
 #include "scenes/mission_content.h"
 
+#include "scenes/trailer_missions.h"
+
 namespace hh {
 
 const std::vector<std::string>& missionKinds() {
@@ -12,6 +14,8 @@ const std::vector<std::string>& missionKinds() {
 void checkMissionSetup(const LevelEntry& level, const JsonField& setup) {
     if (!setup.json().is_object()) setup.fail("should be an object");
     if (level.mission == "none" && !setup.json().empty()) setup.fail("a level without a mission has no mission setup");
+    if (level.mission == "Trailer") checkTrailerSetup(level, setup);
+    if (level.mission == "CarTransporter" || level.mission == "CarTransporterTwo") checkTransporterSetup(level, setup);
 }
 
 } // namespace hh

@@ -19,6 +19,7 @@ void AttachTrailer::Initiate() {
     Transform& t = trailer->transform();
     t.setParent(&truck->transform());
     t.setPositionAndRotation(truck->transform().position(), truck->transform().rotation());
+    if (offsetFromHitches) offsetFromCar = truck->hitchPoint - trailer->hitchPoint;
     t.setLocalPosition(offsetFromCar);
     if (!trailer->attachTo(*truck)) {
         engine().log().errorf("{} could not couple {} to {}", describe(), trailer->describe(), truck->describe());

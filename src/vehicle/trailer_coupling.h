@@ -18,6 +18,8 @@ public:
     VehicleCameraConfig CameraConfig;
     /// The trailer's local position under the truck once coupled.
     Vec3 offsetFromCar{0.0f};
+    /// Work the offset out from the truck's hitch and the trailer's kingpin instead (trucks differ).
+    bool offsetFromHitches = false;
     bool autoAttach = false;
     /// The trailer was dropped: the truck's touch no longer couples it.
     bool dontAttach = false;

@@ -55,6 +55,9 @@ std::vector<ActionBinding> ActionMap::defaults() {
         {"engine", "Engine", "I", "", "PadY"},
         {"pause", "Pause", "P", "Escape", "PadStart"},
         {"camera", "Camera view", "F2", "", "PadBack"},
+        {"ramp_lower", "Lower ramp", "T", "", "PadPaddle1"},
+        {"ramp_raise", "Raise ramp", "Y", "", "PadPaddle2"},
+        {"rear_doors", "Rear doors", "G", "", "PadPaddle3"},
     };
 }
 
