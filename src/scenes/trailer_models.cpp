@@ -136,7 +136,7 @@ TransporterModel buildCarTransporter(Scene& s, const std::string& name, SceneObj
     t.height = kLowerDeck;
     t.length = 2.0f * kDeckHalf;
     t.axles = 3;
-    t.rearAxlesZ = -2.2f;
+    t.rearAxlesZ = -1.0f;
     t.axleSpacing = 1.0f;
     t.track = 2.5f;
     t.wheelRadius = 0.32f;

@@ -51,6 +51,8 @@ TEST_F(ModeSelectionTest, AFreshSaveOpensOnlyTheFirstModeAndItsFirstLevel) {
 }
 
 TEST_F(ModeSelectionTest, AModeOpensOnceItsGateLevelIsUnlockedAndUnlocksItsFirstLevel) {
+    // Free roam comes after the last level of the list.
+    const int freeRoam = static_cast<int>(content.levels.size());
     struct Case {
         const char* name;
         std::vector<std::string> stored;
@@ -61,10 +63,10 @@ TEST_F(ModeSelectionTest, AModeOpensOnceItsGateLevelIsUnlockedAndUnlocksItsFirst
     for (int i = 0; i <= static_cast<int>(content.levels.size()); ++i) everyLevel.push_back(PrefsManager::levelUnlockedKey(i));
     const std::vector<Case> cases = {
         {"career's first level", {"Level_6_Unlocked"}, {0, 1}, {6}},
-        {"halfway through the career", {"Level_10_Unlocked"}, {0, 4}, {20}},
+        {"halfway through the career", {"Level_10_Unlocked"}, {0, 4}, {freeRoam}},
         {"a mode unlocked by the notice", {"Mode_2_Unlocked"}, {0, 2}, {14}},
         // The infinite drive and multiplayer have nothing to play yet and never open.
-        {"every level", everyLevel, {0, 1, 2, 4}, {6, 14, 20}},
+        {"every level", everyLevel, {0, 1, 2, 4}, {6, 14, freeRoam}},
     };
     for (const Case& c : cases) {
         relaunch(false);
@@ -80,8 +82,8 @@ TEST_F(ModeSelectionTest, AModeOpensOnceItsGateLevelIsUnlockedAndUnlocksItsFirst
     }
     // The free-roam button, open since level 10 was unlocked, chooses free roam.
     tap("LevelScreen/FreeRoamButton");
-    tap(levelPath("FreeRoam", 20));
-    EXPECT_EQ(prefs->getInt("SelectedLevel"), 20);
+    tap(levelPath("FreeRoam", freeRoam));
+    EXPECT_EQ(prefs->getInt("SelectedLevel"), freeRoam);
     EXPECT_TRUE(PrefsManager::IsFreeRoam());
 }
 
@@ -128,13 +130,15 @@ TEST_F(ModeSelectionTest, ALevelButtonChoosesItsLevelClearsTheModeFlagsAndOpensT
 }
 
 TEST_F(ModeSelectionTest, PlayBeforeAnyLevelButtonPlaysTheFurthestLevelReachedInTheModeShown) {
+    // Free roam comes after the last level of the list.
+    const int freeRoam = static_cast<int>(content.levels.size());
     struct Case {
         const char* mode;
         int expected;
         bool freeRoam;
     };
     for (const int level : {1, 2, 3, 6, 7, 10}) prefs->setInt(PrefsManager::levelUnlockedKey(level), 1);
-    for (const Case& c : {Case{"EasyParking", 3, false}, Case{"Career", 10, false}, Case{"FreeRoam", 20, true}}) {
+    for (const Case& c : {Case{"EasyParking", 3, false}, Case{"Career", 10, false}, Case{"FreeRoam", freeRoam, true}}) {
         openMenu();
         openLevelScreen();
         ASSERT_EQ(menu().selectedLevel, -1);
@@ -154,6 +158,8 @@ TEST_F(ModeSelectionTest, PlayBeforeAnyLevelButtonPlaysTheFurthestLevelReachedIn
 }
 
 TEST_F(ModeSelectionTest, ThePanelsPlayStartsTheLevelShownAsChosenInTheModeOnShow) {
+    // Free roam comes after the last level of the list.
+    const int freeRoam = static_cast<int>(content.levels.size());
     struct Case {
         const char* name;
         std::optional<int> savedLevel; // "SelectedLevel" at launch
@@ -171,13 +177,13 @@ TEST_F(ModeSelectionTest, ThePanelsPlayStartsTheLevelShownAsChosenInTheModeOnSho
         {"career chosen, easy shown", std::nullopt,
          {mode("Career"), levelPath("Career", 6), garageBack, panelBack, mode("EasyParking")}, 2, false},
         {"free roam chosen, career shown", std::nullopt,
-         {mode("FreeRoam"), levelPath("FreeRoam", 20), garageBack, panelBack, mode("Career")}, 10, false},
+         {mode("FreeRoam"), levelPath("FreeRoam", freeRoam), garageBack, panelBack, mode("Career")}, 10, false},
         {"career chosen, career shown again", std::nullopt,
          {mode("Career"), levelPath("Career", 6), garageBack, panelBack, mode("Career")}, 6, false},
         // The level last played, in its own mode and in another.
         {"career played, career shown", 6, {mode("Career")}, 6, false},
         {"career played, easy shown", 6, {mode("EasyParking")}, 2, false},
-        {"free roam played, free roam shown", 20, {mode("FreeRoam")}, 20, true},
+        {"free roam played, free roam shown", freeRoam, {mode("FreeRoam")}, freeRoam, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

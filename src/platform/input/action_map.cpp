@@ -57,7 +57,7 @@ std::vector<ActionBinding> ActionMap::defaults() {
         {"camera", "Camera view", "F2", "", "PadBack"},
         {"ramp_lower", "Lower ramp", "T", "", "PadPaddle1"},
         {"ramp_raise", "Raise ramp", "Y", "", "PadPaddle2"},
-        {"rear_doors", "Rear doors", "G", "", "PadPaddle3"},
+        {"rear_doors", "Rear doors", "O", "", "PadPaddle3"},
     };
 }
 
