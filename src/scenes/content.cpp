@@ -36,6 +36,7 @@ constexpr float kMaxHeight = 500.0f;
 constexpr float kMaxLotSide = 1000.0f;
 constexpr float kMaxTownSide = 2000.0f;
 constexpr double kMaxPrice = 10'000'000.0;
+constexpr size_t kMaxLevelObjects = 2000; // far more than a course holds; bounds a row with a tiny spacing
 
 const Vec3 kPlaceLo{-kFar, kMinHeight, -kFar};
 const Vec3 kPlaceHi{kFar, kMaxHeight, kFar};
@@ -196,14 +197,33 @@ LevelEntry readLevel(const JsonField& j, const WorldLayout& w, bool freeRoam) {
     }
     if (l.mode == ModeType::Career && l.checkpoints.empty()) j.field("checkpoints").fail("a career level needs checkpoints");
     if (j.has("objects")) {
+        // One object at "position", a row of them every "spacing" metres along "path" (a line of cones), or
+        // one at each of "points" (a curve a designer laid out cone by cone).
         for (const JsonField& o : j.array("objects")) {
             LevelObject obj;
             obj.kind = objectKind(o.field("type"));
-            obj.position = place(o.field("position"), w);
             obj.yaw = f(o.numberOr("yaw", 0.0, -360.0, 360.0));
-            if (obj.kind == LevelObject::Kind::Water || obj.kind == LevelObject::Kind::Wall)
-                obj.size = o.vec3("size", PointForm::XYZ, Vec3(0.1f), Vec3(1000.0f));
+            const bool sized = obj.kind == LevelObject::Kind::Water || obj.kind == LevelObject::Kind::Wall;
+            if (o.has("path")) {
+                if (sized) o.field("path").fail("water and walls are placed one at a time, at a position");
+                std::vector<Vec3> path;
+                for (const JsonField& p : o.array("path")) path.push_back(place(p, w));
+                spreadAlongPath(path, f(o.number("spacing", 0.5, 50.0)), obj, l.objects, kMaxLevelObjects, o.field("path"));
+                continue;
+            }
+            if (o.has("points")) {
+                if (sized) o.field("points").fail("water and walls are placed one at a time, at a position");
+                for (const JsonField& p : o.array("points")) {
+                    obj.position = place(p, w);
+                    l.objects.push_back(obj);
+                }
+                if (l.objects.size() > kMaxLevelObjects) j.field("objects").fail("places too many objects");
+                continue;
+            }
+            obj.position = place(o.field("position"), w);
+            if (sized) obj.size = o.vec3("size", PointForm::XYZ, Vec3(0.1f), Vec3(1000.0f));
             l.objects.push_back(obj);
+            if (l.objects.size() > kMaxLevelObjects) j.field("objects").fail("places too many objects");
         }
     }
     l.toLoadTraffic = j.boolean("toLoadTraffic");

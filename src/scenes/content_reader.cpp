@@ -145,4 +145,23 @@ Vec3 JsonField::vec3(PointForm form, const Vec3& lo, const Vec3& hi) const {
     fail(form == PointForm::XZOrXYZ ? "should be [x, z] or [x, y, z]" : "should be [x, y, z]");
 }
 
+void spreadAlongPath(const std::vector<Vec3>& path, float spacing, const LevelObject& base, std::vector<LevelObject>& out,
+                     size_t maxObjects, const JsonField& at) {
+    if (path.size() < 2) at.fail("should hold at least two points");
+    float carried = 0.0f;
+    const Vec3 first = path[1] - path[0];
+    out.push_back(LevelObject{base.kind, path.front(), yawOf(first) + base.yaw, Vec3(0.0f)});
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        const Vec3 d = path[i + 1] - path[i];
+        const float length = std::hypot(d.x, d.z);
+        const float yaw = length > 1e-3f ? yawOf(d) + base.yaw : out.back().yaw;
+        float along = spacing - carried;
+        for (; along <= length + 1e-3f; along += spacing) {
+            out.push_back(LevelObject{base.kind, path[i] + d * (along / std::max(length, 1e-3f)), yaw, Vec3(0.0f)});
+            if (out.size() > maxObjects) at.fail("places too many objects (at most " + std::to_string(maxObjects) + ")");
+        }
+        carried = length - (along - spacing);
+    }
+}
+
 } // namespace hh

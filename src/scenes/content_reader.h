@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/core/math.h"
+#include "scenes/content.h"
 
 #include <nlohmann/json.hpp>
 
@@ -84,6 +85,12 @@ private:
     std::string m_file;
     std::string m_path;
 };
+
+/// Objects like `base` every `spacing` metres along `path`, its first and last point included, each turned
+/// by `base.yaw` from the path's direction there (a row of barriers follows its bends). `at` is the field
+/// errors name; more than `maxObjects` in `out` is an error.
+void spreadAlongPath(const std::vector<Vec3>& path, float spacing, const LevelObject& base, std::vector<LevelObject>& out,
+                     size_t maxObjects, const JsonField& at);
 
 /// A number as a designer writes it: 60000, 2.5, 1e+10.
 std::string shownNumber(double v);

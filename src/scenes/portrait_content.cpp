@@ -67,23 +67,7 @@ void readObstacle(const JsonField& j, std::vector<LevelObject>& out) {
         }
         return;
     }
-    const float spacing = f(j.number("spacing", 0.5, 50.0));
-    // Objects every `spacing` metres along the path, its first and last point included, each turned
-    // by "yaw" from the path's direction there (a row of barriers follows its bends).
-    float carried = 0.0f;
-    const Vec3 first = path[1] - path[0];
-    out.push_back(LevelObject{base.kind, path.front(), yawOf(first) + base.yaw, Vec3(0.0f)});
-    for (size_t i = 0; i + 1 < path.size(); ++i) {
-        const Vec3 d = path[i + 1] - path[i];
-        const float length = std::hypot(d.x, d.z);
-        const float yaw = length > 1e-3f ? yawOf(d) + base.yaw : out.back().yaw;
-        float at = spacing - carried;
-        for (; at <= length + 1e-3f; at += spacing) {
-            out.push_back(LevelObject{base.kind, path[i] + d * (at / std::max(length, 1e-3f)), yaw, Vec3(0.0f)});
-            if (out.size() > static_cast<size_t>(kMaxObstaclesPerLevel)) j.fail("places too many obstacles");
-        }
-        carried = length - (at - spacing);
-    }
+    spreadAlongPath(path, f(j.number("spacing", 0.5, 50.0)), base, out, kMaxObstaclesPerLevel, j);
 }
 
 } // namespace

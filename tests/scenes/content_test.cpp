@@ -97,6 +97,16 @@ TEST(ContentTest, BrokenContentNamesTheFileTheEntryAndTheField) {
          "levels[4].objects[0].type", "tree"},
         {"levels.json", [](Json& j) { j["levels"][6]["checkpoints"] = Json::array(); }, "levels[6].checkpoints", "career"},
         {"levels.json", [](Json& j) { j.erase("freeRoam"); }, "freeRoam", "missing"},
+        {"levels.json", [](Json& j) { j["levels"][0]["objects"] = {{{"type", "water"}, {"path", {{0, 0}, {0, 10}}}, {"spacing", 2}}}; },
+         "levels[0].objects[0].path", "one at a time"},
+        {"levels.json", [](Json& j) { j["levels"][0]["objects"] = {{{"type", "cone"}, {"path", {{-430, 330}}}, {"spacing", 2}}}; },
+         "levels[0].objects[0].path", "two points"},
+        {"levels.json", [](Json& j) { j["levels"][0]["objects"] = {{{"type", "cone"}, {"path", {{-430, 330}, {-430, 340}}}, {"spacing", 0}}}; },
+         "levels[0].objects[0].spacing", "from 0.5"},
+        {"levels.json", [](Json& j) { j["levels"][0]["objects"] = {{{"type", "cone"}, {"path", {{-430, 330}, {-430, 890}, {-430, 330}, {-430, 890}}}, {"spacing", 0.5}}}; },
+         "levels[0].objects[0].path", "too many"},
+        {"levels.json", [](Json& j) { j["levels"][0]["objects"] = {{{"type", "cone"}, {"points", {{-430, 330}, {1200, 1}}}}}; },
+         "levels[0].objects[0].points[1]", "outside"},
         {"levels.json", [](Json& j) { j["levels"][6]["mission"] = "Trailers"; }, "levels[6].mission", "Trailers"},
         {"levels.json", [](Json& j) { j["levels"][7]["vehicles"] = {"coach", "tractor"}; }, "levels[7].vehicles[1]", "tractor"},
         {"levels.json", [](Json& j) { j["levels"][7]["vehicles"] = {"coach", "coach"}; }, "levels[7].vehicles[1]", "twice"},
@@ -255,6 +265,22 @@ TEST(ContentTest, TheLevelListSaysWhichLevelsHaveTraffic) {
     }
     EXPECT_GE(careerWithTraffic * 3, career);
     EXPECT_GT(careerWithTraffic, 0);
+}
+
+// A row of cones is written as a path and a spacing, a laid-out curve as its points; both place every object.
+TEST(ContentTest, RowsAndPointListsPlaceEveryObject) {
+    TempDir dir;
+    const fs::path content = brokenCopy(dir, "levels.json", [](Json& j) {
+        j["levels"][0]["objects"] = {{{"type", "cone"}, {"path", {{-430, 330}, {-430, 342}, {-418, 342}}}, {"spacing", 4}},
+                                     {{"type", "barrier"}, {"points", {{-420, 330}, {-419, 333}}}, {"yaw", 30}}};
+    });
+    const std::vector<LevelObject> objects = loadContent(content).levels[0].objects;
+    ASSERT_EQ(objects.size(), 9u) << "seven cones round the corner, two barriers";
+    const Vec3 expected[] = {{-430, 0, 330}, {-430, 0, 334}, {-430, 0, 338}, {-430, 0, 342},
+                             {-426, 0, 342}, {-422, 0, 342}, {-418, 0, 342}, {-420, 0, 330}, {-419, 0, 333}};
+    for (size_t i = 0; i < objects.size(); ++i) EXPECT_LT(glm::distance(objects[i].position, expected[i]), 1e-3f) << i;
+    EXPECT_EQ(objects[7].kind, LevelObject::Kind::Barrier);
+    EXPECT_FLOAT_EQ(objects[8].yaw, 30.0f);
 }
 
 // A level names the vehicles that can play it: the list shows them, a run with another vehicle is refused
