@@ -255,7 +255,7 @@ struct ModeLayout {
 
 /// One level's button: its number in its mode, its name, a tick once cleared and a lock until open.
 LevelButton& levelButton(Scene& s, SceneObject& group, MainMenuScript& menu, int index, int numberInMode, const std::string& name,
-                         ModeType mode, Vec2 at, Vec2 size) {
+                         ModeType mode, Vec2 at, Vec2 size, const std::string& mission) {
     Button& b = uiButton(s, group, "Level_" + std::to_string(index), "", {ui::kCenter, ui::kCenter, at, size}, nullptr);
     SceneObject& o = b.sceneObject();
     uiLabel(s, o, "Number", std::to_string(numberInMode), 72, {ui::kTop, ui::kTop, {0, -12}, {size.x, 90}}, ui::kDarkText);
@@ -263,6 +263,11 @@ LevelButton& levelButton(Scene& s, SceneObject& group, MainMenuScript& menu, int
     Image& tick = uiPanel(s, o, "Tick", {ui::kTopRight, ui::kTopRight, {-8, -8}, {60, 60}}, {0.2f, 0.8f, 0.3f, 1.0f}, "tick");
     tick.raycastTarget = false;
     tick.sceneObject().setActive(false);
+    // A small picture of the level's mission in the corner.
+    if (const std::string icon = missionIconSprite(mission); !icon.empty()) {
+        Image& m = uiPanel(s, o, "MissionIcon", {ui::kTopLeft, ui::kTopLeft, {8, -8}, {72, 72}}, ui::kDarkText, icon);
+        m.raycastTarget = false;
+    }
     b.defaultFocus = true; // the first open level of the mode takes the focus
     auto& lb = o.addComponent<LevelButton>();
     lb.buildIndexOfLevel = index;
@@ -382,17 +387,25 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
         group.setActive(false);
         modes.ModesButtons[mi].modeLevelsObjects = &group;
         int k = 0; // the button's place in its group
-        const auto add = [&](int index, const std::string& name) {
-            const Vec2 at{(static_cast<float>(k % 4) - 1.5f) * 360.0f, 150.0f - static_cast<float>(k / 4) * 230.0f};
-            LevelButton& lb = levelButton(s, group, menu, index, k + 1, name, l.type, at, buttonSize);
+        // Four to a row; five, a little narrower, when a mode has more levels than three rows hold.
+        int inMode = l.type == ModeType::FreeRoam ? 1 : 0;
+        for (const LevelEntry& e : content.levels) inMode += e.mode == l.type;
+        const int perRow = inMode > 12 ? 5 : 4;
+        const float pitch = perRow == 5 ? 290.0f : 360.0f;
+        const Vec2 size = perRow == 5 ? Vec2(270, 200) : buttonSize;
+        const auto add = [&](int index, const std::string& name, const std::string& mission) {
+            const Vec2 at{(static_cast<float>(k % perRow) - 0.5f * static_cast<float>(perRow - 1)) * pitch,
+                          150.0f - static_cast<float>(k / perRow) * 230.0f};
+            LevelButton& lb = levelButton(s, group, menu, index, k + 1, name, l.type, at, size, mission);
             modes.levelButtons[static_cast<size_t>(index)] = &lb;
             pager.pages.emplace_back(lb.theButton.get());
             ++k;
         };
         for (int i = 0; i < levelCount; ++i) {
-            if (content.levels[static_cast<size_t>(i)].mode == l.type) add(i, content.levels[static_cast<size_t>(i)].name);
+            const LevelEntry& e = content.levels[static_cast<size_t>(i)];
+            if (e.mode == l.type) add(i, e.name, e.mission);
         }
-        if (l.type == ModeType::FreeRoam) add(levelCount, content.freeRoam.name);
+        if (l.type == ModeType::FreeRoam) add(levelCount, content.freeRoam.name, "none");
     }
     panel.setActive(false);
     buildPortraitPicker(s, c, menu, static_cast<int>(content.portraitLevels.size()));
@@ -511,6 +524,12 @@ void buildMenuScene(Scene& s, const GameContent& content) {
 
     auto& db = s.createObject("Garage").addComponent<VehicleDatabase>();
     menu.database = &db;
+    for (const LevelEntry& l : content.levels) {
+        std::vector<int> able;
+        for (size_t v = 0; v < content.vehicles.size(); ++v)
+            if (l.playableWith(content.vehicles[v].id)) able.push_back(static_cast<int>(v));
+        menu.vehiclesOfLevel.push_back(able.size() == content.vehicles.size() ? std::vector<int>{} : able);
+    }
     buildShowroom(s, content, db);
 
     buildPlayScreen(s, menu);
