@@ -112,6 +112,11 @@ void TransporterLoading::CompletedOp() {
     onCompleteOp.invoke();
 }
 
+void TransporterLoading::HideAllTracks() {
+    for (auto* tracks : {&car1Tracks, &car2Tracks, &car3Tracks})
+        for (const Ref<SceneObject>& t : *tracks) show(t, false);
+}
+
 void TransporterLoading::EnableHUDInTime(float time) { startRoutine(showHudAfter(time)); }
 
 Routine TransporterLoading::showHudAfter(double seconds) {

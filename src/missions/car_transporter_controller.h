@@ -39,6 +39,8 @@ public:
     void ChangeState(TransporterState toChangeTo);
     void CompletedOp();
     void EnableHUDInTime(float time);
+    /// Hides every guide of every car (the guide changes above cover only the first two of each).
+    void HideAllTracks();
 
     /// The operation has started and not yet completed.
     bool operating() const { return m_operating; }

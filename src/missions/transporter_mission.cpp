@@ -129,8 +129,9 @@ void TransporterMission::carLoaded(int car) {
         m_phase = Phase::CloseTop;
         return;
     }
-    // The last car is in: the flap comes up behind it.
+    // The last car is in: the flap comes up behind it and no guide is left on show.
     if (l) {
+        l->HideAllTracks();
         if (TransporterRig* rig = l->animatorController.get()) rig->SetTrigger("CloseBottom");
     }
     m_car = 3;

@@ -82,8 +82,10 @@ void buildTrailerMission(Scene& s, const LevelEntry& entry, Level& level, SceneO
         const auto* own = truck ? truck->getComponent<ChaseCameraSettings>() : nullptr;
         if (own && attachRef && detachRef) {
             VehicleCameraConfig rig = own->config;
-            rig.distance += 10.0f;
-            rig.height += 2.5f;
+            // Far enough back and high enough to see the truck over the trailer.
+            rig.distance += 12.0f;
+            rig.height += 5.0f;
+            rig.pitchAngle += 4.0f;
             attachRef->CameraConfig = rig;
             detachRef->cameraConfig = own->config;
         }
