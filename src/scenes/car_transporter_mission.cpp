@@ -68,6 +68,8 @@ void buildTransporterMission(Scene& s, const LevelEntry& entry, Level& level, Sc
     Ref<TransporterMission> m(mission);
     // The door buttons sit beside the panel: closing the doors comes after the loading has ended.
     SceneObject& doorPanel = uiCanvas(s, "DoorPanel", 2);
+    doorPanel.setActive(false);
+    if (withDoors) level.toOpen.emplace_back(doorPanel); // only in its own level
     const auto button = [&](const char* name, const char* label, float y, void (TransporterMission::*press)(), const char* action,
                             SceneObject* on = nullptr) {
         Button& b = uiButton(s, on ? *on : panel, name, label, {ui::kRight, ui::kRight, {-40, y}, {330, 100}}, [m, press] {
