@@ -392,10 +392,13 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
         for (const LevelEntry& e : content.levels) inMode += e.mode == l.type;
         const int perRow = inMode > 12 ? 5 : 4;
         const float pitch = perRow == 5 ? 290.0f : 360.0f;
-        const Vec2 size = perRow == 5 ? Vec2(270, 200) : buttonSize;
+        // Three rows, a little lower each, still clear of the title and the panel's buttons.
+        const bool threeRows = inMode > 2 * perRow;
+        const Vec2 size{perRow == 5 ? 270.0f : buttonSize.x, threeRows ? 165.0f : buttonSize.y};
+        const float top = threeRows ? 195.0f : 150.0f, rowPitch = threeRows ? 182.0f : 230.0f;
         const auto add = [&](int index, const std::string& name, const std::string& mission) {
             const Vec2 at{(static_cast<float>(k % perRow) - 0.5f * static_cast<float>(perRow - 1)) * pitch,
-                          150.0f - static_cast<float>(k / perRow) * 230.0f};
+                          top - static_cast<float>(k / perRow) * rowPitch};
             LevelButton& lb = levelButton(s, group, menu, index, k + 1, name, l.type, at, size, mission);
             modes.levelButtons[static_cast<size_t>(index)] = &lb;
             pager.pages.emplace_back(lb.theButton.get());
