@@ -115,6 +115,8 @@ void buildShowroom(Scene& s, const GameContent& content, VehicleDatabase& db) {
     floor.castShadows = false;
     shapeObject(s, "Floor", nullptr, floor, material(e, "ShowroomFloor", {0.3f, 0.31f, 0.34f}));
     Material& turntable = material(e, "Turntable", {0.78f, 0.78f, 0.8f}, {0.06f, 0.06f, 0.07f});
+    Material& studioWall = material(e, "StudioWall", {0.45f, 0.48f, 0.53f}, {0.2f, 0.21f, 0.24f});
+    Material& studioLight = material(e, "StudioLight", {1.0f, 0.98f, 0.94f}, {0.85f, 0.84f, 0.8f});
 
     for (size_t i = 0; i < content.vehicles.size(); ++i) {
         const VehicleEntry& v = content.vehicles[i];
@@ -127,6 +129,24 @@ void buildShowroom(Scene& s, const GameContent& content, VehicleDatabase& db) {
         disc.castShadows = false;
         // A cylinder's axis is its local X: stand it on end.
         shapeObject(s, "Turntable", &stand, disc, turntable).transform().setLocalRotation(eulerToQuat({0.0f, 0.0f, 90.0f}));
+        // A studio round each stand: a ring of pale wall panels just outside the camera's orbit, each
+        // with a tall light strip, so that the vehicle stands in a room and not on an endless floor.
+        constexpr int kPanels = 16;
+        constexpr float kWallRadius = 19.5f;
+        const float panelWidth = 2.0f * 3.14159265f * kWallRadius / kPanels + 0.1f;
+        for (int p = 0; p < kPanels; ++p) {
+            const float a = 360.0f * static_cast<float>(p) / kPanels;
+            SceneObject& panel = marker(s, "StudioPanel", &stand, Vec3(0.0f, -kStandHeight, 0.0f), a);
+            ShapeSpec wall;
+            wall.size = {panelWidth, 9.0f, 0.3f};
+            wall.position = {0.0f, 4.5f, kWallRadius};
+            wall.castShadows = false;
+            shapeObject(s, "Wall", &panel, wall, studioWall);
+            ShapeSpec strip = wall;
+            strip.size = {0.35f, 6.5f, 0.05f};
+            strip.position = {0.0f, 4.2f, kWallRadius - 0.18f};
+            shapeObject(s, "LightStrip", &panel, strip, studioLight);
+        }
         if (SceneObject* model = e.templates().instantiate(playerVehicleTemplate(v), spot + Vec3(0.0f, kTurntableTop, 0.0f),
                                                            eulerToQuat({0.0f, -30.0f, 0.0f}), &stand))
             freeze(*model);
@@ -420,8 +440,8 @@ void buildVehicleScreen(Scene& s, MainMenuScript& menu) {
     menu.vehicleSelectionCanvas = &c;
     uiButton(s, c, "BackButton", "Back", {ui::kTopLeft, ui::kTopLeft, {30, -30}, {260, 110}},
              callWith(m, &MainMenuScript::carSelectionOptions, 0), "", ui::kRoundButton);
-    menu.vehicleNameText = &uiLabel(s, c, "VehicleName", "", 84, {ui::kTop, ui::kTop, {0, -40}, {1000, 110}});
-    Image& priceTag = uiPanel(s, c, "PriceTag", {ui::kTop, ui::kTop, {0, -165}, {460, 96}}, ui::kPanelColor, "panel");
+    menu.vehicleNameText = &uiLabel(s, c, "VehicleName", "", 84, {ui::kTop, ui::kTop, {0, -95}, {1000, 110}}); // below the banner
+    Image& priceTag = uiPanel(s, c, "PriceTag", {ui::kTop, ui::kTop, {0, -225}, {460, 96}}, ui::kPanelColor, "panel");
     uiPanel(s, priceTag.sceneObject(), "CashIcon", {ui::kLeft, ui::kLeft, {24, 0}, {70, 70}}, kGold, "cash").raycastTarget =
         false;
     menu.vehiclePricePlaceHolder =

@@ -7,16 +7,20 @@
 #include "platform/core/assets.h"
 #include "platform/core/engine.h"
 #include "platform/core/transform.h"
+#include "platform/paths/path_follower.h"
+#include "platform/paths/spline_path.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "progress/prefs_manager.h"
 #include "scenes/content.h"
 #include "scenes/scene_kit.h"
+#include "scenes/traffic_cars.h"
 #include "scenes/ui_kit.h"
 #include "scenes/world_builder.h"
 #include "utilities/lightbar_demo.h"
 #include "utilities/look_at.h"
+#include "vehicle/car_wheel_rotate.h"
 
 #include <fmt/format.h>
 
@@ -125,23 +129,26 @@ void PoliceChaseMode::begin() {
 
 void PoliceChaseMode::play() {
     Transform* car = fleeingCar.get();
-    if (!car || route.empty()) return;
+    PathFollower* f = fleeingFollower.get();
+    if (!car || !f || route.empty()) return;
     const float t = static_cast<float>(playedSeconds());
-    const float dt = engine().time().deltaTime();
     if (t > headStart) {
-        m_along = std::min(m_along + std::min(fleeSpeed, route.speedLimitAt(m_along)) * dt, route.length());
-        const Vec3 p = route.pointAt(m_along);
-        const Vec3 ahead = route.pointAt(m_along + 3.0f);
-        car->setPosition(p);
-        if (glm::distance(ahead, p) > 0.1f) car->lookAt(Vec3(ahead.x, p.y, ahead.z));
+        // The follower drives it; its wheels and soft brake (for a vehicle pulled in front of it) are
+        // the car's own. Here only the bends slow it.
+        f->setEnabled(true);
+        const float limit = std::min(fleeSpeed, route.speedLimitAt(m_along));
+        if (f->speed() > limit) f->setSpeed(limit);
+        if (const SplinePath* sp = f->spline()) m_along = startAlong + static_cast<float>(f->percent()) * sp->length();
     }
     const float g = gap();
     if (g > distanceLimit) {
+        f->setEnabled(false);
         finish(false, "IT GOT AWAY", fmt::format("The car got {:.0f} m ahead.\nStay within {:.0f} m.", g, distanceLimit));
         return;
     }
     const float left = chaseSeconds - std::max(0.0f, t - headStart);
     if (left <= 0.0f) {
+        f->setEnabled(false);
         finish(true, "CAUGHT UP", fmt::format("You kept on its tail for {:.0f} s.", chaseSeconds));
         return;
     }
@@ -195,21 +202,33 @@ void buildPoliceChaseScene(Scene& s, const GameContent& content) {
     mode.route = DrivingPath(points);
     mode.route.planSpeeds(2.0f);
 
-    // The fleeing car: a saloon that drives the route on its own.
-    SceneObject& car = s.createObject("FleeingCar");
-    const float start = 30.0f;
-    const Vec3 carAt = mode.route.empty() ? Vec3(0.0f) : mode.route.pointAt(start);
-    car.transform().setPosition(carAt);
-    if (!mode.route.empty()) car.transform().lookAt(mode.route.pointAt(start + 3.0f));
-    Material& body = material(e, "FleeingCarBody", {0.1f, 0.1f, 0.12f});
-    ShapeSpec shell;
-    shell.size = {1.9f, 0.9f, 4.5f};
-    shell.position = {0.0f, 0.75f, 0.0f};
-    shapeObject(s, "Body", &car, shell, body);
-    shell.size = {1.7f, 0.6f, 2.3f};
-    shell.position = {0.0f, 1.5f, -0.3f};
-    shapeObject(s, "Cabin", &car, shell, material(e, "FleeingCarGlass", {0.25f, 0.3f, 0.35f}));
+    // The fleeing car: a saloon of the town's traffic that drives the route on its own, along a path
+    // through a point of the route every 5 m.
+    SceneObject& holder = s.createObject("Chase");
+    SceneObject& car = buildTrafficCarBody(s, holder, 1, {0.1f, 0.1f, 0.12f});
+    car.name = "FleeingCar";
+    const float start = mode.startAlong;
+    auto& path = s.createObject("FleeingRoute").addComponent<SplinePath>();
+    {
+        std::vector<Vec3> along;
+        const float length = mode.route.length();
+        if (!mode.route.empty()) {
+            for (float d = start; d < length; d += 5.0f) along.push_back(mode.route.pointAt(d));
+            along.push_back(mode.route.pointAt(length));
+        }
+        if (along.size() < 2) along = {Vec3(0.0f), Vec3(0.0f, 0.0f, 1.0f)};
+        path.setPoints(std::move(along));
+    }
+    auto& follower = car.addComponent<PathFollower>();
+    follower.setSpline(&path);
+    follower.setSpeed(mode.fleeSpeed);
+    follower.setEnabled(false); // until the head start is over
+    auto& wheels = car.addComponent<CarWheelRotate>();
+    wheels.setUp();
+    wheels.toDetect = e.layers().mask({"Drivable"});
     mode.fleeingCar = &car.transform();
+    mode.fleeingFollower = &follower;
+    mode.m_along = start;
     // Its number plate stays on the camera's side.
     ShapeSpec sign;
     sign.size = {1.6f, 0.5f, 0.05f};

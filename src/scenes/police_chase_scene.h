@@ -10,12 +10,15 @@ namespace hh {
 
 class AudioSource;
 class LightbarDemo;
+class PathFollower;
 class toggle_color;
 struct GameContent;
 
 class PoliceChaseMode : public ExtraModeController {
 public:
     Ref<Transform> fleeingCar;
+    /// What moves it along `route`, from `startAlong` metres in.
+    Ref<PathFollower> fleeingFollower;
     /// The fleeing car's way through the town.
     DrivingPath route;
     float chaseSeconds = 60.0f;
@@ -23,6 +26,7 @@ public:
     /// The car waits this long before it runs.
     float headStart = 3.0f;
     float fleeSpeed = 9.0f; // m/s on straight road
+    float startAlong = 30.0f;
     /// Where the light bar sits on the player's vehicle.
     float roofHeight = 3.2f;
     Ref<LightbarDemo> lightBar;
@@ -46,6 +50,7 @@ protected:
     void play() override;
 
 private:
+    friend void buildPoliceChaseScene(Scene& scene, const GameContent& content);
     void applySiren();
     float m_along = 0.0f;
     // Where the player was last found on the route: the search goes on from there.

@@ -151,6 +151,14 @@ void addBodywork(Scene& s, SceneObject& root, const VehicleEntry& v, const Vehic
     addRunningGear(s, root, spec);
     part("FrontBumper", {0.0f, spec.groundClearance + 0.25f, v.length * 0.5f + 0.08f}, {v.width, 0.4f, 0.2f}, trim);
     part("RearBumper", {0.0f, spec.groundClearance + 0.25f, -v.length * 0.5f - 0.08f}, {v.width, 0.4f, 0.2f}, trim);
+    Material& plate = material(e, "NumberPlate", {0.95f, 0.82f, 0.15f}, {0.08f, 0.07f, 0.01f});
+    Material& plateFront = material(e, "NumberPlateFront", {0.95f, 0.95f, 0.92f}, {0.06f, 0.06f, 0.06f});
+    part("RearPlate", {0.0f, spec.groundClearance + 0.28f, -v.length * 0.5f - 0.19f}, {0.62f, 0.15f, 0.02f}, plate);
+    part("FrontPlate", {0.0f, spec.groundClearance + 0.22f, v.length * 0.5f + 0.19f}, {0.62f, 0.15f, 0.02f}, plateFront);
+    // The rear lamp clusters' backing, in which brake, indicator and reverse lamps sit.
+    for (const float side : {-1.0f, 1.0f})
+        part(side < 0 ? "RearClusterL" : "RearClusterR", {side * (v.width * 0.5f - 0.25f), 0.8f, -v.length * 0.5f - 0.005f},
+             {0.42f, 0.85f, 0.03f}, material(e, "LampCluster", {0.12f, 0.12f, 0.13f}));
     // The chassis box is drawn as a narrow frame between the wheels and body-coloured skirts with
     // openings over the wheels, so that the wheels show.
     if (auto* chassis = root.findChild("Chassis"); chassis && chassis->getComponent<MeshRenderer>())
@@ -209,7 +217,31 @@ void addBodywork(Scene& s, SceneObject& root, const VehicleEntry& v, const Vehic
         const float screenTop = v.height - 0.45f;
         part("Windscreen", {0.0f, (screenBottom + screenTop) * 0.5f, front + 0.02f},
              {v.width - 0.25f, screenTop - screenBottom, 0.06f}, glass);
-        part("RearWindow", {0.0f, windowY, rearZ - 0.02f}, {v.width - 0.5f, windowH * 0.7f, 0.06f}, glass);
+        // The rear: a framed window (on the school bus, the emergency door splits it), the livery round
+        // the back, the engine's grille low down, and a route number on the city bus.
+        const float rearH = coach ? windowH * 0.55f : windowH * 0.8f;
+        const float rearY = coach ? windowTop - rearH * 0.5f : windowY;
+        part("RearWindowFrame", {0.0f, rearY, rearZ - 0.015f}, {v.width - 0.24f, rearH + 0.18f, 0.04f}, trim);
+        part("RearWindow", {0.0f, rearY, rearZ - 0.04f}, {v.width - 0.44f, rearH, 0.04f}, glass);
+        if (school) {
+            part("EmergencyDoor", {0.0f, rearY - 0.2f, rearZ - 0.06f}, {0.12f, rearH + 0.4f, 0.03f}, grille);
+            for (int i = 0; i < 3; ++i)
+                part("RearRubRail" + std::to_string(i), {0.0f, top + 0.2f + 0.35f * static_cast<float>(i), rearZ - 0.03f},
+                     {v.width + 0.04f, 0.08f, 0.04f}, grille);
+            part("SchoolBoard", {0.0f, v.height - 0.18f, rearZ - 0.04f}, {v.width * 0.6f, 0.26f, 0.04f}, grille);
+            part("SchoolBoardFace", {0.0f, v.height - 0.18f, rearZ - 0.065f}, {v.width * 0.56f, 0.2f, 0.02f},
+                 material(e, "SchoolBoardYellow", {1.0f, 0.82f, 0.1f}, {0.25f, 0.2f, 0.02f}));
+        } else {
+            part("RearLivery", {0.0f, sill - 0.25f, rearZ - 0.03f}, {v.width + 0.05f, 0.16f, 0.04f}, stripe);
+            part("EngineGrille", {0.0f, top + 0.38f, rearZ - 0.03f}, {v.width * 0.56f, 0.5f, 0.04f}, grille);
+            for (int i = 0; i < 3; ++i)
+                part("GrilleSlat" + std::to_string(i), {0.0f, top + 0.2f + 0.18f * static_cast<float>(i), rearZ - 0.055f},
+                     {v.width * 0.54f, 0.05f, 0.02f}, chrome);
+            if (!coach) {
+                part("RearRouteBoard", {0.0f, v.height - 0.26f, rearZ - 0.03f}, {0.8f, 0.3f, 0.04f}, grille);
+                part("RearRouteSign", {0.0f, v.height - 0.26f, rearZ - 0.055f}, {0.62f, 0.18f, 0.02f}, sign);
+            }
+        }
         part("DestinationSign", {0.0f, v.height - 0.24f, front + 0.03f}, {v.width * 0.7f, 0.3f, 0.05f}, sign);
         if (school) {
             // Black rub rails along the yellow sides and a stop sign arm.
@@ -231,8 +263,18 @@ void addBodywork(Scene& s, SceneObject& root, const VehicleEntry& v, const Vehic
                      material(e, "LuggageDoor", glm::mix(spec.color, Vec3(0.85f), 0.5f)));
             }
             part("RoofFairing", {0.0f, v.height + 0.06f, 0.0f}, {v.width - 0.3f, 0.12f, v.length - 1.5f}, stripe);
+        } else if (school) {
+            // Two flat roof hatches.
+            for (const float z : {-v.length * 0.25f, v.length * 0.05f})
+                part("RoofHatch", {0.0f, v.height + 0.04f, z}, {0.9f, 0.08f, 0.9f}, material(e, "RoofHatch", {0.85f, 0.85f, 0.8f}));
         } else {
-            part("RoofUnit", {0.0f, v.height + 0.15f, -v.length * 0.15f}, {v.width * 0.6f, 0.3f, v.length * 0.25f}, trim, true);
+            // The air-conditioning pod: a rounded cover, pale like the roof.
+            Material& pod = material(e, "RoofPod", {0.7f, 0.72f, 0.74f});
+            SceneObject& unit = part("RoofUnit", {0.0f, v.height + 0.17f, -v.length * 0.15f}, {v.width * 0.62f, v.length * 0.26f, 0.34f}, pod, true);
+            unit.getComponent<MeshRenderer>()->shape = MeshShape::Capsule;
+            unit.transform().setLocalRotation(eulerToQuat({90.0f, 0.0f, 0.0f}));
+            part("RoofUnitVent", {0.0f, v.height + 0.34f, -v.length * 0.15f}, {v.width * 0.3f, 0.03f, v.length * 0.1f},
+                 material(e, "RoofPodVent", {0.45f, 0.47f, 0.5f}));
         }
         if (!coach) {
             // Doors on the kerb side (right): at the front and, on the city bus, mid-way.
@@ -278,7 +320,24 @@ void addBodywork(Scene& s, SceneObject& root, const VehicleEntry& v, const Vehic
         part("LoadBoxStripe", {0.0f, top + 0.4f, boxZ}, {v.width + 0.04f, 0.3f, boxLength - 0.2f}, sign);
         painted("LoadBoxBand", {0.0f, top + load.size.y - 0.35f, boxZ}, {v.width + 0.04f, 0.35f, boxLength - 0.2f});
         part("RearDoorSeam", {0.0f, load.position.y, -v.length * 0.5f - 0.01f}, {0.05f, load.size.y - 0.2f, 0.03f}, trim);
+        // The box's doors from behind: a frame, locking bars and a red and white marker band.
+        part("RearDoorFrame", {0.0f, load.position.y, -v.length * 0.5f - 0.005f}, {v.width - 0.05f, load.size.y - 0.05f, 0.02f}, trim);
+        part("RearDoors", {0.0f, load.position.y, -v.length * 0.5f - 0.015f}, {v.width - 0.25f, load.size.y - 0.25f, 0.02f}, stripe);
+        for (const float x : {-0.45f, 0.45f})
+            part("LockBar", {x * v.width * 0.5f, load.position.y, -v.length * 0.5f - 0.035f}, {0.05f, load.size.y - 0.4f, 0.03f}, chrome);
+        part("MarkerBand", {0.0f, top + 0.12f, -v.length * 0.5f - 0.03f}, {v.width - 0.3f, 0.12f, 0.02f},
+             material(e, "MarkerRed", {0.85f, 0.12f, 0.08f}, {0.12f, 0.01f, 0.0f}));
     }
+    if (tipper) {
+        // The tailgate: a hinge beam across its top and two ribs down it.
+        part("TailgateHinge", {0.0f, top + load.size.y - 0.05f, -v.length * 0.5f - 0.05f}, {v.width + 0.05f, 0.12f, 0.1f}, trim);
+        for (const float x : {-0.3f, 0.3f})
+            part("TailgateRib", {x * v.width, load.position.y, -v.length * 0.5f - 0.03f}, {0.1f, load.size.y - 0.1f, 0.06f}, trim);
+    }
+    // Under the load: the underrun bar the lamps sit on, and mudflaps behind the rear wheels.
+    for (const float side : {-1.0f, 1.0f})
+        part("Mudflap", {side * (spec.track * 0.5f), spec.groundClearance + 0.2f, axles.empty() ? -v.length * 0.5f : axles.front() - gap - 0.05f},
+             {spec.wheelWidth + 0.1f, 0.6f, 0.03f}, grille);
 }
 
 SceneObject& dressVehicle(Scene& s, const VehicleEntry& v, bool forParking) {
@@ -292,7 +351,10 @@ SceneObject& dressVehicle(Scene& s, const VehicleEntry& v, bool forParking) {
     Material& amber = material(e, "LampAmber", {1.0f, 0.6f, 0.1f}, {1.0f, 0.55f, 0.05f});
     Material& red = material(e, "LampRed", {1.0f, 0.1f, 0.08f}, {0.95f, 0.05f, 0.02f});
     Material& white = material(e, "LampWhite", {1.0f, 1.0f, 0.95f}, {0.95f, 0.95f, 0.85f});
-    Material& housing = material(e, "LampHousing", {0.2f, 0.2f, 0.22f});
+    // Unlit lenses keep their colour, so that the clusters read from behind when nothing is on.
+    Material& redOff = material(e, "LampRedOff", {0.5f, 0.06f, 0.05f}, {0.08f, 0.0f, 0.0f});
+    Material& amberOff = material(e, "LampAmberOff", {0.6f, 0.38f, 0.08f});
+    Material& clearOff = material(e, "LampClearOff", {0.7f, 0.72f, 0.75f});
     const float front = v.length * 0.5f + 0.02f;
     const float back = -v.length * 0.5f - 0.02f;
     const float side = v.width * 0.5f - 0.25f;
@@ -300,16 +362,16 @@ SceneObject& dressVehicle(Scene& s, const VehicleEntry& v, bool forParking) {
     const Vec3 small{0.3f, 0.18f, 0.06f};
 
     auto& lights = root.addComponent<LightController>();
-    lights.leftInd = {&lamp(s, root, "IndicatorFrontL", {-side, low + 0.25f, front}, small, amber, housing, LightType::Point, {1.0f, 0.6f, 0.1f}, 3.0f),
-                      &lamp(s, root, "IndicatorRearL", {-side, low + 0.25f, back}, small, amber, housing, LightType::Point, {1.0f, 0.6f, 0.1f}, 0.0f)};
-    lights.rightInd = {&lamp(s, root, "IndicatorFrontR", {side, low + 0.25f, front}, small, amber, housing, LightType::Point, {1.0f, 0.6f, 0.1f}, 3.0f),
-                       &lamp(s, root, "IndicatorRearR", {side, low + 0.25f, back}, small, amber, housing, LightType::Point, {1.0f, 0.6f, 0.1f}, 0.0f)};
-    lights.frontLights = {&lamp(s, root, "HeadLightL", {-side + 0.1f, low, front}, {0.4f, 0.25f, 0.06f}, white, housing, LightType::Spot, {1.0f, 0.97f, 0.9f}, 35.0f),
-                          &lamp(s, root, "HeadLightR", {side - 0.1f, low, front}, {0.4f, 0.25f, 0.06f}, white, housing, LightType::Spot, {1.0f, 0.97f, 0.9f}, 35.0f)};
-    lights.BrakeLights = {&lamp(s, root, "BrakeLightL", {-side, low, back}, small, red, housing, LightType::Point, {1.0f, 0.1f, 0.05f}, 4.0f),
-                          &lamp(s, root, "BrakeLightR", {side, low, back}, small, red, housing, LightType::Point, {1.0f, 0.1f, 0.05f}, 0.0f)};
-    lights.ReverseLights = {&lamp(s, root, "ReverseLightL", {-side + 0.35f, low - 0.2f, back}, small, white, housing, LightType::Point, {1.0f, 1.0f, 1.0f}, 5.0f),
-                            &lamp(s, root, "ReverseLightR", {side - 0.35f, low - 0.2f, back}, small, white, housing, LightType::Point, {1.0f, 1.0f, 1.0f}, 0.0f)};
+    lights.leftInd = {&lamp(s, root, "IndicatorFrontL", {-side, low + 0.25f, front}, small, amber, amberOff, LightType::Point, {1.0f, 0.6f, 0.1f}, 3.0f),
+                      &lamp(s, root, "IndicatorRearL", {-side, low + 0.25f, back}, small, amber, amberOff, LightType::Point, {1.0f, 0.6f, 0.1f}, 0.0f)};
+    lights.rightInd = {&lamp(s, root, "IndicatorFrontR", {side, low + 0.25f, front}, small, amber, amberOff, LightType::Point, {1.0f, 0.6f, 0.1f}, 3.0f),
+                       &lamp(s, root, "IndicatorRearR", {side, low + 0.25f, back}, small, amber, amberOff, LightType::Point, {1.0f, 0.6f, 0.1f}, 0.0f)};
+    lights.frontLights = {&lamp(s, root, "HeadLightL", {-side + 0.1f, low, front}, {0.4f, 0.25f, 0.06f}, white, clearOff, LightType::Spot, {1.0f, 0.97f, 0.9f}, 35.0f),
+                          &lamp(s, root, "HeadLightR", {side - 0.1f, low, front}, {0.4f, 0.25f, 0.06f}, white, clearOff, LightType::Spot, {1.0f, 0.97f, 0.9f}, 35.0f)};
+    lights.BrakeLights = {&lamp(s, root, "BrakeLightL", {-side, low, back}, {0.32f, 0.3f, 0.06f}, red, redOff, LightType::Point, {1.0f, 0.1f, 0.05f}, 4.0f),
+                          &lamp(s, root, "BrakeLightR", {side, low, back}, {0.32f, 0.3f, 0.06f}, red, redOff, LightType::Point, {1.0f, 0.1f, 0.05f}, 0.0f)};
+    lights.ReverseLights = {&lamp(s, root, "ReverseLightL", {-side, low - 0.25f, back}, small, white, clearOff, LightType::Point, {1.0f, 1.0f, 1.0f}, 5.0f),
+                            &lamp(s, root, "ReverseLightR", {side, low - 0.25f, back}, small, white, clearOff, LightType::Point, {1.0f, 1.0f, 1.0f}, 0.0f)};
     for (auto& l : lights.frontLights) l->transform().setLocalRotation(eulerToQuat({8.0f, 0.0f, 0.0f}));
     Assets& a = e.assets();
     lights.hornClip = gameClip(a, GameClips::kHorn);

@@ -5,6 +5,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/light.h"
 #include "scenes/scene_kit.h"
+#include "scenes/street_dressing.h"
 #include "scenes/time_of_day.h"
 
 #include <algorithm>
@@ -229,7 +230,7 @@ SceneObject& buildTerrain(Scene& scene, const GameContent& content) {
         apron.size = {hi.x - lo.x, 0.04f, hi.y - lo.y};
         apron.position = {0.0f, 0.02f, 0.0f};
         apron.castShadows = false;
-        shapeObject(scene, "Apron", &lot, apron, material(e, "LotConcrete", {0.5f, 0.5f, 0.52f}));
+        shapeObject(scene, "Apron", &lot, apron, material(e, "LotConcrete", {0.4f, 0.4f, 0.42f}));
         const Vec2 half((hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f);
         for (int k = 0; k < 4; ++k) {
             ShapeSpec line;
@@ -287,6 +288,7 @@ SceneObject& buildTerrain(Scene& scene, const GameContent& content) {
                 shapeObject(scene, "Floodlight", &lot, lamp, flood);
             }
         }
+        buildLotSurroundings(scene, root, content);
     }
     return root;
 }
@@ -409,7 +411,9 @@ SceneObject& buildTownDressing(Scene& scene, const GameContent& content) {
     // Trees in the countryside, away from roads, water, the lot and the town.
     SceneObject& trees = scene.createObject("Trees", &root);
     Material& bark = material(e, "Bark", {0.4f, 0.28f, 0.18f});
-    Material& leaves = material(e, "Leaves", {0.2f, 0.45f, 0.2f});
+    // Three greens, and one tree in three a conifer, so that a wood is not a row of equal balls.
+    Material* leaves[] = {&material(e, "Leaves", {0.2f, 0.45f, 0.2f}), &material(e, "LeavesLight", {0.36f, 0.55f, 0.22f}),
+                          &material(e, "LeavesDark", {0.13f, 0.33f, 0.18f})};
     int planted = 0;
     for (int attempt = 0; attempt < 2500 && planted < 420; ++attempt) {
         const Vec3 p(rng.range(w.boundsMin.x + 20.0f, w.boundsMax.x - 20.0f), 0.0f,
@@ -418,7 +422,8 @@ SceneObject& buildTownDressing(Scene& scene, const GameContent& content) {
                             p.z < w.townMax.y + 15.0f;
         if (inTown || inLot(p, 15.0f) || inWater(p, 8.0f) || distanceToRoads(w, p) < 14.0f || !clearOfLevels(p, 4.0f))
             continue;
-        const float h = rng.range(5.0f, 9.0f);
+        const bool conifer = planted % 3 == 1;
+        const float h = conifer ? rng.range(8.0f, 13.0f) : rng.range(5.0f, 9.0f);
         SceneObject& tree = marker(scene, "Tree" + std::to_string(planted++), &trees, p);
         ShapeSpec trunk;
         trunk.size = {0.6f, h * 0.5f, 0.6f};
@@ -426,10 +431,10 @@ SceneObject& buildTownDressing(Scene& scene, const GameContent& content) {
         trunk.solid = Solid::Static;
         shapeObject(scene, "Trunk", &tree, trunk, bark);
         ShapeSpec crown;
-        crown.shape = MeshShape::Sphere;
-        crown.size = Vec3(h * 0.6f);
-        crown.position = {0.0f, h * 0.7f, 0.0f};
-        shapeObject(scene, "Crown", &tree, crown, leaves);
+        crown.shape = conifer ? MeshShape::Cone : MeshShape::Sphere;
+        crown.size = conifer ? Vec3(h * 0.38f, h * 0.8f, h * 0.38f) : Vec3(h * 0.6f, h * rng.range(0.5f, 0.65f), h * 0.6f);
+        crown.position = {0.0f, conifer ? h * 0.55f : h * 0.7f, 0.0f};
+        shapeObject(scene, "Crown", &tree, crown, *leaves[conifer ? 2 : static_cast<size_t>(planted % 2)]);
     }
 
     // Street lamps along the town's streets.
@@ -467,6 +472,7 @@ SceneObject& buildTownDressing(Scene& scene, const GameContent& content) {
             dusk.lamps.emplace_back(&light);
         }
     }
+    buildStreetDressing(scene, root, content);
     return root;
 }
 

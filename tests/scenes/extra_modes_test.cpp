@@ -2,6 +2,7 @@
 // chase's distance limit and siren, the showcase's courses, and pause, restart and menu in each.
 #include "fixtures/game_fixture.h"
 #include "menu/toggle_color.h"
+#include "platform/paths/path_follower.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_system.h"
@@ -9,6 +10,7 @@
 #include "scenes/parking_showcase_scene.h"
 #include "scenes/police_chase_scene.h"
 #include "scenes/zigzag_scene.h"
+
 #include "utilities/lightbar_demo.h"
 
 namespace hh::test {
@@ -130,6 +132,27 @@ TEST_F(ExtraModesTest, TheChaseIsLostOnceTheCarGetsTooFarAhead) {
     place(mode, mode.fleeingCar->position());
     runSeconds(70.0);
     EXPECT_EQ(mode.state(), ExtraModeState::Failed) << "a lost chase stays lost";
+}
+
+TEST_F(ExtraModesTest, TheFleeingCarWaitsOutItsHeadStartThenDrivesOnTurningWheelsAndBrakesForAVehicleInItsWay) {
+    PoliceChaseMode& mode = open<PoliceChaseMode>(7);
+    Transform& car = *mode.fleeingCar;
+    const Transform& wheel = car.sceneObject().findChild("Wheel_Front_L")->transform();
+    const Vec3 start = car.position();
+    const Quat still = wheel.localRotation();
+    runSeconds(mode.headStart - 0.5);
+    EXPECT_LT(glm::length(car.position() - start), 0.01f) << "it waits out the head start";
+    EXPECT_NEAR(glm::dot(wheel.localRotation(), still), 1.0f, 1e-6f) << "wheels still while it stands";
+    runSeconds(2.0);
+    EXPECT_GT(glm::length(car.position() - start), 5.0f);
+    EXPECT_LT(std::abs(glm::dot(wheel.localRotation(), still)), 0.999f) << "its wheels turn as it drives";
+    // The player's vehicle pulled in ahead of it, its tail a few metres in front: it slows down
+    // instead of driving on at its speed.
+    const float cruising = mode.fleeingFollower->speed();
+    mode.player->transform().setRotation(car.rotation());
+    place(mode, car.position() + car.forward() * 12.0f);
+    runFrames(30);
+    EXPECT_LT(mode.fleeingFollower->speed(), cruising - 1.0f);
 }
 
 TEST_F(ExtraModesTest, TheShowcaseShowsEachParkingCourseAndEndsOnTheMenu) {
