@@ -5,6 +5,8 @@
 #include "autoplay/fuel_bot.h"
 #include "autoplay/crane_bot.h"
 #include "autoplay/forklift_bot.h"
+#include "autoplay/trailer_bot.h"
+#include "autoplay/transporter_bot.h"
 #include "platform/core/engine.h"
 #include "progress/prefs_manager.h"
 
@@ -29,6 +31,8 @@ void addMissionBot(SceneObject& botObject, const LevelEntry& level, const std::s
     if (level.mission == "FoodTruck") return addFoodTruckBot(botObject, level);
     if (level.mission == "Forklift") botObject.addComponent<ForkliftBot>().setup = machineSetupOf(level);
     if (level.mission == "Crane") botObject.addComponent<CraneBot>().setup = machineSetupOf(level);
+    if (level.mission == "Trailer") botObject.addComponent<TrailerBot>();
+    if (level.mission == "CarTransporter" || level.mission == "CarTransporterTwo") botObject.addComponent<TransporterBot>();
 }
 
 } // namespace hh

@@ -36,4 +36,10 @@ void LevelButton::LevelClicked() {
     }
 }
 
+std::string missionIconSprite(const std::string& mission) {
+    if (mission == "Trailer") return "trailer";
+    if (mission == "CarTransporter" || mission == "CarTransporterTwo") return "car_transporter";
+    return {};
+}
+
 } // namespace hh

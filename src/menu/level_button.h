@@ -6,6 +6,8 @@
 #include "platform/core/object.h"
 #include "progress/game_types.h"
 
+#include <string>
+
 namespace hh {
 
 class Button;
@@ -32,5 +34,9 @@ public:
     void LevelClicked();
     bool unlocked() const;
 };
+
+/// The interface picture that marks a level of this mission kind on its button; empty for "none" and
+/// for kinds without one.
+std::string missionIconSprite(const std::string& mission);
 
 } // namespace hh

@@ -179,6 +179,11 @@ void MainMenuScript::levelScreenOption(int option) {
     switch (option) {
     case 0: {
         PrefsManager::SetSelectedLevel(selectedLevel);
+        // The garage offers only the vehicles that can play the level.
+        if (VehicleDatabase* db = database.get()) {
+            const bool listed = selectedLevel >= 0 && selectedLevel < static_cast<int>(vehiclesOfLevel.size());
+            db->offerOnly(listed ? vehiclesOfLevel[static_cast<size_t>(selectedLevel)] : std::vector<int>{});
+        }
         switchScreen(levelScreenCanvas, vehicleSelectionCanvas, MainMenuState::VehicleSelectionScreen);
         const int veh = vehicleInView();
         updateVehicleName(veh);
@@ -199,6 +204,7 @@ void MainMenuScript::carSelectionOptions(int option) {
         break;
     case 1: {
         const int veh = vehicleInView();
+        if (db && !db->offered(veh)) return; // not one of the level's vehicles
         if (!PrefsManager::GetUnlockedVehicle(veh)) {
             showMessage(selectVehicleMessage);
             return;
@@ -269,6 +275,7 @@ void MainMenuScript::SelectPortraitModeLevel(int levelToSelect) {
 }
 
 void MainMenuScript::OpenGaragePanelForPortrait() {
+    if (VehicleDatabase* db = database.get()) db->offerOnly({}); // every vehicle plays the portrait game
     show(playScreenCanvas, false);
     show(settingsScreenCanvas, false);
     show(levelScreenCanvas, false);

@@ -9,6 +9,7 @@
 #include "platform/core/object.h"
 
 #include <string>
+#include <vector>
 
 namespace hh {
 
@@ -38,6 +39,9 @@ public:
     Ref<SceneObject> soundOn, soundOff, musicOn, musicOff;
     /// The level stored as the selected one when the vehicle screen opens.
     int selectedLevel = 0;
+    /// The garage vehicles each level can be played with, by level number; a level past the end of
+    /// the list (free roam) or with an empty list takes every vehicle.
+    std::vector<std::vector<int>> vehiclesOfLevel;
     Ref<Text> vehicleNameText, vehiclePricePlaceHolder, cashPlaceHolder;
     Ref<SceneObject> buyButton, playGarageButton;
     /// The vehicle screen's message box; its text is the first label below it.

@@ -27,14 +27,23 @@ public:
     /// The vehicle in view.
     int counter = 0;
 
-    /// Step through the list, wrapping at both ends, and aim the camera at the new vehicle.
+    /// Step through the vehicles on offer, wrapping at both ends, and aim the camera at the new vehicle.
     void NextVehicle();
     void PreviousVehicle();
     void GoToVehicle(int number);
 
+    /// Offers only these vehicles (a level that only some vehicles can play); empty offers every one.
+    /// The vehicle in view moves to the first one on offer when it is not.
+    void offerOnly(const std::vector<int>& indices);
+    bool offered(int index) const;
+
     int count() const { return static_cast<int>(allVehicles.size()); }
     /// The vehicle at this index, or null outside the list.
     const VehicleProps* at(int index) const;
+
+private:
+    void step(int direction);
+    std::vector<int> m_offered; // empty: all
 };
 
 } // namespace hh

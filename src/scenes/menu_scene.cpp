@@ -276,7 +276,7 @@ struct ModeLayout {
 
 /// One level's button: its number in its mode, its name, a tick once cleared and a lock until open.
 LevelButton& levelButton(Scene& s, SceneObject& group, MainMenuScript& menu, int index, int numberInMode, const std::string& name,
-                         ModeType mode, Vec2 at, Vec2 size) {
+                         ModeType mode, Vec2 at, Vec2 size, const std::string& mission) {
     Button& b = uiButton(s, group, "Level_" + std::to_string(index), "", {ui::kCenter, ui::kCenter, at, size}, nullptr);
     SceneObject& o = b.sceneObject();
     uiLabel(s, o, "Number", std::to_string(numberInMode), 72, {ui::kTop, ui::kTop, {0, -12}, {size.x, 90}}, ui::kDarkText);
@@ -284,6 +284,11 @@ LevelButton& levelButton(Scene& s, SceneObject& group, MainMenuScript& menu, int
     Image& tick = uiPanel(s, o, "Tick", {ui::kTopRight, ui::kTopRight, {-8, -8}, {60, 60}}, {0.2f, 0.8f, 0.3f, 1.0f}, "tick");
     tick.raycastTarget = false;
     tick.sceneObject().setActive(false);
+    // A small picture of the level's mission in the corner.
+    if (const std::string icon = missionIconSprite(mission); !icon.empty()) {
+        Image& m = uiPanel(s, o, "MissionIcon", {ui::kTopLeft, ui::kTopLeft, {8, -8}, {72, 72}}, ui::kDarkText, icon);
+        m.raycastTarget = false;
+    }
     b.defaultFocus = true; // the first open level of the mode takes the focus
     auto& lb = o.addComponent<LevelButton>();
     lb.buildIndexOfLevel = index;
@@ -419,19 +424,20 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
         pages.nextArrow = &next.sceneObject();
         pages.pageLabel = &uiLabel(s, group, "Page", "", 40, {ui::kTopRight, ui::kTopRight, {-190, -45}, {150, 50}});
         int k = 0; // the button's place in its group
-        const auto add = [&](int index, const std::string& name) {
+        const auto add = [&](int index, const std::string& name, const std::string& mission) {
             const int onPage = k % pages.perPage;
             const Vec2 at{(static_cast<float>(onPage % kColumns) - 2.0f) * 285.0f, 150.0f - static_cast<float>(onPage / kColumns) * 230.0f};
-            LevelButton& lb = levelButton(s, group, menu, index, k + 1, name, l.type, at, buttonSize);
+            LevelButton& lb = levelButton(s, group, menu, index, k + 1, name, l.type, at, buttonSize, mission);
             modes.levelButtons[static_cast<size_t>(index)] = &lb;
             pages.buttons.emplace_back(lb);
             pager.pages.emplace_back(lb.theButton.get());
             ++k;
         };
         for (int i = 0; i < levelCount; ++i) {
-            if (content.levels[static_cast<size_t>(i)].mode == l.type) add(i, content.levels[static_cast<size_t>(i)].name);
+            const LevelEntry& e = content.levels[static_cast<size_t>(i)];
+            if (e.mode == l.type) add(i, e.name, e.mission);
         }
-        if (l.type == ModeType::FreeRoam) add(levelCount, content.freeRoam.name);
+        if (l.type == ModeType::FreeRoam) add(levelCount, content.freeRoam.name, "none");
     }
     panel.setActive(false);
 }
@@ -549,6 +555,12 @@ void buildMenuScene(Scene& s, const GameContent& content) {
 
     auto& db = s.createObject("Garage").addComponent<VehicleDatabase>();
     menu.database = &db;
+    for (const LevelEntry& l : content.levels) {
+        std::vector<int> able;
+        for (size_t v = 0; v < content.vehicles.size(); ++v)
+            if (l.playableWith(content.vehicles[v].id)) able.push_back(static_cast<int>(v));
+        menu.vehiclesOfLevel.push_back(able.size() == content.vehicles.size() ? std::vector<int>{} : able);
+    }
     buildShowroom(s, content, db);
 
     buildPlayScreen(s, menu);

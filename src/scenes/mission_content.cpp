@@ -2,6 +2,7 @@
 
 #include "scenes/fuel_food_missions.h"
 #include "scenes/machine_mission_content.h"
+#include "scenes/trailer_missions.h"
 
 namespace hh {
 
@@ -21,6 +22,8 @@ void checkMissionSetup(const LevelEntry& level, const JsonField& setup) {
     if (level.mission == "CargoPlane") checkCargoPlaneSetup(level, setup);
     if (level.mission == "Forklift") checkForkliftSetup(level, setup);
     if (level.mission == "Crane") checkCraneSetup(level, setup);
+    if (level.mission == "Trailer") checkTrailerSetup(level, setup);
+    if (level.mission == "CarTransporter" || level.mission == "CarTransporterTwo") checkTransporterSetup(level, setup);
 }
 
 } // namespace hh

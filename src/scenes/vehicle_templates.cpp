@@ -9,6 +9,7 @@
 #include "platform/vehicle/vehicle_controller.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/scene_kit.h"
+#include "scenes/trailer_models.h"
 #include "vehicle/chase_camera_settings.h"
 #include "vehicle/engine_sound.h"
 #include "vehicle/light_controller.h"
@@ -388,6 +389,15 @@ SceneObject& dressVehicle(Scene& s, const VehicleEntry& v, bool forParking) {
     running.maxRpm = spec.drivetrain.maxRpm;
     marker(s, "ArrowAnchor", &root, {0.0f, v.height + 2.2f, 0.0f});
     addBodywork(s, root, v, spec);
+    if (v.kind == "truck") {
+        // A towing jaw low at the rear for the missions' drawbar trailers.
+        root.getComponent<VehicleController>()->hitchPoint = truckTowHitch(v.length);
+        ShapeSpec jaw;
+        jaw.size = {0.3f, 0.25f, 0.4f};
+        jaw.position = truckTowHitch(v.length) + Vec3(0.0f, 0.0f, 0.15f);
+        jaw.castShadows = false;
+        shapeObject(s, "TowJaw", &root, jaw, material(e, "Grille", {0.1f, 0.1f, 0.11f}));
+    }
     VehicleCameraConfig& cam = root.addComponent<ChaseCameraSettings>().config;
     cam.distance = 0.55f * v.length + 8.0f;
     cam.height = v.height + 2.8f;

@@ -17,6 +17,7 @@
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_registry.h"
+#include "platform/vehicle/vehicle_trailer.h"
 #include "autoplay/road_graph.h"
 #include "platform/paths/path_follower.h"
 #include "platform/paths/spline_path.h"
@@ -267,6 +268,8 @@ TEST_F(ResetHeadingTest, EveryCheckpointPutsTheVehicleBackFacingTheWayTheRouteGo
             Transform& gate = *chain.CPArray[i];
             // Carried through the gate the wrong way round, then dropped in the lake, which puts it back.
             v.rigidBody()->setKinematic(true);
+            // A coupled trailer is carried along with it, as a whole rig.
+            if (VehicleTrailer* t = v.attachedTrailer()) t->rigidBody()->setKinematic(true);
             v.transform().setPositionAndRotation(gate.position(), eulerToQuat({0.0f, yawOf(-through[i]), 0.0f}));
             runFrames(3);
             ASSERT_EQ(chain.passed(), static_cast<int>(i) + 1) << "level " << li << ", checkpoint " << i;

@@ -7,13 +7,22 @@
 namespace hh::test {
 namespace {
 
-TEST(ActionMap, EveryActionHasItsDefaultKeyAndNoKeyWorksTwoActions) {
+TEST(ActionMap, EveryActionHasItsDefaultKeyAndNoKeyWorksTwoActionsLiveTogether) {
     ActionMap map;
-    std::map<std::string, std::string> seen;
     for (const ActionBinding& b : map.bindings()) {
         EXPECT_FALSE(b.key.empty()) << b.action;
-        for (const std::string& k : map.inputsOf(b.action)) {
-            EXPECT_TRUE(seen.emplace(k, b.action).second) << k << " is bound to " << seen[k] << " and " << b.action;
+        for (const ActionBinding& other : map.bindings()) {
+            if (&other == &b || !liveTogether(b, other)) continue;
+            for (const std::string& k : map.inputsOf(b.action)) {
+                const auto theirs = map.inputsOf(other.action);
+                EXPECT_EQ(std::count(theirs.begin(), theirs.end(), k), 0) << k << " is bound to " << b.action << " and " << other.action;
+            }
+        }
+        // Keys stay apart even between missions: a player learns one key for one thing.
+        for (const ActionBinding& other : map.bindings()) {
+            if (&other != &b) {
+                EXPECT_NE(b.key, other.key) << b.action << " and " << other.action;
+            }
         }
     }
     for (const char* action : {"steer_left", "steer_right", "gas", "brake", "handbrake", "shift_up", "shift_down", "horn",
@@ -27,8 +36,11 @@ TEST(ActionMap, ARebindingTakesTheKeyFromWhicheverActionHadIt) {
         const char* input;
         const char* takenFrom;
     };
-    const Case cases[] = {{"gas", "G", nullptr}, {"gas", "H", "horn"}, {"brake", "Up", "gas"}, {"horn", "PadA", "handbrake"},
-                          {"gas", "W", nullptr}};
+    // A mission's pad button is taken from the same mission's other action, not from another mission's.
+    const Case cases[] = {{"gas", "G", nullptr},           {"gas", "H", "horn"},
+                          {"brake", "Up", "gas"},          {"horn", "PadA", "handbrake"},
+                          {"gas", "W", nullptr},           {"ramp_raise", "PadPaddle1", "ramp_lower"},
+                          {"horn", "PadPaddle4", "jib_right"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.action) + " <- " + c.input);
         ActionMap map;

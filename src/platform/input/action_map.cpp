@@ -39,31 +39,35 @@ bool validInputName(const std::string& name) {
 
 std::vector<ActionBinding> ActionMap::defaults() {
     return {
-        {"steer_left", "Steer left", "A", "Left", "PadDpleft"},
-        {"steer_right", "Steer right", "D", "Right", "PadDpright"},
-        {"gas", "Gas", "W", "Up", ""},
-        {"brake", "Brake", "S", "Down", ""},
-        {"handbrake", "Handbrake", "Space", "", "PadA"},
-        {"shift_up", "Shift up", "E", "", "PadRightstick"},
-        {"shift_down", "Shift down", "Q", "", "PadLeftstick"},
-        {"reverse", "Reverse gear", "V", "", "PadDpdown"},
-        {"horn", "Horn", "H", "", "PadB"},
-        {"lights", "Lights", "L", "", "PadX"},
-        {"indicator_left", "Left indicator", "Z", "", "PadLeftshoulder"},
-        {"indicator_right", "Right indicator", "C", "", "PadRightshoulder"},
-        {"hazard", "Hazard lights", "X", "", "PadDpup"},
-        {"engine", "Engine", "I", "", "PadY"},
-        {"pause", "Pause", "P", "Escape", "PadStart"},
-        {"camera", "Camera view", "F2", "", "PadBack"},
-        {"refuel", "Refuel (hold)", "F", "", "PadPaddle1"},
-        {"deliver", "Deliver food", "B", "", "PadPaddle2"},
+        {"steer_left", "Steer left", "A", "Left", "PadDpleft", ""},
+        {"steer_right", "Steer right", "D", "Right", "PadDpright", ""},
+        {"gas", "Gas", "W", "Up", "", ""},
+        {"brake", "Brake", "S", "Down", "", ""},
+        {"handbrake", "Handbrake", "Space", "", "PadA", ""},
+        {"shift_up", "Shift up", "E", "", "PadRightstick", ""},
+        {"shift_down", "Shift down", "Q", "", "PadLeftstick", ""},
+        {"reverse", "Reverse gear", "V", "", "PadDpdown", ""},
+        {"horn", "Horn", "H", "", "PadB", ""},
+        {"lights", "Lights", "L", "", "PadX", ""},
+        {"indicator_left", "Left indicator", "Z", "", "PadLeftshoulder", ""},
+        {"indicator_right", "Right indicator", "C", "", "PadRightshoulder", ""},
+        {"hazard", "Hazard lights", "X", "", "PadDpup", ""},
+        {"engine", "Engine", "I", "", "PadY", ""},
+        {"pause", "Pause", "P", "Escape", "PadStart", ""},
+        {"camera", "Camera view", "F2", "", "PadBack", ""},
+        // Mission controls: live only in their kind of mission, so missions share the pad's spare buttons.
+        {"refuel", "Refuel (hold)", "F", "", "PadPaddle1", "fuel"},
+        {"deliver", "Deliver food", "B", "", "PadPaddle1", "food"},
         // The machines of forklift and crane levels: the forks or the crane's hook, the jib, the trolley.
-        {"lift_up", "Forks / hook up", "PageUp", "", "PadPaddle3"},
-        {"lift_down", "Forks / hook down", "PageDown", "", "PadPaddle4"},
-        {"jib_left", "Crane turn left", "J", "", "PadMisc1"},
-        {"jib_right", "Crane turn right", "K", "", "PadTouchpad"},
-        {"trolley_out", "Trolley out (to the jib's end)", "End", "", ""},
-        {"trolley_in", "Trolley in (home to the tower)", "Home", "", ""},
+        {"lift_up", "Forks / hook up", "PageUp", "", "PadPaddle1", "machine"},
+        {"lift_down", "Forks / hook down", "PageDown", "", "PadPaddle2", "machine"},
+        {"jib_left", "Crane turn left", "J", "", "PadPaddle3", "machine"},
+        {"jib_right", "Crane turn right", "K", "", "PadPaddle4", "machine"},
+        {"trolley_out", "Trolley out (to the jib's end)", "End", "", "PadMisc1", "machine"},
+        {"trolley_in", "Trolley in (home to the tower)", "Home", "", "PadTouchpad", "machine"},
+        {"ramp_lower", "Lower ramp", "T", "", "PadPaddle1", "transporter"},
+        {"ramp_raise", "Raise ramp", "Y", "", "PadPaddle2", "transporter"},
+        {"rear_doors", "Rear doors", "O", "", "PadPaddle3", "transporter"},
     };
 }
 
@@ -117,6 +121,7 @@ std::optional<BindingConflict> ActionMap::rebind(const std::string& action, cons
         for (std::string* slot : {&b.key, &b.altKey, &b.pad}) {
             if (*slot != input) continue;
             if (&b == target) continue; // already its own
+            if (!liveTogether(b, *target)) continue; // never live at once: both may keep it
             slot->clear();
             conflict = BindingConflict{b.action, input};
         }

@@ -26,7 +26,15 @@ struct ActionBinding {
     std::string altKey;
     /// A gamepad button ("PadA", "PadLeftshoulder"); empty when unbound.
     std::string pad;
+    /// The kind of mission whose controls these are ("fuel", "machine"); empty for the controls that are
+    /// live on every level. Actions of two different missions are never live at once and may share inputs.
+    std::string group;
 };
+
+/// Whether the two actions can be live at the same time (so one input must not work both).
+inline bool liveTogether(const ActionBinding& a, const ActionBinding& b) {
+    return a.group.empty() || b.group.empty() || a.group == b.group;
+}
 
 /// Which binding a key or button was taken from when it was given to another action.
 struct BindingConflict {

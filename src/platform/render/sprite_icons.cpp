@@ -416,6 +416,32 @@ void key(Pen& p) {
     p.box({0.3f, 0.55f}, {0.7f, 0.63f}, 0.01f);
 }
 
+// A truck with a box trailer on a drawbar, side on.
+void trailer(Pen& p) {
+    p.box({0.06f, 0.24f}, {0.56f, 0.64f}, 0.03f);
+    p.line({0.56f, 0.6f}, {0.66f, 0.6f}, 0.05f);
+    p.box({0.64f, 0.38f}, {0.94f, 0.68f}, 0.05f);
+    p.box({0.8f, 0.42f}, {0.9f, 0.52f}, 0.01f, IM_COL32(0, 0, 0, 150));
+    for (const float x : {0.22f, 0.38f, 0.72f, 0.86f}) p.disc({x, 0.74f}, 0.075f);
+}
+
+// A two-deck car transporter with a car on each deck.
+void carTransporter(Pen& p) {
+    p.line({0.05f, 0.45f}, {0.7f, 0.45f}, 0.05f);
+    p.line({0.05f, 0.72f}, {0.7f, 0.72f}, 0.05f);
+    p.line({0.08f, 0.45f}, {0.08f, 0.72f}, 0.04f);
+    p.line({0.67f, 0.45f}, {0.67f, 0.72f}, 0.04f);
+    p.box({0.74f, 0.46f}, {0.95f, 0.76f}, 0.05f);
+    const auto car = [&p](float x, float deck) {
+        p.box({x, deck - 0.11f}, {x + 0.26f, deck - 0.03f}, 0.03f);
+        p.box({x + 0.05f, deck - 0.17f}, {x + 0.19f, deck - 0.1f}, 0.03f);
+    };
+    car(0.11f, 0.43f);
+    car(0.39f, 0.43f);
+    car(0.24f, 0.7f);
+    for (const float x : {0.2f, 0.34f, 0.85f}) p.disc({x, 0.82f}, 0.065f);
+}
+
 struct Icon {
     std::string_view name;
     void (*draw)(Pen&);
@@ -458,6 +484,8 @@ constexpr Icon kIcons[] = {
     {"tilt", tilt, false},
     {"key", key, false},
     {"eye", eye, false},
+    {"trailer", trailer, false},
+    {"car_transporter", carTransporter, false},
 };
 
 } // namespace
