@@ -5,7 +5,6 @@
 #include "platform/core/engine.h"
 #include "platform/core/scene_object.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/collision.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/paths/waypoint_path_mover.h"
@@ -357,13 +356,6 @@ void CarAiController::onTriggerExit(Collider& other) {
     invoke("enableCalled", 2.0);
     const Vec3 local = v->transform().inverseTransformPoint(transform().position());
     invoke(local.x < 0.0f ? "giveOverTakePointsLeftSide" : "giveOverTakePointsRightSide", 0.1);
-}
-
-void CarAiController::onCollisionEnter(const Collision& collision) {
-    if (!collision.gameObject || !isPlayer(*collision.gameObject)) return;
-    const bool first = !isCollided;
-    collisionHappened();
-    if (first && UIManager::instance) UIManager::instance->decreaseHealth(UIManager::instance->crashHealthLoss, 2.0f);
 }
 
 } // namespace hh

@@ -57,7 +57,6 @@ public:
     void update() override;
     void onTriggerEnter(Collider& other) override;
     void onTriggerExit(Collider& other) override;
-    void onCollisionEnter(const Collision& collision) override;
 
 private:
     Routine speedIncCo();

@@ -1,5 +1,7 @@
 #include "program/play_session.h"
 
+#include "program/infinite_run.h"
+
 #include "autoplay/bot_driver.h"
 #include "autoplay/portrait_bot.h"
 #include "progress/game_types.h"
@@ -37,6 +39,10 @@ void startSession(Engine& engine, const ProgramOptions& options, const std::shar
             auto& bot = engine.scenes().persistentScene().createObject("PortraitBot").addComponent<PortraitBot>();
             bot.guide = content->portraitLevels[static_cast<size_t>(*options.portraitLevel)].guide;
         }
+        return;
+    }
+    if (options.infinite) {
+        startInfiniteSession(engine, options);
         return;
     }
     if (options.sceneGiven && isModeScene(options.scene) && !options.level && !options.freeRoam) {
