@@ -103,9 +103,14 @@ void HighwayBot::update() {
             if (auto* b = car.getComponent<BoxCollider>()) o.halfLength = b->size.z * 0.5f;
             const auto* mv = car.getComponent<WaypointPathMover>();
             o.speed = mv && mv->isMoving() && !mv->isStopped() ? mv->speed() : 0.0f;
-            for (int l = 0; l < 2; ++l) o.lanes[l] = inLane(c.y, l, 1.0f) ? 1.0f : 0.0f;
+            // A car turned across the road sweeps wider than its width.
+            float halfW = 1.0f;
+            if (auto* b = car.getComponent<BoxCollider>()) halfW = b->size.x * 0.5f;
+            const float lat = std::fabs(glm::dot(ct->forward(), glm::normalize(glm::cross(Vec3(0, 1, 0), shape.worldHeading(c.x)))));
+            halfW += o.halfLength * lat;
+            for (int l = 0; l < 2; ++l) o.lanes[l] = inLane(c.y, l, halfW) ? 1.0f : 0.0f;
             if (const WaypointPath* path = mv ? mv->path.get() : nullptr) {
-                for (int k = 1; k <= 6; ++k) {
+                for (int k = 1; k <= 8; ++k) {
                     const Vec2 f = shape.project(path->point(mv->currentPoint() + k));
                     for (int l = 0; l < 2; ++l)
                         if (inLane(f.y, l, 1.0f)) o.lanes[l] = 1.0f;

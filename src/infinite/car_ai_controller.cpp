@@ -293,13 +293,14 @@ void CarAiController::sideCheck(const Vec3& dir) {
     PhysicsWorld* world = PhysicsWorld::find(engine());
     if (!world || !m_mover) return;
     RayQuery q;
-    q.mask = engine().layers().mask({"TrafficAI"});
+    // The player's vehicle beside counts like a traffic car: a lane change waits for it too.
+    q.mask = engine().layers().mask({"TrafficAI", "Drivable"});
     q.ignoreBody = getComponent<RigidBody>();
     RaycastHit hit;
     const Transform& t = transform();
     if (!world->raycast(t.position() + Vec3(0.0f, 1.0f, 0.0f), dir, 20.0f, q, hit) || !hit.gameObject) return;
     SceneObject& o = hit.rigidbody ? hit.rigidbody->sceneObject() : *hit.gameObject;
-    if (!o.compareTag("AutonomousVehicle")) return;
+    if (!o.compareTag("AutonomousVehicle") && !isPlayer(o)) return;
     if (glm::length(o.transform().position() - t.position()) < 20.0f) m_mover->hold(0.0f);
     else m_mover->resume();
 }

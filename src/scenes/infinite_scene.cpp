@@ -93,22 +93,27 @@ std::vector<float> laneProfile(const std::string& tag, const std::string& name, 
     std::vector<float> lane(kPathPoints, static_cast<float>(startLane));
     const auto& table = CarAiIAutoGetNextPath::routeTable(tag, name);
     float current = static_cast<float>(startLane);
-    int from = -1;
     float to = current;
+    int check = -1, lastEnd = 0;
     for (const auto& [index, op] : table) {
         using Op = CarAiIAutoGetNextPath::RouteOp;
-        if (op == Op::SRC) to = 1.0f;
-        if (op == Op::SLC) to = 0.0f;
-        if (op == Op::STC) from = index;
-        if (op == Op::STI && from >= 0) {
-            const int end = index + 1;
+        if (op == Op::SRC || op == Op::SLC) {
+            to = op == Op::SRC ? 1.0f : 0.0f;
+            check = index;
+        }
+        if (op == Op::STI && check >= 0) {
+            // Begun a little before the side check and finished a little after the indicator stops, so
+            // that a long vehicle does not swing across both lanes.
+            const int from = std::max(lastEnd, check - 2);
+            const int end = std::min(kPathPoints - 1, index + 2);
             for (int i = from; i < kPathPoints; ++i) {
                 float t = i >= end ? 1.0f : static_cast<float>(i - from) / static_cast<float>(end - from);
                 t = t * t * (3.0f - 2.0f * t);
                 lane[static_cast<size_t>(i)] = current + (to - current) * t;
             }
             current = to;
-            from = -1;
+            check = -1;
+            lastEnd = end;
         }
     }
     return lane;
