@@ -42,6 +42,14 @@ const Table& CarAiIAutoGetNextPath::routeTable(const std::string& tag, const std
 void CarAiIAutoGetNextPath::awake() {
     m_refSplineScrpt = getComponent<WaypointPathMover>();
     m_car = getComponent<CarAiController>();
+    if (m_refSplineScrpt) {
+        // A car still standing at the end of its path after its events had no next path to take.
+        Ref<CarAiIAutoGetNextPath> self(*this);
+        m_refSplineScrpt->onPathEnd.add([self] {
+            CarAiIAutoGetNextPath* c = self.get();
+            if (c && !c->sceneObject().isDestroyedOrDying()) c->engine().destroy(c->sceneObject());
+        });
+    }
     registerMethod("deleteIfnotFindPath", [this] {
         SceneObject* p = engine().findWithTag("Player");
         if (p && glm::length(p->transform().position() - transform().position()) > 250.0f && !sceneObject().isDestroyedOrDying())

@@ -7,9 +7,13 @@
 
 namespace hh {
 
-void RedLightStatus::start() { enableRed(); }
+void RedLightStatus::start() {
+    // Red unless its junction, started first, has already given it its phase's lamp.
+    if (!m_shown) enableRed();
+}
 
 void RedLightStatus::show(int index) {
+    m_shown = true;
     for (size_t i = 0; i < Lights.size(); ++i)
         if (SceneObject* l = Lights[i].get()) l->setActive(static_cast<int>(i) == index);
     // The stop volume is on while the head stops traffic.

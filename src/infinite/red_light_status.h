@@ -35,6 +35,7 @@ public:
 private:
     void show(int index);
     Lamp m_lamp = Lamp::Red;
+    bool m_shown = false;
 };
 
 } // namespace hh
