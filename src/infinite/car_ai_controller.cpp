@@ -317,6 +317,15 @@ void CarAiController::update() {
     if (m_startChecking) forwardCheck(dt);
     if (startCheckingLeft) sideCheck(-transform().right());
     if (startCheckingRight) sideCheck(transform().right());
+    // Two cars changing lanes side by side can hold each other for ever. One held by its own checks
+    // far longer than any signal holds first gives up its side checks, then gives way altogether.
+    const bool heldByItself = m_mover && m_mover->isStopped() && m_startChecking && !isCollided;
+    m_heldFor = heldByItself ? m_heldFor + dt : 0.0f;
+    if (m_heldFor > kGiveUpSideChecks && (startCheckingLeft || startCheckingRight)) {
+        startCheckingLeft = startCheckingRight = false;
+        m_mover->resume();
+    }
+    if (m_heldFor > kGiveWay && !sceneObject().isDestroyedOrDying()) engine().destroy(sceneObject());
 }
 
 void CarAiController::onTriggerEnter(Collider& other) {

@@ -76,6 +76,8 @@ private:
     bool m_speedChangedInJunction = false, m_called = false;
     int m_mySpeedSetAtStart = 0;
     Vec3 m_myRotation{0.0f};
+    static constexpr float kGiveUpSideChecks = 40.0f, kGiveWay = 60.0f;
+    float m_heldFor = 0.0f;
     RoutineId m_speedInc = 0, m_speedDec = 0, m_hazard = 0, m_left = 0, m_right = 0, m_dimmers = 0, m_resume = 0;
 };
 

@@ -39,6 +39,7 @@
 #include "vehicle/chase_camera_settings.h"
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 namespace hh {
@@ -206,9 +207,29 @@ SceneObject& signalHead(Scene& s, const std::string& name, SceneObject& parent, 
     return head;
 }
 
+/// Builds a piece's scenery a few props a frame, after the piece itself: a new piece appears far
+/// ahead, and the frame that creates it stays short.
+class PieceDressing : public Component {
+public:
+    std::vector<std::function<void()>> props;
+    int perFrame = 6;
+    void update() override {
+        for (int i = 0; i < perFrame && m_next < props.size(); ++i) props[m_next++]();
+        if (m_next >= props.size()) {
+            props.clear();
+            setEnabled(false);
+        }
+    }
+
+private:
+    size_t m_next = 0;
+};
+
 void dressEnvironment(Scene& s, SceneObject& piece, const RoadPieceShape& shape, const Kit& k, const std::string& env, Random& rnd,
                       bool junction) {
-    SceneObject& dress = s.createObject("Dressing", &piece);
+    SceneObject& dressRoot = s.createObject("Dressing", &piece);
+    auto& lazy = dressRoot.addComponent<PieceDressing>();
+    Ref<SceneObject> dressRef(dressRoot);
     const int count = env == "City" ? 8 : 12;
     for (int side = 0; side < 2; ++side) {
         const float sign = side == 0 ? 1.0f : -1.0f;
@@ -218,45 +239,54 @@ void dressEnvironment(Scene& s, SceneObject& piece, const RoadPieceShape& shape,
             const float off = sign * (env == "City" ? rnd.range(20.0f, 26.0f) : rnd.range(16.0f, 60.0f)) + (sign < 0 ? -1.0f : 0.0f);
             const Vec3 p = shape.localPoint(at, off);
             const float yaw = yawOf(shape.localHeading(at));
-            SceneObject& o = marker(s, "Prop", &dress, p, yaw + rnd.range(-20.0f, 20.0f) * (env == "City" ? 0.0f : 1.0f));
-            if (env == "Desert") {
-                if (i % 3 == 0) {
-                    box(s, "Cactus", o, {0.5f, 3.2f, 0.5f}, {0.0f, 1.6f, 0.0f}, 0.0f, *k.cactus, Solid::None, MeshShape::Capsule);
-                    box(s, "Arm", o, {0.35f, 1.3f, 0.35f}, {0.55f, 2.0f, 0.0f}, 0.0f, *k.cactus, Solid::None, MeshShape::Capsule);
-                } else {
-                    const float r = rnd.range(2.0f, 6.0f);
-                    box(s, "Rock", o, {r * 1.4f, r, r * 1.1f}, {0.0f, r * 0.35f, 0.0f}, 0.0f, i % 2 ? *k.rock : *k.rockDark, Solid::None,
-                        MeshShape::Sphere);
-                    if (i % 4 == 1) box(s, "Mesa", o, {r * 3.0f, r * 2.2f, r * 2.6f}, {0.0f, r * 1.1f, r * 4.0f * sign}, 0.0f, *k.rock);
+            const float turn = rnd.range(-20.0f, 20.0f) * (env == "City" ? 0.0f : 1.0f);
+            const float r1 = rnd.range(2.0f, 6.0f), h1 = rnd.range(7.0f, 13.0f), h2 = rnd.range(12.0f, 45.0f), w2 = rnd.range(12.0f, 18.0f),
+                        h3 = rnd.range(6.0f, 12.0f);
+            const Vec3 lampAt = shape.localPoint(at, sign > 0 ? 8.2f : -9.6f);
+            Scene* sp = &s;
+            lazy.props.push_back([sp, dressRef, k, env, p, yaw, turn, r1, h1, h2, w2, h3, lampAt, sign, i, count] {
+                SceneObject* dp = dressRef.get();
+                if (!dp) return;
+                Scene& s = *sp;
+                SceneObject& dress = *dp;
+                SceneObject& o = marker(s, "Prop", &dress, p, yaw + turn);
+                if (env == "Desert") {
+                    if (i % 3 == 0) {
+                        box(s, "Cactus", o, {0.5f, 3.2f, 0.5f}, {0.0f, 1.6f, 0.0f}, 0.0f, *k.cactus, Solid::None, MeshShape::Capsule);
+                        box(s, "Arm", o, {0.35f, 1.3f, 0.35f}, {0.55f, 2.0f, 0.0f}, 0.0f, *k.cactus, Solid::None, MeshShape::Capsule);
+                    } else {
+                        const float r = r1;
+                        box(s, "Rock", o, {r * 1.4f, r, r * 1.1f}, {0.0f, r * 0.35f, 0.0f}, 0.0f, i % 2 ? *k.rock : *k.rockDark, Solid::None,
+                            MeshShape::Sphere);
+                        if (i % 4 == 1) box(s, "Mesa", o, {r * 3.0f, r * 2.2f, r * 2.6f}, {0.0f, r * 1.1f, r * 4.0f * sign}, 0.0f, *k.rock);
+                    }
+                } else if (env == "Forest") {
+                    const float h = h1;
+                    box(s, "Trunk", o, {0.45f, h * 0.45f, 0.45f}, {0.0f, h * 0.22f, 0.0f}, 0.0f, *k.bark);
+                    box(s, "Crown", o, {h * 0.42f, h * 0.62f, h * 0.42f}, {0.0f, h * 0.65f, 0.0f}, 0.0f, i % 2 ? *k.leaves : *k.leavesDark,
+                        Solid::None, i % 3 == 0 ? MeshShape::Cone : MeshShape::Sphere);
+                    if (i % 2 == 0) {
+                        SceneObject& o2 = marker(s, "Prop", &dress, p + Vec3(sign * 8.0f, 0.0f, 5.0f), 0.0f);
+                        box(s, "Trunk", o2, {0.4f, h * 0.35f, 0.4f}, {0.0f, h * 0.17f, 0.0f}, 0.0f, *k.bark);
+                        box(s, "Crown", o2, {h * 0.38f, h * 0.7f, h * 0.38f}, {0.0f, h * 0.55f, 0.0f}, 0.0f, *k.leavesDark, Solid::None, MeshShape::Cone);
+                    }
+                } else if (env == "City") {
+                    Material* m = i % 3 == 0 ? k.glassTower : i % 3 == 1 ? k.concrete : k.brick;
+                    box(s, "Building", o, {w2, h2, kPieceLength / static_cast<float>(count) - 4.0f}, {sign * w2 * 0.5f, h2 * 0.5f, 0.0f}, 0.0f, *m);
+                    box(s, "RoofTop", o, {w2 * 0.5f, 2.0f, 6.0f}, {sign * w2 * 0.5f, h2 + 1.0f, 0.0f}, 0.0f, *k.concrete);
+                    if (i % 2 == 0) {
+                        SceneObject& lamp = marker(s, "StreetLamp", &dress, lampAt, yaw);
+                        box(s, "Post", lamp, {0.2f, 8.0f, 0.2f}, {0.0f, 4.0f, 0.0f}, 0.0f, *k.pole);
+                        box(s, "Arm", lamp, {1.8f, 0.15f, 0.2f}, {-sign * 0.9f, 8.0f, 0.0f}, 0.0f, *k.pole);
+                    }
+                } else { // Snow
+                    const float h = h3;
+                    box(s, "Trunk", o, {0.4f, h * 0.3f, 0.4f}, {0.0f, h * 0.15f, 0.0f}, 0.0f, *k.bark);
+                    box(s, "Pine", o, {h * 0.45f, h * 0.8f, h * 0.45f}, {0.0f, h * 0.6f, 0.0f}, 0.0f, *k.pine, Solid::None, MeshShape::Cone);
+                    box(s, "Snow", o, {h * 0.3f, h * 0.35f, h * 0.3f}, {0.0f, h * 0.85f, 0.0f}, 0.0f, *k.snowCap, Solid::None, MeshShape::Cone);
+                    if (i % 3 == 1) box(s, "Drift", o, {6.0f, 1.4f, 4.0f}, {sign * 5.0f, 0.2f, 0.0f}, 0.0f, *k.snowCap, Solid::None, MeshShape::Sphere);
                 }
-            } else if (env == "Forest") {
-                const float h = rnd.range(7.0f, 13.0f);
-                box(s, "Trunk", o, {0.45f, h * 0.45f, 0.45f}, {0.0f, h * 0.22f, 0.0f}, 0.0f, *k.bark);
-                box(s, "Crown", o, {h * 0.42f, h * 0.62f, h * 0.42f}, {0.0f, h * 0.65f, 0.0f}, 0.0f, i % 2 ? *k.leaves : *k.leavesDark,
-                    Solid::None, i % 3 == 0 ? MeshShape::Cone : MeshShape::Sphere);
-                if (i % 2 == 0) {
-                    SceneObject& o2 = marker(s, "Prop", &dress, p + Vec3(sign * 8.0f, 0.0f, 5.0f), 0.0f);
-                    box(s, "Trunk", o2, {0.4f, h * 0.35f, 0.4f}, {0.0f, h * 0.17f, 0.0f}, 0.0f, *k.bark);
-                    box(s, "Crown", o2, {h * 0.38f, h * 0.7f, h * 0.38f}, {0.0f, h * 0.55f, 0.0f}, 0.0f, *k.leavesDark, Solid::None, MeshShape::Cone);
-                }
-            } else if (env == "City") {
-                const float h = rnd.range(12.0f, 45.0f);
-                const float w = rnd.range(12.0f, 18.0f);
-                Material* m = i % 3 == 0 ? k.glassTower : i % 3 == 1 ? k.concrete : k.brick;
-                box(s, "Building", o, {w, h, kPieceLength / static_cast<float>(count) - 4.0f}, {sign * w * 0.5f, h * 0.5f, 0.0f}, 0.0f, *m);
-                box(s, "RoofTop", o, {w * 0.5f, 2.0f, 6.0f}, {sign * w * 0.5f, h + 1.0f, 0.0f}, 0.0f, *k.concrete);
-                if (i % 2 == 0) {
-                    SceneObject& lamp = marker(s, "StreetLamp", &dress, shape.localPoint(at, sign > 0 ? 8.2f : -9.6f), yaw);
-                    box(s, "Post", lamp, {0.2f, 8.0f, 0.2f}, {0.0f, 4.0f, 0.0f}, 0.0f, *k.pole);
-                    box(s, "Arm", lamp, {1.8f, 0.15f, 0.2f}, {-sign * 0.9f, 8.0f, 0.0f}, 0.0f, *k.pole);
-                }
-            } else { // Snow
-                const float h = rnd.range(6.0f, 12.0f);
-                box(s, "Trunk", o, {0.4f, h * 0.3f, 0.4f}, {0.0f, h * 0.15f, 0.0f}, 0.0f, *k.bark);
-                box(s, "Pine", o, {h * 0.45f, h * 0.8f, h * 0.45f}, {0.0f, h * 0.6f, 0.0f}, 0.0f, *k.pine, Solid::None, MeshShape::Cone);
-                box(s, "Snow", o, {h * 0.3f, h * 0.35f, h * 0.3f}, {0.0f, h * 0.85f, 0.0f}, 0.0f, *k.snowCap, Solid::None, MeshShape::Cone);
-                if (i % 3 == 1) box(s, "Drift", o, {6.0f, 1.4f, 4.0f}, {sign * 5.0f, 0.2f, 0.0f}, 0.0f, *k.snowCap, Solid::None, MeshShape::Sphere);
-            }
+            });
         }
     }
     if (env == "Snow") {
@@ -264,7 +294,7 @@ void dressEnvironment(Scene& s, SceneObject& piece, const RoadPieceShape& shape,
         for (int i = 0; i < 5; ++i) {
             const float at = (static_cast<float>(i) + 0.5f) * kPieceLength / 5.0f;
             for (float side : {11.0f, -12.6f})
-                box(s, "Snowbank", dress, {2.5f, 1.0f, kPieceLength / 5.0f}, shape.localPoint(at, side) + Vec3(0, 0.1f, 0), yawOf(shape.localHeading(at)),
+                box(s, "Snowbank", dressRoot, {2.5f, 1.0f, kPieceLength / 5.0f}, shape.localPoint(at, side) + Vec3(0, 0.1f, 0), yawOf(shape.localHeading(at)),
                     *k.snowCap, Solid::None, MeshShape::Capsule);
         }
     }
@@ -284,7 +314,8 @@ SceneObject& buildPiece(Scene& s, const Look& look, Piece kind) {
     const bool junction = kind == Piece::Junction;
 
     // Road surface and ground in segments that follow the centre line.
-    const int segments = kind == Piece::Bend ? 10 : 4;
+    // Few long pieces where the road is straight: every segment is a collider to build and remove.
+    const int segments = kind == Piece::Bend ? 6 : junction ? 4 : 1;
     const float segLen = kPieceLength / static_cast<float>(segments);
     SceneObject& road = s.createObject("Road", &piece);
     for (int i = 0; i < segments; ++i) {
@@ -304,11 +335,15 @@ SceneObject& buildPiece(Scene& s, const Look& look, Piece kind) {
         for (float x : {7.4f, -9.0f})
             if (!crossing) box(s, "GuardRail", road, {0.2f, 0.7f, len}, shape.localPoint(at, x) + Vec3(0.0f, 0.45f, 0.0f), yaw, *k.barrier, Solid::Static);
     }
-    for (int d = 0; d < 20; ++d) {
-        const float at = (static_cast<float>(d) + 0.5f) * kPieceLength / 20.0f;
-        if (junction && std::fabs(at - kJunctionAt) < 12.0f) continue;
+    // Lane lines: painted dashes on one strip per segment.
+    Material& dashes = material(e, "HighwayDashes" + env, {0.95f, 0.95f, 0.9f});
+    dashes.stripeSpacing = 10.0f;
+    dashes.stripeColor = k.asphalt->color;
+    for (int i = 0; i < segments; ++i) {
+        const float at = (static_cast<float>(i) + 0.5f) * segLen;
+        if (junction && std::fabs(at - kJunctionAt) < segLen * 0.5f + 1.0f) continue;
         for (float x : {(kForwardInner + kForwardOuter) * 0.5f, (kOncomingInner + kOncomingOuter) * 0.5f})
-            box(s, "Dash", road, {0.15f, 0.02f, 4.0f}, shape.localPoint(at, x) + Vec3(0.0f, 0.005f, 0.0f), yawOf(shape.localHeading(at)), *k.marking)
+            box(s, "LaneLine", road, {0.15f, 0.02f, segLen}, shape.localPoint(at, x) + Vec3(0.0f, 0.005f, 0.0f), yawOf(shape.localHeading(at)), dashes)
                 .getComponent<MeshRenderer>()->castShadows = false;
     }
 
