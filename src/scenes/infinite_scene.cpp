@@ -314,37 +314,38 @@ SceneObject& buildPiece(Scene& s, const Look& look, Piece kind) {
     const bool junction = kind == Piece::Junction;
 
     // Road surface and ground in segments that follow the centre line.
-    // Few long pieces where the road is straight: every segment is a collider to build and remove.
-    const int segments = kind == Piece::Bend ? 6 : junction ? 4 : 1;
+    // The surface in segments of 50 m where straight (wheels roll less well over one 200 m box); the
+    // lines, barriers and verges of a straight piece in one length each, fewer objects to build.
+    const int segments = kind == Piece::Bend ? 6 : 4;
     const float segLen = kPieceLength / static_cast<float>(segments);
+    const bool oneLength = kind != Piece::Bend && !junction;
     SceneObject& road = s.createObject("Road", &piece);
+    Material& dashes = material(e, "HighwayDashes" + env, {0.95f, 0.95f, 0.9f});
+    dashes.stripeSpacing = 10.0f;
+    dashes.stripeColor = k.asphalt->color;
     for (int i = 0; i < segments; ++i) {
         const float at = (static_cast<float>(i) + 0.5f) * segLen;
         const float yaw = yawOf(shape.localHeading(at));
         const float len = segLen + (kind == Piece::Bend ? 0.6f : 0.02f);
         box(s, "Asphalt", road, {15.6f, 0.3f, len}, shape.localPoint(at, -0.8f) + Vec3(0.0f, -0.15f, 0.0f), yaw, *k.asphalt, Solid::Static);
         box(s, "Ground", road, {260.0f, 0.3f, len}, shape.localPoint(at, -0.8f) + Vec3(0.0f, -0.32f, 0.0f), yaw, *k.ground, Solid::Static);
+        if (oneLength && i > 0) continue;
+        const float lat = oneLength ? kPieceLength * 0.5f : at;
+        const float l2 = oneLength ? kPieceLength + 0.02f : len;
+        const float y2 = yawOf(shape.localHeading(lat));
         for (float side : {9.5f, -11.1f})
-            box(s, "Verge", road, {4.0f, 0.05f, len}, shape.localPoint(at, side) + Vec3(0.0f, -0.16f, 0.0f), yaw, *k.verge);
-        // Edge lines, the lane lines (dashed as short boxes) and the median barrier.
+            box(s, "Verge", road, {4.0f, 0.05f, l2}, shape.localPoint(lat, side) + Vec3(0.0f, -0.16f, 0.0f), y2, *k.verge);
+        // Edge lines, the median's kerbs, the painted lane lines and the barriers.
         for (float x : {6.6f, -0.55f, -1.85f, -8.2f})
-            box(s, "EdgeLine", road, {0.15f, 0.02f, len}, shape.localPoint(at, x) + Vec3(0.0f, 0.005f, 0.0f), yaw, *k.marking).getComponent<MeshRenderer>()->castShadows = false;
+            box(s, "EdgeLine", road, {0.15f, 0.02f, l2}, shape.localPoint(lat, x) + Vec3(0.0f, 0.005f, 0.0f), y2, *k.marking).getComponent<MeshRenderer>()->castShadows = false;
         const bool crossing = junction && std::fabs(at - kJunctionAt) < segLen * 0.5f + 1.0f;
-        if (!crossing)
-            box(s, "Median", road, {0.4f, 0.8f, len}, shape.localPoint(at, -1.2f) + Vec3(0.0f, 0.4f, 0.0f), yaw, *k.barrier, Solid::Static);
-        for (float x : {7.4f, -9.0f})
-            if (!crossing) box(s, "GuardRail", road, {0.2f, 0.7f, len}, shape.localPoint(at, x) + Vec3(0.0f, 0.45f, 0.0f), yaw, *k.barrier, Solid::Static);
-    }
-    // Lane lines: painted dashes on one strip per segment.
-    Material& dashes = material(e, "HighwayDashes" + env, {0.95f, 0.95f, 0.9f});
-    dashes.stripeSpacing = 10.0f;
-    dashes.stripeColor = k.asphalt->color;
-    for (int i = 0; i < segments; ++i) {
-        const float at = (static_cast<float>(i) + 0.5f) * segLen;
-        if (junction && std::fabs(at - kJunctionAt) < segLen * 0.5f + 1.0f) continue;
+        if (crossing) continue;
         for (float x : {(kForwardInner + kForwardOuter) * 0.5f, (kOncomingInner + kOncomingOuter) * 0.5f})
-            box(s, "LaneLine", road, {0.15f, 0.02f, segLen}, shape.localPoint(at, x) + Vec3(0.0f, 0.005f, 0.0f), yawOf(shape.localHeading(at)), dashes)
+            box(s, "LaneLine", road, {0.15f, 0.02f, l2}, shape.localPoint(lat, x) + Vec3(0.0f, 0.005f, 0.0f), y2, dashes)
                 .getComponent<MeshRenderer>()->castShadows = false;
+        box(s, "Median", road, {0.4f, 0.8f, l2}, shape.localPoint(lat, -1.2f) + Vec3(0.0f, 0.4f, 0.0f), y2, *k.barrier, Solid::Static);
+        for (float x : {7.4f, -9.0f})
+            box(s, "GuardRail", road, {0.2f, 0.7f, l2}, shape.localPoint(lat, x) + Vec3(0.0f, 0.45f, 0.0f), y2, *k.barrier, Solid::Static);
     }
 
     // Waypoint paths, grouped under "Paths"; each has its "NextPath" marker at its first waypoint.
@@ -479,9 +480,10 @@ void buildInfiniteScene(Scene& s, const GameContent& content) {
     Image& track = uiPanel(s, canvas, "HealthBar", {ui::kTopRight, ui::kTopRight, {-40, -50}, {420, 44}}, {0.0f, 0.0f, 0.0f, 0.55f}, "bar");
     Image& fill = uiPanel(s, track.sceneObject(), "Fill", {ui::kLeft, ui::kLeft, {0, 0}, {420, 44}}, {0.3f, 0.85f, 0.35f, 1.0f}, "bar");
     fill.raycastTarget = false;
+    fill.sceneObject().getComponent<RectTransform>()->stretch(); // the slider sets how far it reaches
     track.raycastTarget = false;
     auto& health = track.sceneObject().addComponent<Slider>();
-    health.interactable = false;
+    health.interactable = true; // shown at full colour; nothing can press it (no raycast target)
     health.minValue = 0.0f;
     health.maxValue = 100.0f;
     health.fillRect = fill.sceneObject().getComponent<RectTransform>();
