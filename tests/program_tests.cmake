@@ -105,3 +105,14 @@ add_test(NAME script_portrait_flow
                  -DEVENTS=Menu_S -DWORK=${CMAKE_CURRENT_BINARY_DIR}/script_portrait_flow
                  -P ${CMAKE_CURRENT_SOURCE_DIR}/script_flow_check.cmake)
 set_tests_properties(script_portrait_flow PROPERTIES LABELS autoplay TIMEOUT 120)
+
+# The infinite drive in each environment: a short bot run on the endless highway.
+foreach(entry "Desert;4" "Forest;4" "City;4" "Snow;4")
+  list(GET entry 0 location)
+  list(GET entry 1 seed)
+  set(name infinite_${location})
+  add_test(NAME ${name}
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:heavyhaul> -DLOCATION=${location} -DSEED=${seed} -DSECONDS=120
+                   -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${name} -P ${CMAKE_CURRENT_SOURCE_DIR}/infinite_check.cmake)
+  set_tests_properties(${name} PROPERTIES LABELS autoplay TIMEOUT 120)
+endforeach()

@@ -29,6 +29,8 @@ struct ProgramOptions {
     std::string logLevel = "warning";
     std::string ads = "fill";        // how the house ads' loads end: fill, no-fill or slow
     bool offline = false;            // the device has no internet reachability
+    bool infinite = false;           // the infinite drive (scene 3)
+    std::string location;            // its environment: Desert, Forest, City or Snow (empty: the stored one)
 };
 
 } // namespace hh

@@ -1,5 +1,7 @@
 #include "program/play_session.h"
 
+#include "program/infinite_run.h"
+
 #include "autoplay/bot_driver.h"
 #include "autoplay/mission_bots.h"
 #include "autoplay/portrait_bot.h"
@@ -62,6 +64,10 @@ void startSession(Engine& engine, const ProgramOptions& options, const std::shar
             auto& bot = engine.scenes().persistentScene().createObject("PortraitBot").addComponent<PortraitBot>();
             bot.guide = content->portraitLevels[static_cast<size_t>(*options.portraitLevel)].guide;
         }
+        return;
+    }
+    if (options.infinite) {
+        startInfiniteSession(engine, options);
         return;
     }
     if (options.sceneGiven && isModeScene(options.scene) && !options.level && !options.freeRoam) {

@@ -7,6 +7,7 @@
 #include "program/prefs_command.h"
 #include "program/autoplay_run.h"
 #include "program/mode_autoplay.h"
+#include "program/infinite_run.h"
 #include "program/portrait_run.h"
 #include "program/window_run.h"
 #include "program/script_run.h"
@@ -135,6 +136,14 @@ int runProgram(int argc, char** argv) {
     app.add_option("--content", o.contentDir, "Read the levels, vehicles and world from this folder")->check(CLI::ExistingDirectory);
     app.add_option("--ads", o.ads, "How ad loads end: fill (after half a second), no-fill (they fail) or slow (after 6 s)")
         ->check(CLI::IsMember({"fill", "no-fill", "slow"}));
+    app.add_flag("--infinite", o.infinite, "Drive the endless highway of the infinite drive (scene 3)");
+    app.add_option("--location", o.location, "The infinite drive's environment: Desert, Forest, City or Snow")
+        ->check(CLI::Validator(
+            [](std::string& v) {
+                return isInfiniteLocation(v) ? std::string()
+                                             : "'" + v + "' is not an environment of the infinite drive (Desert, Forest, City or Snow)";
+            },
+            "ENV"));
     app.add_flag("--offline", o.offline, "The device has no internet: no ads are shown and rewarded buttons say so");
     auto* levels = app.add_subcommand("levels", "Print the level list as JSON");
     auto* portraitLevels = app.add_subcommand("portrait-levels", "Print the portrait parking levels as JSON");
@@ -181,6 +190,13 @@ int runProgram(int argc, char** argv) {
         if (uiTree->parsed()) return printUiTree(o);
         if (portraitLevels->parsed()) return printPortraitLevels(o);
         if (o.portraitLevel && o.headless && o.script.empty()) return runPortrait(o);
+        if (!o.location.empty() && !o.infinite) return usageError("--location is the environment of --infinite");
+        if (o.infinite && (o.level || o.freeRoam || o.portraitLevel || o.sceneGiven))
+            return usageError("--infinite is scene 3: it takes no --level, --free-roam, --portrait-level or --scene");
+        if (o.infinite && o.headless && o.script.empty()) {
+            if (!o.autoplay && !o.seconds) return usageError("--headless --infinite needs --autoplay or --seconds S");
+            return runInfiniteAutoplay(o);
+        }
         const bool levelRun = o.headless && o.script.empty() && (o.autoplay || o.level || o.freeRoam);
         if (!o.trace.empty() && !levelRun)
             return usageError(

@@ -4,6 +4,7 @@
 #include "progress/game_types.h"
 #include "scenes/content.h"
 #include "scenes/gameplay_scene.h"
+#include "scenes/infinite_scene.h"
 #include "scenes/menu_scene.h"
 #include "scenes/parking_showcase_scene.h"
 #include "scenes/police_chase_scene.h"
@@ -20,6 +21,7 @@ void registerGameScenes(Engine& engine, GameContent content) {
     auto shared = std::make_shared<const GameContent>(std::move(content));
     registerPropTemplates(engine);
     registerVehicleTemplates(engine, *shared);
+    registerInfiniteTemplates(engine);
     auto& scenes = engine.scenes();
     scenes.registerScene(MTS::MAINMENU_INDEX, "MainMenu", [shared](Scene& s) { buildMenuScene(s, *shared); });
     scenes.registerScene(MTS::GAMESCENE_INDEX, "Gameplay", [shared](Scene& s) { buildGameplayScene(s, *shared); });
@@ -27,6 +29,7 @@ void registerGameScenes(Engine& engine, GameContent content) {
     scenes.registerScene(kZigZagIndex, "ZigZag", [shared](Scene& s) { buildZigZagScene(s, *shared); });
     scenes.registerScene(kPoliceChaseIndex, "PoliceChase", [shared](Scene& s) { buildPoliceChaseScene(s, *shared); });
     scenes.registerScene(kParkingShowcaseIndex, "ParkingShowcase", [shared](Scene& s) { buildParkingShowcaseScene(s, *shared); });
+    scenes.registerScene(MTS::INFINITEDRIVE_INDEX, "InfiniteDrive", [shared](Scene& s) { buildInfiniteScene(s, *shared); });
     scenes.registerScene(MTS::PORTRAIT_INDEX, "PortraitParking", [shared](Scene& s) { buildPortraitScene(s, *shared); });
     // Build indexes whose content comes later keep an empty scene, so loading them is harmless.
     const std::pair<int, const char*> others[] = {{MTS::MAINMENU_INDEX, "MainMenu"},

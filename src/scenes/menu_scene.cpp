@@ -62,6 +62,8 @@ constexpr int kFreeRoamGateLevel = 10;
 // No level ever has this number, so a mode gated on it stays locked: the infinite drive and the
 // multiplayer mode have no scene to play yet.
 constexpr int kNeverUnlocked = -1;
+// The infinite drive opens once the third career level is unlocked.
+constexpr int kInfiniteDriveGateLevel = 8;
 
 template <class C>
 std::function<void()> call(Ref<C> target, void (C::*fn)()) {
@@ -360,7 +362,7 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
         {ModeType::EasyParking, "Easy Parking", 0, 0, false},
         {ModeType::Career, "Career", career, career, false},
         {ModeType::HardParking, "Hard Parking", hardParking, hardParking, false},
-        {ModeType::InfiniteDrive, "Infinite Drive", kNeverUnlocked, kNeverUnlocked, false},
+        {ModeType::InfiniteDrive, "Infinite Drive", kInfiniteDriveGateLevel, kInfiniteDriveGateLevel, false},
         {ModeType::FreeRoam, "Free Roam", kFreeRoamGateLevel, levelCount, true},
         {ModeType::Multiplayer, "Multiplayer", kNeverUnlocked, kNeverUnlocked, false},
     };
@@ -401,7 +403,8 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
     uiButton(s, box, "PlayButton", "Choose vehicle", {ui::kBottom, ui::kBottom, {380, 40}, {520, 110}},
              call(sel, &ModeSelection::PlayButtonFunction), "", kGreen);
     // One group of level buttons per playable mode, five to a row and two rows to a page.
-    modes.levelButtons.resize(static_cast<size_t>(levelCount) + 1);
+    // After the levels: free roam, then the infinite drive's four environments.
+    modes.levelButtons.resize(static_cast<size_t>(levelCount) + 5);
     const Vec2 buttonSize{265, 200};
     constexpr int kColumns = 5;
     for (size_t mi = 0; mi < std::size(layout); ++mi) {
@@ -438,6 +441,20 @@ void buildLevelScreen(Scene& s, const GameContent& content, MainMenuScript& menu
             if (e.mode == l.type) add(i, e.name, e.mission);
         }
         if (l.type == ModeType::FreeRoam) add(levelCount, content.freeRoam.name, "none");
+        if (l.type == ModeType::InfiniteDrive) {
+            const std::pair<InfinteModeTracksType, const char*> envs[] = {{InfinteModeTracksType::Desert, "Desert"},
+                                                                         {InfinteModeTracksType::Forest, "Forest"},
+                                                                         {InfinteModeTracksType::City, "City"},
+                                                                         {InfinteModeTracksType::Snow, "Snow"}};
+            for (const auto& [track, name] : envs) {
+                const int index = levelCount + 1 + static_cast<int>(track);
+                add(index, name, "none");
+                LevelButton& lb = *modes.levelButtons[static_cast<size_t>(index)];
+                lb.ModeTracksType = track;
+                // Open with their mode: no level key of their own, which a level added later would share.
+                lb.alwaysUnlocked = true;
+            }
+        }
     }
     panel.setActive(false);
 }

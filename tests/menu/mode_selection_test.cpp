@@ -65,8 +65,9 @@ TEST_F(ModeSelectionTest, AModeOpensOnceItsGateLevelIsUnlockedAndUnlocksItsFirst
         {"career's first level", {"Level_6_Unlocked"}, {0, 1}, {6}},
         {"halfway through the career", {"Level_10_Unlocked"}, {0, 4}, {freeRoamLevel}},
         {"a mode unlocked by the notice", {"Mode_2_Unlocked"}, {0, 2}, {14}},
-        // The infinite drive and multiplayer have nothing to play yet and never open.
-        {"every level", everyLevel, {0, 1, 2, 4}, {6, 14, freeRoamLevel}},
+        {"the third career level", {"Level_8_Unlocked"}, {0, 3}, {8}},
+        // Multiplayer has nothing to play yet and never opens.
+        {"every level", everyLevel, {0, 1, 2, 3, 4}, {6, 14, freeRoamLevel}},
     };
     for (const Case& c : cases) {
         relaunch(false);
@@ -121,6 +122,27 @@ TEST_F(ModeSelectionTest, ALongModeShowsItsLevelsAPageAtATime) {
     tap("LevelScreen/CareerButton");
     EXPECT_TRUE(onPage(career.size() - 1)) << "the furthest level's page";
     EXPECT_FALSE(shown(group + "NextPage"));
+}
+
+TEST_F(ModeSelectionTest, TheInfiniteDriveOffersFourEnvironmentsAndPlayDrivesTheChosenOne) {
+    prefs->setInt("Level_8_Unlocked", 1);
+    openMenu();
+    openLevelScreen();
+    tap("LevelScreen/InfiniteDriveButton");
+    EXPECT_EQ(modes().ModeSelectionHeader->text, "Infinite Drive");
+    const int first = static_cast<int>(content.levels.size()) + 1;
+    const char* envs[] = {"Desert", "Forest", "City", "Snow"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(pressable(levelPath("InfiniteDrive", first + i))) << envs[i];
+        EXPECT_FALSE(prefs->hasKey(PrefsManager::levelUnlockedKey(first + i))) << "no level key of their own";
+    }
+    tap(levelPath("InfiniteDrive", first + 3));
+    EXPECT_EQ(prefs->getInt("InfiniteDrive"), 1);
+    EXPECT_EQ(prefs->getInt("FreeRoam", -1), 0);
+    EXPECT_EQ(prefs->getString("InfiniteDriveLocation"), "Snow");
+    tap("VehicleScreen/PlayButton");
+    runFrames(2);
+    EXPECT_EQ(engine->scenes().activeScene()->buildIndex(), 3);
 }
 
 TEST_F(ModeSelectionTest, TheLevelPanelShowsOneModesLevelsUnderItsNameAndThePortraitButtonOnlyRenamesIt) {

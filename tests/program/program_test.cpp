@@ -45,6 +45,12 @@ TEST(ProgramTest, BadFlagsExitWithStatusTwoAndOneLineNamingThem) {
         {{"--headless"}, "--seconds"},
         {{"--headless", "--seconds", "1", "--ads", "sometimes"}, "--ads"},
         {{"--data-dir", dir.path().string(), "prefs", "set", "Cash"}, "--int"},
+        // The infinite drive's environment is one of the four, and only the infinite drive has one.
+        {{"--headless", "--infinite", "--location", "Moon", "--autoplay"}, "--location"},
+        {{"--headless", "--infinite", "--location", "desert", "--autoplay"}, "Desert, Forest, City or Snow"},
+        {{"--headless", "--location", "City", "--autoplay"}, "--location"},
+        {{"--headless", "--infinite", "--level", "2", "--autoplay"}, "--infinite"},
+        {{"--headless", "--infinite"}, "--autoplay"},
     };
     for (const auto& [args, named] : cases) {
         const auto r = runProgram(args);
