@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <functional>
 
+#include <algorithm>
+
 namespace hh::test {
 namespace {
 
@@ -76,6 +78,9 @@ TEST_F(WindowedHostTest, TimedRunDrawsTheSceneAndItsInterfaceAndWritesAScreensho
     const WindowRun run = host.run();
 
     EXPECT_EQ(run.frames, 15u);
+    ASSERT_EQ(run.frameWorkSeconds.size(), 15u) << "one time per frame, for the median frame rate";
+    EXPECT_GT(run.medianFrameSeconds(), 0.0);
+    EXPECT_LE(run.medianFrameSeconds(), *std::max_element(run.frameWorkSeconds.begin(), run.frameWorkSeconds.end()));
     EXPECT_TRUE(run.screenshotWritten);
     EXPECT_EQ(parts.overlay->framesDrawn, 15);
     EXPECT_EQ(device->screenWidth(), 1280);

@@ -160,6 +160,14 @@ bool WindowedHost::open() {
     return true;
 }
 
+double WindowRun::medianFrameSeconds() const {
+    if (frameWorkSeconds.empty()) return 0.0;
+    std::vector<float> sorted = frameWorkSeconds;
+    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    return *middle;
+}
+
 WindowRun WindowedHost::run() {
     if (!open()) return m_run;
     while (frame()) {
@@ -201,6 +209,7 @@ bool WindowedHost::frame() {
     const double work = secondsSince(frameStart);
     m_display.recordFrame(static_cast<float>(work));
     m_run.workSeconds += work;
+    if (m_options.seconds) m_run.frameWorkSeconds.push_back(static_cast<float>(work));
 
     if (m_device.vSyncCount() == 0 && m_options.frameRateCap > 0 && !last) {
         const double left = 1.0 / m_options.frameRateCap - secondsSince(frameStart);

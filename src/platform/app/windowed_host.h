@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hh {
 
@@ -45,7 +46,13 @@ struct WindowRun {
     double gameSeconds = 0.0;
     /// Time the frames took to make (everything but waiting for the frame cap).
     double workSeconds = 0.0;
+    /// Each frame's work, kept in a timed run only (an untimed one may last for hours).
+    std::vector<float> frameWorkSeconds;
     bool screenshotWritten = false;
+
+    /// The middle frame's work (a loading hitch or two do not move it as they move the mean); 0 for
+    /// no frames kept.
+    double medianFrameSeconds() const;
 };
 
 class WindowedHost {
