@@ -4,6 +4,7 @@
 #include "platform/device/device.h"
 #include "platform/render/display.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/ui_layer.h"
 #include "platform/render/ui_painter.h"
 #include "platform/ui/ui_system.h"
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <system_error>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -80,6 +82,7 @@ WindowedHost::~WindowedHost() {
         ImGui::DestroyContext();
     }
     m_renderer.reset(); // its GL objects go while the context is still there
+    m_uiLayer.reset();
     if (m_context) SDL_GL_DeleteContext(m_context);
     if (m_window) SDL_DestroyWindow(m_window);
     if (m_sdlStarted) {
@@ -150,6 +153,7 @@ bool WindowedHost::open() {
     ImGui_ImplSDL2_InitForOpenGL(m_window, m_context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     m_imguiStarted = true;
+    m_uiLayer = std::make_unique<UiLayer>();
 
     updateSize();
     applyDeviceSettings();
@@ -199,7 +203,23 @@ bool WindowedHost::frame() {
     m_painter.paint(*ImGui::GetBackgroundDrawList());
     m_display.drawInterface();
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // The game's interface (painted into the background list) goes through its cache; ImGui's own
+    // windows, over it, are drawn as they are.
+    ImDrawData& frameData = *ImGui::GetDrawData();
+    ImDrawList* interfaceList = ImGui::GetBackgroundDrawList();
+    std::vector<ImDrawList*> others;
+    ImDrawData rest = frameData;
+    rest.TotalVtxCount = rest.TotalIdxCount = 0;
+    for (int i = 0; i < frameData.CmdListsCount; ++i) {
+        if (frameData.CmdLists[i] == interfaceList) continue;
+        others.push_back(frameData.CmdLists[i]);
+        rest.TotalVtxCount += frameData.CmdLists[i]->VtxBuffer.Size;
+        rest.TotalIdxCount += frameData.CmdLists[i]->IdxBuffer.Size;
+    }
+    m_uiLayer->draw(*interfaceList, frameData, m_pixelWidth, m_pixelHeight);
+    rest.CmdLists = others.data();
+    rest.CmdListsCount = static_cast<int>(others.size());
+    if (!others.empty()) ImGui_ImplOpenGL3_RenderDrawData(&rest);
 
     const bool last = m_quit || m_endAfterNextFrame || timeIsUp();
     if (last && !m_options.screenshot.empty())

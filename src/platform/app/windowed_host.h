@@ -20,6 +20,7 @@ class Engine;
 class Device;
 class Display;
 class GlRenderer;
+class UiLayer;
 class UiPainter;
 
 struct WindowOptions {
@@ -76,6 +77,7 @@ public:
     const WindowRun& runSoFar() const { return m_run; }
 
     const GlRenderer* renderer() const { return m_renderer.get(); }
+    const UiLayer* uiLayer() const { return m_uiLayer.get(); }
     int pixelWidth() const { return m_pixelWidth; }
     int pixelHeight() const { return m_pixelHeight; }
 
@@ -94,6 +96,7 @@ private:
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
     std::unique_ptr<GlRenderer> m_renderer;
+    std::unique_ptr<UiLayer> m_uiLayer; // the interface, cached between frames
     bool m_sdlStarted = false;
     bool m_sensorsStarted = false;
     bool m_imguiStarted = false;
