@@ -224,6 +224,7 @@ bool WindowedHost::frame() {
     const bool last = m_quit || m_endAfterNextFrame || timeIsUp();
     if (last && !m_options.screenshot.empty())
         m_run.screenshotWritten = m_renderer->writeScreenshot(m_options.screenshot, m_pixelWidth, m_pixelHeight);
+    m_renderer->frameDrawn();
     SDL_GL_SwapWindow(m_window);
     m_renderer->frameShown();
     const double work = secondsSince(frameStart);

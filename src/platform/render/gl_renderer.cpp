@@ -401,15 +401,17 @@ void GlRenderer::frameShown() {
     m_frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
+void GlRenderer::frameDrawn() {
+    if (!m_frameFence) return;
+    // The previous frame must be finished before this one is queued behind it.
+    const auto fence = static_cast<GLsync>(m_frameFence);
+    GLenum r = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+    while (r == GL_TIMEOUT_EXPIRED) r = glClientWaitSync(fence, 0, 1000000000ull);
+    glDeleteSync(fence);
+    m_frameFence = nullptr;
+}
+
 void GlRenderer::render(const Engine& engine, int width, int height) {
-    if (m_frameFence) {
-        // The previous frame must be finished before this one is queued behind it.
-        const auto fence = static_cast<GLsync>(m_frameFence);
-        GLenum r = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
-        while (r == GL_TIMEOUT_EXPIRED) r = glClientWaitSync(fence, 0, 1000000000ull);
-        glDeleteSync(fence);
-        m_frameFence = nullptr;
-    }
     m_stats = {};
     m_skyTime = engine.time().time();
     m_scene.gather(engine);

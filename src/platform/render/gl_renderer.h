@@ -25,9 +25,12 @@ public:
 
     void render(const Engine& engine, int width, int height) override;
     bool writeScreenshot(const std::filesystem::path& file, int width, int height) override;
-    /// Marks the end of the frame; the next frame waits for it to be finished, so that at most one
-    /// frame is ever queued (a driver that never throttles would otherwise pile frames up, each holding
-    /// its buffers, and report a frame rate it does not reach).
+    /// Waits for the previous frame to be finished before this one is shown, so that at most one frame
+    /// is ever queued (a driver that never throttles would otherwise pile frames up, each holding its
+    /// buffers, and report a frame rate it does not reach). Waiting here rather than before drawing
+    /// lets a software rasteriser finish the last frame while this one's commands are recorded.
+    void frameDrawn() override;
+    /// Marks the end of the frame, for the next one to wait on.
     void frameShown() override;
 
     /// What the last frame drew, for the benchmarks and a development readout.
