@@ -1,6 +1,7 @@
 #include "platform/render/round_rect.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -9,6 +10,11 @@ namespace hh {
 namespace {
 
 struct Mesh {
+    void clear() {
+        points.clear();
+        colors.clear();
+        indices.clear();
+    }
     std::vector<ImVec2> points;
     std::vector<ImU32> colors;
     std::vector<unsigned> indices;
@@ -52,6 +58,32 @@ void write(ImDrawList& list, const Mesh& m) {
     for (unsigned i : m.indices) list.PrimWriteIdx(static_cast<ImDrawIdx>(base + i));
 }
 
+constexpr int kMaxSteps = 12;
+
+/// Directions round a quarter circle from +X to +Y in `steps` equal steps, its ends exactly on the axes.
+const ImVec2* quarter(int steps) {
+    static const auto table = [] {
+        std::array<std::array<ImVec2, kMaxSteps + 1>, kMaxSteps + 1> t{};
+        for (int n = 1; n <= kMaxSteps; ++n) {
+            for (int i = 0; i <= n; ++i) {
+                const float angle = 1.57079633f * static_cast<float>(i) / static_cast<float>(n);
+                t[n][i] = ImVec2(std::cos(angle), std::sin(angle));
+            }
+            t[n][0] = ImVec2(1.0f, 0.0f);
+            t[n][n] = ImVec2(0.0f, 1.0f);
+        }
+        return t;
+    }();
+    return table[static_cast<std::size_t>(steps)].data();
+}
+
+/// Reused from call to call: the interface fills some hundred of these a frame.
+struct Scratch {
+    Mesh mesh;
+    std::vector<unsigned> rim, fringe;
+    std::vector<ImVec2> out; // each rim point's outward direction
+};
+
 } // namespace
 
 ImVec4 coveredInside(const ImVec2& min, const ImVec2& max, float rounding) {
@@ -66,9 +98,10 @@ void fillRoundRect(ImDrawList& list, const ImVec2& a, const ImVec2& b, ImU32 col
     const float w = b.x - a.x, h = b.y - a.y;
     const float r = std::min({rounding, 0.5f * w - 1.0f, 0.5f * h - 1.0f});
     if (r < 0.5f || (flags & ImDrawFlags_RoundCornersMask_) == ImDrawFlags_RoundCornersNone) {
-        Mesh m;
-        m.rect(a.x, a.y, b.x, b.y, color, hidden);
-        write(list, m);
+        thread_local Mesh plain;
+        plain.clear();
+        plain.rect(a.x, a.y, b.x, b.y, color, hidden);
+        write(list, plain);
         return;
     }
     const bool round[4] = {(flags & ImDrawFlags_RoundCornersTopLeft) != 0, (flags & ImDrawFlags_RoundCornersTopRight) != 0,
@@ -82,46 +115,40 @@ void fillRoundRect(ImDrawList& list, const ImVec2& a, const ImVec2& b, ImU32 col
     const ImVec2 centre[4] = {{a.x + r, a.y + r}, {b.x - r, a.y + r}, {b.x - r, b.y - r}, {a.x + r, b.y - r}};
     const ImVec2 outward[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     // A quarter circle in steps of at most about two pixels of arc.
-    const int steps = std::clamp(static_cast<int>(std::ceil(r * 0.75f)), 2, 12);
+    const int steps = std::clamp(static_cast<int>(std::ceil(r * 0.75f)), 2, kMaxSteps);
+    const ImVec2* arc = quarter(steps);
 
-    Mesh m;
-    m.points.reserve(static_cast<std::size_t>(8 * (steps + 1) + 40));
-    std::vector<unsigned> rim, fringe;
-    std::vector<int> rimCorner; // which corner each rim point belongs to
+    thread_local Scratch scratch;
+    Mesh& m = scratch.mesh;
+    std::vector<unsigned>& rim = scratch.rim;
+    std::vector<unsigned>& fringe = scratch.fringe;
+    std::vector<ImVec2>& out = scratch.out;
+    m.clear();
+    rim.clear();
+    fringe.clear();
+    out.clear();
     unsigned fanStart[4] = {};
     for (int k = 0; k < 4; ++k) {
         if (!round[k]) {
             const ImVec2 q = corner[k], d = outward[k];
             rim.push_back(m.add({q.x - d.x * half, q.y - d.y * half}, color));
-            rimCorner.push_back(k);
+            out.push_back(d);
             continue;
         }
         fanStart[k] = static_cast<unsigned>(rim.size());
-        const float start = 3.14159265f * (1.0f + 0.5f * static_cast<float>(k));
         for (int i = 0; i <= steps; ++i) {
-            float c = std::cos(start + 1.57079633f * static_cast<float>(i) / static_cast<float>(steps));
-            float s = std::sin(start + 1.57079633f * static_cast<float>(i) / static_cast<float>(steps));
-            if (i == 0 || i == steps) {
-                // The arc's ends meet the straight edges exactly, with no sliver between the pieces.
-                c = std::round(c);
-                s = std::round(s);
-            }
-            rim.push_back(m.add({centre[k].x + c * (r - half), centre[k].y + s * (r - half)}, color));
-            rimCorner.push_back(k);
+            // The quarter turned to this corner: from the left edge up round the top-left, and so on.
+            const ImVec2 t = arc[i];
+            const ImVec2 d = k == 0 ? ImVec2(-t.x, -t.y) : k == 1 ? ImVec2(t.y, -t.x) : k == 2 ? t : ImVec2(-t.y, t.x);
+            rim.push_back(m.add({centre[k].x + d.x * (r - half), centre[k].y + d.y * (r - half)}, color));
+            out.push_back(d);
         }
     }
     if (smooth) {
+        // Straight out from the rim: along the radius on an arc, along the diagonal at a square corner.
         for (std::size_t i = 0; i < rim.size(); ++i) {
-            // Straight out from the rim: along the radius on an arc, along the diagonal at a square corner.
             const ImVec2 p = m.points[rim[i]];
-            const int k = rimCorner[i];
-            ImVec2 out{outward[k].x * 2.0f * half, outward[k].y * 2.0f * half};
-            if (round[k]) {
-                const float dx = p.x - centre[k].x, dy = p.y - centre[k].y;
-                const float len = std::sqrt(dx * dx + dy * dy);
-                out = {dx / len * 2.0f * half, dy / len * 2.0f * half};
-            }
-            fringe.push_back(m.add({p.x + out.x, p.y + out.y}, clear));
+            fringe.push_back(m.add({p.x + out[i].x * 2.0f * half, p.y + out[i].y * 2.0f * half}, clear));
         }
         for (std::size_t i = 0; i < rim.size(); ++i) {
             const std::size_t j = (i + 1) % rim.size();
