@@ -154,11 +154,14 @@ void main() {
         vec2 f = fract(cell) - vec2(0.5, 0.55);
         vec2 aa = fwidth(cell);
         float pane = band(f.x, 0.3, aa.x) * band(f.y, 0.26, aa.y) * step(1.0, cell.y);
-        vec2 id = floor(cell);
-        float lit = step(1.0 - vFacade.z, fract(sin(dot(id, vec2(12.9898, 78.233))) * 43758.5453));
         vec3 glass = mix(vec3(0.1, 0.13, 0.18), uFogColor, 0.45 - 0.3 * f.y);
         base.rgb = mix(base.rgb, glass, pane);
+#if NIGHT
+        // Which windows are lit matters only after dark (by day uNight is 0 and this is left out).
+        vec2 id = floor(cell);
+        float lit = step(1.0 - vFacade.z, fract(sin(dot(id, vec2(12.9898, 78.233))) * 43758.5453));
         glow = pane * lit * uNight * vec3(1.0, 0.8, 0.45);
+#endif
     }
 #endif
     float fog = clamp((length(uEye - vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
@@ -367,12 +370,13 @@ GlRenderer::~GlRenderer() {
 }
 
 std::uint32_t GlRenderer::litProgram(int shadowMode, bool lampPass, int features) {
-    const int key = (shadowMode * 2 + (lampPass ? 1 : 0)) * kSurfaceFeatureSets + features;
+    const bool night = m_night && (features & kFacadeSurface) && !lampPass;
+    const int key = ((shadowMode * 2 + (lampPass ? 1 : 0)) * kSurfaceFeatureSets + features) * 2 + (night ? 1 : 0);
     if (auto it = m_litPrograms.find(key); it != m_litPrograms.end()) return it->second;
     const std::string defines = "#define SHADOWS " + std::to_string(shadowMode) + "\n#define LAMP " +
                                 (lampPass ? "1" : "0") + "\n#define STRIPES " +
                                 ((features & kStripedSurface) ? "1" : "0") + "\n#define FACADE " +
-                                ((features & kFacadeSurface) ? "1" : "0") + "\n";
+                                ((features & kFacadeSurface) ? "1" : "0") + "\n#define NIGHT " + (night ? "1" : "0") + "\n";
     const GLuint p = link(kLitVertex, kLitFragment, defines);
     m_litPrograms[key] = p;
     return p;
@@ -415,6 +419,7 @@ void GlRenderer::render(const Engine& engine, int width, int height) {
     m_stats = {};
     m_skyTime = engine.time().time();
     m_scene.gather(engine);
+    m_night = nightShare() > 0.0f;
     const Settings settings = settingsFor(engine);
     m_target = ensureTarget(settings.samples, width, height);
     m_stats.samples = m_target ? m_msaaSamples : 0;
@@ -615,14 +620,18 @@ void GlRenderer::drawPass(const CameraPass& pass, const Settings& settings, bool
     glDepthMask(GL_TRUE);
 }
 
+float GlRenderer::nightShare() const {
+    const float sunLight = glm::dot(m_scene.sun.color, Vec3(0.3f, 0.59f, 0.11f));
+    return std::clamp(1.0f - sunLight / 0.7f, 0.0f, 1.0f);
+}
+
 void GlRenderer::setCommon(std::uint32_t p, const CameraPass& pass, const Camera& cam, const SkyColors& sky) {
     glUseProgram(p);
     set(p, "uViewProj", pass.projection * pass.view);
     set(p, "uEye", pass.eye);
     set(p, "uFogColor", sky.horizon);
     set(p, "uFogRange", Vec2(cam.farClip * 0.35f, cam.farClip));
-    const float sunLight = glm::dot(m_scene.sun.color, Vec3(0.3f, 0.59f, 0.11f));
-    set(p, "uNight", std::clamp(1.0f - sunLight / 0.7f, 0.0f, 1.0f));
+    set(p, "uNight", nightShare());
 }
 
 void GlRenderer::drawLit(int shadowMode, const CameraPass& pass, const Camera& cam, const SkyColors& sky,

@@ -63,6 +63,8 @@ private:
     /// (`SurfaceFeature` bits); compiled on first use.
     std::uint32_t litProgram(int shadowMode, bool lampPass, int features);
     void drawPass(const CameraPass& pass, const Settings& settings, bool withShadows);
+    /// How dark it is, 0 by day to 1 at night, from the sun's light.
+    float nightShare() const;
     void setCommon(std::uint32_t program, const CameraPass& pass, const Camera& cam, const SkyColors& sky);
     void drawLit(int shadowMode, const CameraPass& pass, const Camera& cam, const SkyColors& sky,
                  const Mat4* shadowMatrix, const DrawBatches& batches);
@@ -104,6 +106,7 @@ private:
     void* m_frameFence = nullptr; // GLsync of the last frame shown
     float m_shadowTexelWorld = 0.0f; // metres per shadow-map texel this frame
     double m_skyTime = 0.0;          // game time, which the clouds drift with
+    bool m_night = false;            // some windows are lit: the sun is weak this frame
 };
 
 } // namespace hh
