@@ -589,7 +589,9 @@ void GlRenderer::drawPass(const CameraPass& pass, const Settings& settings, bool
     }
     drawLit(0, pass, cam, sky, nullptr, m_batches);
 
-    if (!vertexLit && settings.maxLamps > 0) {
+    // In full daylight a lamp's light is lost in the sun's: it still glows, but lights nothing around it
+    // (a pass per lamp over its part of the screen is a large share of a software-rendered frame).
+    if (!vertexLit && settings.maxLamps > 0 && m_night) {
         const std::vector<Lamp> lamps = nearestLamps(m_scene.lamps, pass.eye, settings.maxLamps);
         if (!lamps.empty()) drawLamps(lamps, pass, cam, sky, withShadows);
     }
