@@ -18,9 +18,9 @@ public:
     UiLayer(const UiLayer&) = delete;
     UiLayer& operator=(const UiLayer&) = delete;
 
-    /// Draws `list` over the bound framebuffer (`pixels` in size) as Dear ImGui's OpenGL back end
-    /// would, through the cache. Needs the ImGui context and its OpenGL back end started, and the
-    /// OpenGL context current.
+    /// Draws `list` over the bound framebuffer (`width` by `height` pixels) as Dear ImGui's OpenGL
+    /// back end would, through the cache; `frame` gives the display's origin, size and pixel scale.
+    /// Needs the ImGui context and its OpenGL back end started, and the OpenGL context current.
     void draw(const ImDrawList& list, const ImDrawData& frame, int width, int height);
 
     /// What the last call redrew into the cache, in framebuffer pixels from the top left (x, y,
