@@ -78,10 +78,13 @@ int runWindowed(const ProgramOptions& options) {
         if (options.seconds && run.frames > 0) {
             // A timed run reports how fast the machine drew it, as the frame-time readout would.
             const double meanMs = run.workSeconds / static_cast<double>(run.frames) * 1000.0;
+            const double medianMs = run.medianFrameSeconds() * 1000.0;
             std::cout << nlohmann::json{{"frames", run.frames},
                                         {"game_seconds", std::round(run.gameSeconds * 100.0) / 100.0},
                                         {"mean_frame_ms", std::round(meanMs * 100.0) / 100.0},
-                                        {"fps", std::round(10000.0 / meanMs) / 10.0}}
+                                        {"fps", std::round(10000.0 / meanMs) / 10.0},
+                                        {"median_frame_ms", std::round(medianMs * 100.0) / 100.0},
+                                        {"median_fps", medianMs > 0.0 ? std::round(10000.0 / medianMs) / 10.0 : 0.0}}
                              .dump()
                       << std::endl;
         }

@@ -7,6 +7,7 @@
 #include "platform/render/draw_list.h"
 
 #include <algorithm>
+#include <map>
 
 namespace hh::test {
 namespace {
@@ -307,3 +308,39 @@ TEST_F(DrawListTest, NormalsStayUprightOnFlatShapesAndTurnWithTheShape) {
 
 }  // namespace
 }  // namespace hh::test
+
+namespace hh::test {
+namespace {
+
+TEST_F(DrawListTest, EachSurfacePaintIsBatchedApartSoThatPlainSurfacesSkipTheWindowAndStripeWork) {
+    Camera* cam = nullptr;
+    loadScene(0, [&](Scene& s) {
+        cam = &addCamera(s, "Camera", {0, 2, 0}, {0, 2, 10});
+        Material& road = engine->assets().get<Material>("DrawListTest/Road");
+        road.stripeSpacing = 3.5f;
+        Material& office = engine->assets().get<Material>("DrawListTest/Office");
+        office.facade = Vec4(3.0f, 3.2f, 0.4f, 0.0f);
+        // Shuffled in depth, so that only the paint can keep the kinds apart.
+        addShape(s, "Near office", MeshShape::Box, {0, 1, 10}, {2, 2, 2}, office);
+        addShape(s, "Road", MeshShape::Box, {0, 1, 12}, {2, 0.2f, 2}, road);
+        addShape(s, "Bin", MeshShape::Box, {0, 1, 14}, {2, 2, 2}, paint());
+        addShape(s, "Far office", MeshShape::Box, {0, 1, 16}, {2, 2, 2}, office);
+    });
+    FrameScene scene;
+    scene.gather(*engine);
+    const CameraPass pass = cameraPasses({cam}, 1280, 720).front();
+    DrawBatches out;
+    collectOpaque(scene.items, Frustum::fromMatrix(pass.projection * pass.view), pass.eye, out);
+    ASSERT_EQ(out.batches.size(), 3u);
+    std::map<int, int> countByPaint;
+    for (const DrawBatch& b : out.batches) countByPaint[b.features] += b.count;
+    EXPECT_EQ(countByPaint[kPlainSurface], 1);
+    EXPECT_EQ(countByPaint[kStripedSurface], 1);
+    EXPECT_EQ(countByPaint[kFacadeSurface], 2);
+    for (const DrawBatch& b : out.batches)
+        for (int i = b.first; i < b.first + b.count; ++i)
+            EXPECT_EQ(surfaceFeatures(out.instances[static_cast<std::size_t>(i)]), b.features);
+}
+
+} // namespace
+} // namespace hh::test

@@ -7,10 +7,13 @@
 #include "platform/app/windowed_host.h"
 #include "platform/device/device.h"
 #include "platform/render/display.h"
+#include "platform/render/gl_renderer.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+
+#include <algorithm>
 
 namespace hh::test {
 namespace {
@@ -25,7 +28,7 @@ protected:
     }
 
     /// Loads a scene built by `build`, draws a few frames of it and returns the last one.
-    Image shoot(const std::function<void(Scene&)>& build, WindowRun* run = nullptr) {
+    Image shoot(const std::function<void(Scene&)>& build, WindowRun* run = nullptr, int* lampPasses = nullptr) {
         loadScene(++m_scenes, build);
         WindowOptions options;
         options.seconds = 3.0 / 60.0;
@@ -38,6 +41,7 @@ protected:
         }
         const WindowRun r = host.run();
         if (run) *run = r;
+        if (lampPasses) *lampPasses = host.renderer()->stats().lampPasses;
         return loadPng(options.screenshot);
     }
 
@@ -76,6 +80,9 @@ TEST_F(WindowedHostTest, TimedRunDrawsTheSceneAndItsInterfaceAndWritesAScreensho
     const WindowRun run = host.run();
 
     EXPECT_EQ(run.frames, 15u);
+    ASSERT_EQ(run.frameWorkSeconds.size(), 15u) << "one time per frame, for the median frame rate";
+    EXPECT_GT(run.medianFrameSeconds(), 0.0);
+    EXPECT_LE(run.medianFrameSeconds(), *std::max_element(run.frameWorkSeconds.begin(), run.frameWorkSeconds.end()));
     EXPECT_TRUE(run.screenshotWritten);
     EXPECT_EQ(parts.overlay->framesDrawn, 15);
     EXPECT_EQ(device->screenWidth(), 1280);
@@ -283,12 +290,12 @@ TEST_F(WindowedHostTest, EdgesAreSmoothedAtTheHighestQualityOnly) {
 }
 
 /// A dark evening: no sun, a deep blue sky, so that only lamps and glowing things light anything.
-Camera& buildNight(Scene& s) {
+Camera& buildNight(Scene& s, float sunIntensity = 0.0f) {
     SceneObject& sun = s.createObject("Sun");
     sun.transform().setEulerAngles({60, 0, 0});
     auto& l = sun.addComponent<Light>();
     l.type = LightType::Directional;
-    l.intensity = 0.0f;
+    l.intensity = sunIntensity;
     addShape(s, "Ground", MeshShape::Plane, {0, 0, 0}, {60, 1, 60}, testMaterial(s, "NightGround", {0.7f, 0.7f, 0.7f, 1}));
     SceneObject& cam = s.createObject("Camera");
     cam.transform().setPosition({0, 6, -12});
@@ -322,6 +329,33 @@ TEST_F(WindowedHostTest, LampsLightTheirSurroundingsAndGlowingPartsShineInTheDar
         EXPECT_LT(brightness(crate), 60.0f) << "an unlit crate stays dark";
         if (quality == 0) EXPECT_LT(brightness(underLamp), 60.0f) << "the lowest level draws no lamp light";
         else EXPECT_GT(brightness(underLamp), 120.0f) << "a pool of light under the lamp";
+    }
+}
+
+TEST_F(WindowedHostTest, InFullDaylightALampGlowsButIsNotDrawnAgainForItsLight) {
+    for (const float sun : {0.0f, 0.6f, 1.0f}) {
+        SCOPED_TRACE("sun intensity " + std::to_string(sun));
+        device->setQualityLevel(1);
+        WindowRun run;
+        int lampPasses = -1;
+        Camera* cam = nullptr;
+        const Image img = shoot(
+            [&](Scene& s) {
+                cam = &buildNight(s, sun);
+                SceneObject& lamp = s.createObject("Lamp");
+                lamp.transform().setPosition({-4, 2, 2});
+                auto& l = lamp.addComponent<Light>();
+                l.range = 5.0f;
+                l.intensity = 2.0f;
+                Material& gate = testMaterial(s, "Gate", {0.2f, 0.2f, 0.2f, 1});
+                gate.emission = Vec3(1.0f, 0.8f, 0.1f);
+                addShape(s, "Gate", MeshShape::Box, {5, 1, 2}, {1, 2, 1}, gate);
+            },
+            &run, &lampPasses);
+        const Vec3 gate = img.at(pixelOf(*cam, Vec3(5, 1, 2), img.width, img.height));
+        EXPECT_GT(gate.x, 200.0f) << "the glowing gate, by day and by night";
+        if (sun >= 1.0f) EXPECT_EQ(lampPasses, 0) << "no pass for the lamp's light at noon";
+        else EXPECT_EQ(lampPasses, 1) << "the lamp lights its surroundings once the sun is weaker";
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/device/device.h"
 #include "platform/render/display.h"
 #include "platform/render/gl_renderer.h"
+#include "platform/render/ui_layer.h"
 #include "platform/render/ui_painter.h"
 #include "platform/ui/ui_system.h"
 
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <system_error>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -80,6 +82,7 @@ WindowedHost::~WindowedHost() {
         ImGui::DestroyContext();
     }
     m_renderer.reset(); // its GL objects go while the context is still there
+    m_uiLayer.reset();
     if (m_context) SDL_GL_DeleteContext(m_context);
     if (m_window) SDL_DestroyWindow(m_window);
     if (m_sdlStarted) {
@@ -150,6 +153,7 @@ bool WindowedHost::open() {
     ImGui_ImplSDL2_InitForOpenGL(m_window, m_context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     m_imguiStarted = true;
+    m_uiLayer = std::make_unique<UiLayer>();
 
     updateSize();
     applyDeviceSettings();
@@ -158,6 +162,14 @@ bool WindowedHost::open() {
     m_startRealTime = m_engine.time().unscaledTime();
     log.infof("Window {}x{} on {}", m_pixelWidth, m_pixelHeight, reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return true;
+}
+
+double WindowRun::medianFrameSeconds() const {
+    if (frameWorkSeconds.empty()) return 0.0;
+    std::vector<float> sorted = frameWorkSeconds;
+    const auto middle = sorted.begin() + static_cast<std::ptrdiff_t>(sorted.size() / 2);
+    std::nth_element(sorted.begin(), middle, sorted.end());
+    return *middle;
 }
 
 WindowRun WindowedHost::run() {
@@ -191,16 +203,34 @@ bool WindowedHost::frame() {
     m_painter.paint(*ImGui::GetBackgroundDrawList());
     m_display.drawInterface();
     ImGui::Render();
-    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    // The game's interface (painted into the background list) goes through its cache; ImGui's own
+    // windows, over it, are drawn as they are.
+    ImDrawData& frameData = *ImGui::GetDrawData();
+    ImDrawList* interfaceList = ImGui::GetBackgroundDrawList();
+    std::vector<ImDrawList*> others;
+    ImDrawData rest = frameData;
+    rest.TotalVtxCount = rest.TotalIdxCount = 0;
+    for (int i = 0; i < frameData.CmdListsCount; ++i) {
+        if (frameData.CmdLists[i] == interfaceList) continue;
+        others.push_back(frameData.CmdLists[i]);
+        rest.TotalVtxCount += frameData.CmdLists[i]->VtxBuffer.Size;
+        rest.TotalIdxCount += frameData.CmdLists[i]->IdxBuffer.Size;
+    }
+    m_uiLayer->draw(*interfaceList, frameData, m_pixelWidth, m_pixelHeight);
+    rest.CmdLists = others.data();
+    rest.CmdListsCount = static_cast<int>(others.size());
+    if (!others.empty()) ImGui_ImplOpenGL3_RenderDrawData(&rest);
 
     const bool last = m_quit || m_endAfterNextFrame || timeIsUp();
     if (last && !m_options.screenshot.empty())
         m_run.screenshotWritten = m_renderer->writeScreenshot(m_options.screenshot, m_pixelWidth, m_pixelHeight);
+    m_renderer->frameDrawn();
     SDL_GL_SwapWindow(m_window);
     m_renderer->frameShown();
     const double work = secondsSince(frameStart);
     m_display.recordFrame(static_cast<float>(work));
     m_run.workSeconds += work;
+    if (m_options.seconds) m_run.frameWorkSeconds.push_back(static_cast<float>(work));
 
     if (m_device.vSyncCount() == 0 && m_options.frameRateCap > 0 && !last) {
         const double left = 1.0 / m_options.frameRateCap - secondsSince(frameStart);

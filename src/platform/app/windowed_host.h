@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace hh {
 
@@ -19,6 +20,7 @@ class Engine;
 class Device;
 class Display;
 class GlRenderer;
+class UiLayer;
 class UiPainter;
 
 struct WindowOptions {
@@ -45,7 +47,13 @@ struct WindowRun {
     double gameSeconds = 0.0;
     /// Time the frames took to make (everything but waiting for the frame cap).
     double workSeconds = 0.0;
+    /// Each frame's work, kept in a timed run only (an untimed one may last for hours).
+    std::vector<float> frameWorkSeconds;
     bool screenshotWritten = false;
+
+    /// The middle frame's work (a loading hitch or two do not move it as they move the mean); 0 for
+    /// no frames kept.
+    double medianFrameSeconds() const;
 };
 
 class WindowedHost {
@@ -69,6 +77,7 @@ public:
     const WindowRun& runSoFar() const { return m_run; }
 
     const GlRenderer* renderer() const { return m_renderer.get(); }
+    const UiLayer* uiLayer() const { return m_uiLayer.get(); }
     int pixelWidth() const { return m_pixelWidth; }
     int pixelHeight() const { return m_pixelHeight; }
 
@@ -87,6 +96,7 @@ private:
     SDL_Window* m_window = nullptr;
     SDL_GLContext m_context = nullptr;
     std::unique_ptr<GlRenderer> m_renderer;
+    std::unique_ptr<UiLayer> m_uiLayer; // the interface, cached between frames
     bool m_sdlStarted = false;
     bool m_sensorsStarted = false;
     bool m_imguiStarted = false;

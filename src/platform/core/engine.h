@@ -53,6 +53,7 @@ public:
     static bool hasCurrent();
 
     Time& time() { return m_time; }
+    const Time& time() const { return m_time; }
     Scheduler& scheduler() { return m_scheduler; }
     SceneManager& scenes() { return m_scenes; }
     Assets& assets() { return m_assets; }

@@ -35,6 +35,7 @@ void addItems(const MeshRenderer& r, std::vector<RenderItem>& items) {
     RenderItem item;
     item.shape = r.shape;
     item.castShadows = r.castShadows;
+    item.features = kPlainSurface;
     const Material* m = r.material();
     item.transparent = m && m->transparent;
     DrawInstance& d = item.instance;
@@ -43,6 +44,7 @@ void addItems(const MeshRenderer& r, std::vector<RenderItem>& items) {
         d.emission = Vec4(m->emission, m->stripeSpacing);
         d.stripeColor = m->stripeColor;
         d.facade = m->facade;
+        item.features = surfaceFeatures(d);
     } else {
         d.color = Vec4(0.8f, 0.8f, 0.8f, 1.0f); // unpainted: light grey, so a forgotten material shows
     }
@@ -74,15 +76,15 @@ void addItems(const MeshRenderer& r, std::vector<RenderItem>& items) {
     }
 }
 
-void appendRun(DrawBatches& out, MeshShape shape, const DrawInstance& instance) {
-    if (out.batches.empty() || out.batches.back().shape != shape)
-        out.batches.push_back({shape, static_cast<int>(out.instances.size()), 0});
+void appendRun(DrawBatches& out, MeshShape shape, int features, const DrawInstance& instance) {
+    if (out.batches.empty() || out.batches.back().shape != shape || out.batches.back().features != features)
+        out.batches.push_back({shape, static_cast<int>(out.instances.size()), 0, features});
     out.instances.push_back(instance);
     ++out.batches.back().count;
 }
 
 template <class Keep, class Less>
-void collectSorted(const std::vector<RenderItem>& items, Keep keep, Less less, DrawBatches& out) {
+void collectSorted(const std::vector<RenderItem>& items, Keep keep, Less less, DrawBatches& out, bool byFeatures = true) {
     std::vector<std::pair<float, const RenderItem*>> picked;
     for (const RenderItem& item : items) {
         if (keep(item)) picked.emplace_back(0.0f, &item);
@@ -90,10 +92,15 @@ void collectSorted(const std::vector<RenderItem>& items, Keep keep, Less less, D
     for (auto& p : picked) p.first = less.key(*p.second);
     std::sort(picked.begin(), picked.end(), [&](const auto& a, const auto& b) { return less(a, b); });
     out.clear();
-    for (const auto& p : picked) appendRun(out, p.second->shape, p.second->instance);
+    for (const auto& p : picked)
+        appendRun(out, p.second->shape, byFeatures ? p.second->features : kPlainSurface, p.second->instance);
 }
 
 } // namespace
+
+int surfaceFeatures(const DrawInstance& d) {
+    return (d.emission.w > 0.0f ? kStripedSurface : 0) | (d.facade.y > 0.0f ? kFacadeSurface : 0);
+}
 
 std::vector<CameraPass> cameraPasses(const std::vector<const Camera*>& cameras, int width, int height) {
     std::vector<CameraPass> out;
@@ -205,6 +212,7 @@ struct NearFirst {
     float key(const RenderItem& i) const { return glm::dot(i.center - eye, i.center - eye); }
     bool operator()(const std::pair<float, const RenderItem*>& a, const std::pair<float, const RenderItem*>& b) const {
         if (a.second->shape != b.second->shape) return a.second->shape < b.second->shape;
+        if (a.second->features != b.second->features) return a.second->features < b.second->features;
         return a.first < b.first;
     }
 };
@@ -239,7 +247,7 @@ void collectCasters(const std::vector<RenderItem>& items, const Frustum& volume,
     collectSorted(
         items,
         [&](const RenderItem& i) { return !i.transparent && i.castShadows && volume.intersects(i.center, i.extents); },
-        ByShape{}, out);
+        ByShape{}, out, false); // depth only: the surface's paint does not matter
 }
 
 namespace {
@@ -265,7 +273,7 @@ int dropOccluded(DrawBatches& batches, OcclusionBuffer& buffer, int maxOccluders
             const DrawInstance& d = batches.instances[static_cast<size_t>(i)];
             Vec3 c, e;
             boundsOf(d, c, e);
-            if (buffer.mayBeVisible(c, e)) appendRun(kept, b.shape, d);
+            if (buffer.mayBeVisible(c, e)) appendRun(kept, b.shape, b.features, d);
             else ++dropped;
         }
     }
@@ -281,7 +289,7 @@ void splitByVolume(DrawBatches& all, const Frustum& volume, DrawBatches& inside)
             const DrawInstance& d = all.instances[static_cast<size_t>(i)];
             Vec3 c, e;
             boundsOf(d, c, e);
-            appendRun(volume.intersects(c, e) ? inside : outside, b.shape, d);
+            appendRun(volume.intersects(c, e) ? inside : outside, b.shape, b.features, d);
         }
     }
     all = std::move(outside);
@@ -295,7 +303,7 @@ void reachedBy(const DrawBatches& from, const Lamp& lamp, DrawBatches& out) {
             Vec3 c, e;
             boundsOf(d, c, e);
             const Vec3 gap = glm::clamp(lamp.position, c - e, c + e) - lamp.position;
-            if (glm::dot(gap, gap) < lamp.range * lamp.range) appendRun(out, b.shape, d);
+            if (glm::dot(gap, gap) < lamp.range * lamp.range) appendRun(out, b.shape, b.features, d);
         }
     }
 }

@@ -51,8 +51,20 @@ struct DrawInstance {
     Vec4 facade{0.0f}; // the material's window bays on upright faces
 };
 
+/// What a lit surface paints over its colour; each set has a shader of its own, so that a surface
+/// pays only for what it shows (a software rasteriser runs every line of a shader on every pixel).
+enum SurfaceFeature : int {
+    kPlainSurface = 0,
+    kStripedSurface = 1, // lane stripes on its top
+    kFacadeSurface = 2,  // window bays on its upright faces
+    kSurfaceFeatureSets = 4,
+};
+/// The features an instance's material asks for.
+int surfaceFeatures(const DrawInstance& d);
+
 struct RenderItem {
     MeshShape shape = MeshShape::Box;
+    int features = kPlainSurface;
     bool transparent = false;
     bool castShadows = true;
     Vec3 center{0.0f};  // world bounding box
@@ -100,6 +112,7 @@ struct DrawBatch {
     MeshShape shape;
     int first; // index of the first instance
     int count;
+    int features = kPlainSurface;
 };
 
 struct DrawBatches {
@@ -111,10 +124,11 @@ struct DrawBatches {
     }
 };
 
-/// Opaque items seen by `frustum`, one batch per shape, near to far inside a batch so that hidden
+/// Opaque items seen by `frustum`, one batch per shape and feature set, near to far inside a batch so that hidden
 /// surfaces are rejected by depth before they are shaded.
 void collectOpaque(const std::vector<RenderItem>& items, const Frustum& frustum, const Vec3& eye, DrawBatches& out);
-/// Transparent items seen by `frustum`, far to near; consecutive items of one shape share a batch.
+/// Transparent items seen by `frustum`, far to near; consecutive items of one shape and feature set
+/// share a batch.
 void collectTransparent(const std::vector<RenderItem>& items, const Frustum& frustum, const Vec3& eye, DrawBatches& out);
 /// Opaque shadow casters inside the sun's shadow volume.
 void collectCasters(const std::vector<RenderItem>& items, const Frustum& volume, DrawBatches& out);

@@ -22,9 +22,9 @@ constexpr int kMaxLamps = 8;
 /// The nearest boxes that go into the occlusion buffer: enough for a street's front rows.
 constexpr int kMaxOccluders = 256;
 
-// The lit shader comes in variants by #define (SHADOWS 0, 1 or 2; LAMP 0 or 1), because a software
-// rasteriser runs both sides of every branch: code for a feature that is off must not be there at
-// all. The sun and the sky's ambient light are worked out per vertex (exact on the flat faces most
+// The lit shader comes in variants by #define (SHADOWS 0, 1 or 2; LAMP 0 or 1; STRIPES and FACADE for
+// the surface's paint), because a software rasteriser runs both sides of every branch: code for a
+// feature that is off must not be there at all. The sun and the sky's ambient light are worked out per vertex (exact on the flat faces most
 // shapes have); shadows, stripes and fog per pixel. Lamps are added afterwards, one pass per lamp,
 // cut to the part of the screen it can reach, so a lamp costs only where it shines.
 const char* const kLitVertex = R"(
@@ -42,12 +42,16 @@ layout(location = 13) in vec4 iFacade;
 uniform mat4 uViewProj;
 invariant gl_Position; // the lamp passes must land on exactly the depths of the first pass
 out vec3 vWorld;
-out vec2 vStripe;
 flat out vec4 vColor;
 flat out vec4 vEmission; // w: stripe spacing, 0 on the sides of a striped shape
+#if STRIPES
+out vec2 vStripe;
 flat out vec4 vStripeColor;
+#endif
+#if FACADE
 flat out vec4 vFacade;  // bay width, storey height, lit share; 0 off the upright faces
 out vec2 vFacadeUv;     // metres across and up the face
+#endif
 #if LAMP
 out vec3 vNormal;
 #else
@@ -66,12 +70,16 @@ void main() {
     vec4 world = iModel * vec4(aPos, 1.0);
     vec3 n = normalize(mat3(iN0.xyz, iN1.xyz, iN2.xyz) * aNormal);
     vWorld = world.xyz;
-    vStripe = aPos.xz * iSurface.xy + iSurface.zw;
     vColor = iColor;
     vEmission = vec4(iEmission.xyz, aNormal.y > 0.5 ? iEmission.w : 0.0);
+#if STRIPES
+    vStripe = aPos.xz * iSurface.xy + iSurface.zw;
     vStripeColor = iStripeColor;
+#endif
+#if FACADE
     vFacade = abs(n.y) < 0.5 ? iFacade : vec4(0.0);
     vFacadeUv = vec2(dot(world.xz, vec2(-n.z, n.x)), world.y);
+#endif
 #if LAMP
     vNormal = n;
 #else
@@ -87,12 +95,16 @@ void main() {
 
 const char* const kLitFragment = R"(
 in vec3 vWorld;
-in vec2 vStripe;
 flat in vec4 vColor;
 flat in vec4 vEmission;
+#if STRIPES
+in vec2 vStripe;
 flat in vec4 vStripeColor;
+#endif
+#if FACADE
 flat in vec4 vFacade;
 in vec2 vFacadeUv;
+#endif
 uniform vec3 uEye;
 uniform float uNight; // 0 by day, 1 at night: lit windows glow
 uniform vec3 uFogColor;
@@ -123,6 +135,8 @@ float band(float v, float halfWidth, float aa) {
 
 void main() {
     vec4 base = vColor;
+    vec3 glow = vec3(0.0);
+#if STRIPES
     float spacing = vEmission.w;
     if (spacing > 0.0) {
         // Lines along the surface every spacing metres across it, dashed 3 m on, 3 m off.
@@ -132,19 +146,24 @@ void main() {
         float paint = band(across, 0.08, aa.x) * band(along, 0.25, aa.y / 6.0);
         base = mix(base, vStripeColor, paint * vStripeColor.a);
     }
-    vec3 glow = vec3(0.0);
+#endif
+#if FACADE
     if (vFacade.y > 0.0) {
         // A grid of windows: a pane in the middle of each bay, between sill and lintel of each storey.
         vec2 cell = vFacadeUv / vFacade.xy;
         vec2 f = fract(cell) - vec2(0.5, 0.55);
         vec2 aa = fwidth(cell);
         float pane = band(f.x, 0.3, aa.x) * band(f.y, 0.26, aa.y) * step(1.0, cell.y);
-        vec2 id = floor(cell);
-        float lit = step(1.0 - vFacade.z, fract(sin(dot(id, vec2(12.9898, 78.233))) * 43758.5453));
         vec3 glass = mix(vec3(0.1, 0.13, 0.18), uFogColor, 0.45 - 0.3 * f.y);
         base.rgb = mix(base.rgb, glass, pane);
+#if NIGHT
+        // Which windows are lit matters only after dark (by day uNight is 0 and this is left out).
+        vec2 id = floor(cell);
+        float lit = step(1.0 - vFacade.z, fract(sin(dot(id, vec2(12.9898, 78.233))) * 43758.5453));
         glow = pane * lit * uNight * vec3(1.0, 0.8, 0.45);
+#endif
     }
+#endif
     float fog = clamp((length(uEye - vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     fog = fog * fog * (3.0 - 2.0 * fog);
 #if LAMP
@@ -202,11 +221,32 @@ uniform mat4 uInverseViewProj;
 uniform vec3 uEye;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform float uTime;
 out vec4 fragColor;
+float hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1.0, 0.0)), f.x), mix(hash(i + vec2(0.0, 1.0)), hash(i + vec2(1.0, 1.0)), f.x), f.y);
+}
 void main() {
     vec4 far = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(far.xyz / far.w - uEye);
     vec3 c = dir.y >= 0.0 ? mix(uHorizon, uZenith, smoothstep(0.0, 0.6, dir.y)) : uHorizon * 0.85;
+    // The sun: a bright disc in a soft glow, in the sun's own colour (warm in the evening).
+    float toSun = max(dot(dir, uToSun), 0.0);
+    vec3 sun = uSunColor / max(max(uSunColor.r, uSunColor.g), max(uSunColor.b, 0.2));
+    c += sun * (0.25 * pow(toSun, 24.0) + smoothstep(0.9994, 0.9997, toSun));
+    if (dir.y > 0.0) {
+        // Clouds on a layer high above, thinning out towards the horizon, drifting slowly.
+        vec2 p = dir.xz / (dir.y + 0.15) * 2.5 + vec2(uTime * 0.01, 0.0);
+        float n = 0.65 * noise(p) + 0.35 * noise(p * 2.7 + 3.1);
+        float cover = smoothstep(0.45, 0.72, n) * smoothstep(0.0, 0.08, dir.y);
+        vec3 cloud = mix(uHorizon, vec3(1.0), 0.55) * (0.75 + 0.25 * sun);
+        c = mix(c, cloud, cover * 0.85);
+    }
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -278,7 +318,7 @@ GlRenderer::SkyColors skyFor(const Camera& c) {
 
 GlRenderer::GlRenderer(Log& log) : m_log(log) {
     if (epoxy_gl_version() < 33) throw std::runtime_error("OpenGL 3.3 is needed");
-    litProgram(0, false); // compiles now, so that a broken driver shows at start
+    litProgram(0, false, kStripedSurface | kFacadeSurface); // compiles now, so that a broken driver shows at start
     m_depthProgram = link(kDepthVertex, kDepthFragment);
     m_skyProgram = link(kSkyVertex, kSkyFragment);
 
@@ -329,11 +369,14 @@ GlRenderer::~GlRenderer() {
     if (m_frameFence) glDeleteSync(static_cast<GLsync>(m_frameFence));
 }
 
-std::uint32_t GlRenderer::litProgram(int shadowMode, bool lampPass) {
-    const int key = shadowMode * 2 + (lampPass ? 1 : 0);
+std::uint32_t GlRenderer::litProgram(int shadowMode, bool lampPass, int features) {
+    const bool night = m_night && (features & kFacadeSurface) && !lampPass;
+    const int key = ((shadowMode * 2 + (lampPass ? 1 : 0)) * kSurfaceFeatureSets + features) * 2 + (night ? 1 : 0);
     if (auto it = m_litPrograms.find(key); it != m_litPrograms.end()) return it->second;
-    const std::string defines =
-        "#define SHADOWS " + std::to_string(shadowMode) + "\n#define LAMP " + (lampPass ? "1" : "0") + "\n";
+    const std::string defines = "#define SHADOWS " + std::to_string(shadowMode) + "\n#define LAMP " +
+                                (lampPass ? "1" : "0") + "\n#define STRIPES " +
+                                ((features & kStripedSurface) ? "1" : "0") + "\n#define FACADE " +
+                                ((features & kFacadeSurface) ? "1" : "0") + "\n#define NIGHT " + (night ? "1" : "0") + "\n";
     const GLuint p = link(kLitVertex, kLitFragment, defines);
     m_litPrograms[key] = p;
     return p;
@@ -362,17 +405,21 @@ void GlRenderer::frameShown() {
     m_frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
+void GlRenderer::frameDrawn() {
+    if (!m_frameFence) return;
+    // The previous frame must be finished before this one is queued behind it.
+    const auto fence = static_cast<GLsync>(m_frameFence);
+    GLenum r = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
+    while (r == GL_TIMEOUT_EXPIRED) r = glClientWaitSync(fence, 0, 1000000000ull);
+    glDeleteSync(fence);
+    m_frameFence = nullptr;
+}
+
 void GlRenderer::render(const Engine& engine, int width, int height) {
-    if (m_frameFence) {
-        // The previous frame must be finished before this one is queued behind it.
-        const auto fence = static_cast<GLsync>(m_frameFence);
-        GLenum r = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000ull);
-        while (r == GL_TIMEOUT_EXPIRED) r = glClientWaitSync(fence, 0, 1000000000ull);
-        glDeleteSync(fence);
-        m_frameFence = nullptr;
-    }
     m_stats = {};
+    m_skyTime = engine.time().time();
     m_scene.gather(engine);
+    m_night = nightShare() > 0.0f;
     const Settings settings = settingsFor(engine);
     m_target = ensureTarget(settings.samples, width, height);
     m_stats.samples = m_target ? m_msaaSamples : 0;
@@ -538,11 +585,13 @@ void GlRenderer::drawPass(const CameraPass& pass, const Settings& settings, bool
     if (withShadows) {
         // Only what the shadow map covers pays for looking it up; it is also the nearer part.
         splitByVolume(m_batches, m_shadowVolume, m_nearBatches);
-        drawLit(litProgram(settings.shadowMode, false), pass, cam, sky, &shadowMatrix, m_nearBatches);
+        drawLit(settings.shadowMode, pass, cam, sky, &shadowMatrix, m_nearBatches);
     }
-    drawLit(litProgram(0, false), pass, cam, sky, nullptr, m_batches);
+    drawLit(0, pass, cam, sky, nullptr, m_batches);
 
-    if (!vertexLit && settings.maxLamps > 0) {
+    // In full daylight a lamp's light is lost in the sun's: it still glows, but lights nothing around it
+    // (a pass per lamp over its part of the screen is a large share of a software-rendered frame).
+    if (!vertexLit && settings.maxLamps > 0 && m_night) {
         const std::vector<Lamp> lamps = nearestLamps(m_scene.lamps, pass.eye, settings.maxLamps);
         if (!lamps.empty()) drawLamps(lamps, pass, cam, sky, withShadows);
     }
@@ -554,6 +603,9 @@ void GlRenderer::drawPass(const CameraPass& pass, const Settings& settings, bool
     set(m_skyProgram, "uEye", pass.eye);
     set(m_skyProgram, "uHorizon", sky.horizon);
     set(m_skyProgram, "uZenith", sky.zenith);
+    set(m_skyProgram, "uToSun", -m_scene.sun.direction);
+    set(m_skyProgram, "uSunColor", m_scene.sun.color);
+    set(m_skyProgram, "uTime", static_cast<float>(std::fmod(m_skyTime, 10000.0)));
     glBindVertexArray(m_skyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++m_stats.drawCalls;
@@ -564,10 +616,15 @@ void GlRenderer::drawPass(const CameraPass& pass, const Settings& settings, bool
         glDepthFunc(GL_LESS);
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        drawLit(litProgram(0, false), pass, cam, sky, nullptr, m_batches);
+        drawLit(0, pass, cam, sky, nullptr, m_batches);
         glDisable(GL_BLEND);
     }
     glDepthMask(GL_TRUE);
+}
+
+float GlRenderer::nightShare() const {
+    const float sunLight = glm::dot(m_scene.sun.color, Vec3(0.3f, 0.59f, 0.11f));
+    return std::clamp(1.0f - sunLight / 0.7f, 0.0f, 1.0f);
 }
 
 void GlRenderer::setCommon(std::uint32_t p, const CameraPass& pass, const Camera& cam, const SkyColors& sky) {
@@ -576,33 +633,34 @@ void GlRenderer::setCommon(std::uint32_t p, const CameraPass& pass, const Camera
     set(p, "uEye", pass.eye);
     set(p, "uFogColor", sky.horizon);
     set(p, "uFogRange", Vec2(cam.farClip * 0.35f, cam.farClip));
-    const float sunLight = glm::dot(m_scene.sun.color, Vec3(0.3f, 0.59f, 0.11f));
-    set(p, "uNight", std::clamp(1.0f - sunLight / 0.7f, 0.0f, 1.0f));
+    set(p, "uNight", nightShare());
 }
 
-void GlRenderer::drawLit(std::uint32_t p, const CameraPass& pass, const Camera& cam, const SkyColors& sky,
+void GlRenderer::drawLit(int shadowMode, const CameraPass& pass, const Camera& cam, const SkyColors& sky,
                          const Mat4* shadowMatrix, const DrawBatches& batches) {
     if (batches.instances.empty()) return;
-    setCommon(p, pass, cam, sky);
-    set(p, "uToSun", -m_scene.sun.direction);
-    set(p, "uSunColor", m_scene.sun.color);
-    set(p, "uSkyAmbient", sky.zenith * 0.6f);
-    set(p, "uGroundAmbient", Vec3(0.24f, 0.22f, 0.2f));
     if (shadowMatrix) {
-        set(p, "uShadowMatrix", *shadowMatrix);
-        set(p, "uShadowTexel", 1.0f / static_cast<float>(m_shadowSize));
-        set(p, "uNormalOffset", 0.75f * m_shadowTexelWorld);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
-        set(p, "uShadowMap", 0);
     }
-    drawBatches(batches);
+    drawBatches(batches, [&](int features) {
+        const GLuint p = litProgram(shadowMode, false, features);
+        setCommon(p, pass, cam, sky);
+        set(p, "uToSun", -m_scene.sun.direction);
+        set(p, "uSunColor", m_scene.sun.color);
+        set(p, "uSkyAmbient", sky.zenith * 0.6f);
+        set(p, "uGroundAmbient", Vec3(0.24f, 0.22f, 0.2f));
+        if (shadowMatrix) {
+            set(p, "uShadowMatrix", *shadowMatrix);
+            set(p, "uShadowTexel", 1.0f / static_cast<float>(m_shadowSize));
+            set(p, "uNormalOffset", 0.75f * m_shadowTexelWorld);
+            set(p, "uShadowMap", 0);
+        }
+    });
 }
 
 void GlRenderer::drawLamps(const std::vector<Lamp>& lamps, const CameraPass& pass, const Camera& cam, const SkyColors& sky,
                            bool haveNearBatches) {
-    const GLuint p = litProgram(0, true);
-    setCommon(p, pass, cam, sky);
     glDepthFunc(GL_EQUAL);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
@@ -612,15 +670,19 @@ void GlRenderer::drawLamps(const std::vector<Lamp>& lamps, const CameraPass& pas
         const glm::ivec4 rect = lampScreenRect(lamp, viewProj, pass.pixels);
         if (rect.z <= 0 || rect.w <= 0) continue;
         glScissor(rect.x, rect.y, rect.z, rect.w);
-        set(p, "uLampPos", Vec4(lamp.position, lamp.range));
-        set(p, "uLampColor", Vec4(lamp.color, lamp.cosInner));
-        set(p, "uLampDir", Vec4(lamp.direction, lamp.cosOuter));
+        const auto useLamp = [&](int features) {
+            const GLuint p = litProgram(0, true, features);
+            setCommon(p, pass, cam, sky);
+            set(p, "uLampPos", Vec4(lamp.position, lamp.range));
+            set(p, "uLampColor", Vec4(lamp.color, lamp.cosInner));
+            set(p, "uLampDir", Vec4(lamp.direction, lamp.cosOuter));
+        };
         if (haveNearBatches) {
             reachedBy(m_nearBatches, lamp, m_lampBatches);
-            drawBatches(m_lampBatches);
+            drawBatches(m_lampBatches, useLamp);
         }
         reachedBy(m_batches, lamp, m_lampBatches);
-        drawBatches(m_lampBatches);
+        drawBatches(m_lampBatches, useLamp);
         ++m_stats.lampPasses;
     }
     const glm::ivec4 r = pass.pixels;
@@ -629,13 +691,18 @@ void GlRenderer::drawLamps(const std::vector<Lamp>& lamps, const CameraPass& pas
     glDepthFunc(GL_LESS);
 }
 
-void GlRenderer::drawBatches(const DrawBatches& batches) {
+void GlRenderer::drawBatches(const DrawBatches& batches, const std::function<void(int features)>& use) {
     if (batches.instances.empty()) return;
+    int using_ = -1;
     glBindBuffer(GL_ARRAY_BUFFER, m_instanceBuffer);
     const auto bytes = static_cast<GLsizeiptr>(batches.instances.size() * sizeof(DrawInstance));
     glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW); // a fresh buffer, no wait on the last frame
     glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, batches.instances.data());
     for (const DrawBatch& b : batches.batches) {
+        if (use && b.features != using_) {
+            use(b.features);
+            using_ = b.features;
+        }
         const auto s = static_cast<std::size_t>(b.shape);
         glBindVertexArray(m_vaos[s]);
         pointInstances(b.first);

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 
 namespace hh {
@@ -24,9 +25,12 @@ public:
 
     void render(const Engine& engine, int width, int height) override;
     bool writeScreenshot(const std::filesystem::path& file, int width, int height) override;
-    /// Marks the end of the frame; the next frame waits for it to be finished, so that at most one
-    /// frame is ever queued (a driver that never throttles would otherwise pile frames up, each holding
-    /// its buffers, and report a frame rate it does not reach).
+    /// Waits for the previous frame to be finished before this one is shown, so that at most one frame
+    /// is ever queued (a driver that never throttles would otherwise pile frames up, each holding its
+    /// buffers, and report a frame rate it does not reach). Waiting here rather than before drawing
+    /// lets a software rasteriser finish the last frame while this one's commands are recorded.
+    void frameDrawn() override;
+    /// Marks the end of the frame, for the next one to wait on.
     void frameShown() override;
 
     /// What the last frame drew, for the benchmarks and a development readout.
@@ -55,16 +59,21 @@ private:
         int samples = 0; // multisampled anti-aliasing, 0 for none
     };
     Settings settingsFor(const Engine& engine) const;
-    /// The lit program for a shadow mode, or for adding one lamp's light; compiled on first use.
-    std::uint32_t litProgram(int shadowMode, bool lampPass);
+    /// The lit program for a shadow mode, or for adding one lamp's light, and a surface's features
+    /// (`SurfaceFeature` bits); compiled on first use.
+    std::uint32_t litProgram(int shadowMode, bool lampPass, int features);
     void drawPass(const CameraPass& pass, const Settings& settings, bool withShadows);
+    /// How dark it is, 0 by day to 1 at night, from the sun's light.
+    float nightShare() const;
     void setCommon(std::uint32_t program, const CameraPass& pass, const Camera& cam, const SkyColors& sky);
-    void drawLit(std::uint32_t program, const CameraPass& pass, const Camera& cam, const SkyColors& sky,
+    void drawLit(int shadowMode, const CameraPass& pass, const Camera& cam, const SkyColors& sky,
                  const Mat4* shadowMatrix, const DrawBatches& batches);
     void drawLamps(const std::vector<Lamp>& lamps, const CameraPass& pass, const Camera& cam, const SkyColors& sky,
                    bool haveNearBatches);
     Mat4 renderShadowMap(const CameraPass& pass, const Settings& settings);
-    void drawBatches(const DrawBatches& batches);
+    /// Draws the batches; before each batch whose surface features differ from the last one's, `use`
+    /// (when given) binds the program for them.
+    void drawBatches(const DrawBatches& batches, const std::function<void(int features)>& use = {});
     void ensureShadowMap(int size);
     /// The framebuffer the 3-D view is drawn into: a multisampled one when `samples` > 0 and the
     /// driver offers it (resolved onto the window's at the end of the frame), else the window's.
@@ -96,6 +105,8 @@ private:
     int m_msaaSamples = 0, m_msaaWidth = 0, m_msaaHeight = 0, m_maxSamples = -1;
     void* m_frameFence = nullptr; // GLsync of the last frame shown
     float m_shadowTexelWorld = 0.0f; // metres per shadow-map texel this frame
+    double m_skyTime = 0.0;          // game time, which the clouds drift with
+    bool m_night = false;            // some windows are lit: the sun is weak this frame
 };
 
 } // namespace hh

@@ -15,6 +15,8 @@ public:
     virtual void render(const Engine& engine, int width, int height) = 0;
     /// Writes the frame drawn so far (before it is shown) as a PNG; false when there is none.
     virtual bool writeScreenshot(const std::filesystem::path& file, int width, int height) = 0;
+    /// Called when the frame is drawn, just before it is handed to the screen.
+    virtual void frameDrawn() {}
     /// Called once the frame is handed to the screen (after the swap).
     virtual void frameShown() {}
 };

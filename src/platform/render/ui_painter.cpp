@@ -1,6 +1,7 @@
 #include "platform/render/ui_painter.h"
 
 #include "platform/core/scene_object.h"
+#include "platform/render/round_rect.h"
 #include "platform/render/sprite_icons.h"
 #include "platform/ui/image.h"
 #include "platform/ui/selectable.h"
@@ -51,18 +52,18 @@ Vec4 greyedOut(const Vec4& c) {
 
 float roundingFor(const Box& b, float units, float ppu) { return std::min(units * ppu, 0.3f * std::min(b.width(), b.height())); }
 
-/// A soft shadow under a raised shape: two growing, faint copies of it, dropped a little (each copy
-/// is a blended fill the size of the panel, the dearest part of the interface on a software
-/// renderer). Their edges are soft already, so they go without ImGui's edge smoothing, which would
-/// double their cost.
-void shadow(ImDrawList& list, const Box& b, float rounding, float alpha, float ppu) {
+/// A soft shadow under a raised shape: two growing, faint copies of it, dropped a little. Their
+/// edges are soft already, so they go without edge smoothing. Nothing is filled in `hidden`, the part
+/// that a solid shape drawn over them covers (blended fills are the dearest part of the interface on
+/// a software renderer).
+void shadow(ImDrawList& list, const Box& b, float rounding, float alpha, float ppu, const ImVec4& hidden) {
     const ImDrawListFlags flags = list.Flags;
     list.Flags &= ~ImDrawListFlags_AntiAliasedFill;
     const Box dropped = b.moved(kShadowDrop * ppu);
     for (int i = 1; i <= 2; ++i) {
         const float grow = kShadowSpread * ppu * static_cast<float>(i) * 0.75f;
         const Box s = dropped.grown(grow);
-        list.AddRectFilled(s.min, s.max, toColor({0.0f, 0.0f, 0.0f, 0.16f * alpha}), rounding + grow);
+        fillRoundRect(list, s.min, s.max, toColor({0.0f, 0.0f, 0.0f, 0.16f * alpha}), rounding + grow, 0, hidden);
     }
     list.Flags = flags;
 }
@@ -165,6 +166,8 @@ void UiPainter::paintImage(ImDrawList& list, const UiWidgetInfo& info, const Ima
     const Box full = toBox(info.rect);
     const Box part = toBox(image.filledRect(info.rect));
     const ImU32 col = toColor(color);
+    // Hides what is drawn under it (a see-through panel shows its shadow through).
+    const bool solid = color.w >= 0.999f;
 
     // Corners on the screen's edges stay square, so a bar along an edge or a full-screen shade has no gaps.
     const auto cornerFlags = [&](const Box& b) {
@@ -180,13 +183,13 @@ void UiPainter::paintImage(ImDrawList& list, const UiWidgetInfo& info, const Ima
 
     const std::string& sprite = image.sprite;
     if (sprite.empty()) {
-        if (!part.empty()) list.AddRectFilled(part.min, part.max, col, roundingFor(part, kPlainRounding, ppu), cornerFlags(part));
+        if (!part.empty()) fillRoundRect(list, part.min, part.max, col, roundingFor(part, kPlainRounding, ppu), cornerFlags(part));
     } else if (sprite == "panel") {
         if (part.empty()) return;
         const float r = roundingFor(part, kRounding, ppu);
         const ImDrawFlags corners = cornerFlags(part);
-        shadow(list, part, r, color.w, ppu);
-        list.AddRectFilled(part.min, part.max, col, r, corners);
+        shadow(list, part, r, color.w, ppu, solid ? coveredInside(part.min, part.max, r) : ImVec4());
+        fillRoundRect(list, part.min, part.max, col, r, corners);
         // A faint light rim keeps a dark panel apart from a dark scene behind it.
         list.AddRect(part.min, part.max, toColor({1.0f, 1.0f, 1.0f, 0.1f * color.w}), r, corners, std::max(1.0f, 1.5f * ppu));
     } else if (sprite == "button") {
@@ -195,18 +198,19 @@ void UiPainter::paintImage(ImDrawList& list, const UiWidgetInfo& info, const Ima
         const float edge = std::min(kButtonEdge * ppu, part.height() * 0.15f);
         if (state.sunk) {
             const Box face{{part.min.x, part.min.y + edge}, part.max};
-            list.AddRectFilled(face.min, face.max, col, r);
+            fillRoundRect(list, face.min, face.max, col, r);
         } else {
-            shadow(list, part, r, color.w, ppu);
-            list.AddRectFilled(part.min, part.max, toColor(darker(color, 0.6f)), r);
             const Box face{part.min, {part.max.x, part.max.y - edge}};
-            list.AddRectFilled(face.min, face.max, col, r);
+            shadow(list, part, r, color.w, ppu, solid ? coveredInside(part.min, part.max, r) : ImVec4());
+            fillRoundRect(list, part.min, part.max, toColor(darker(color, 0.6f)), r, 0,
+                          solid ? coveredInside(face.min, face.max, r) : ImVec4());
+            fillRoundRect(list, face.min, face.max, col, r);
         }
         // A thin gloss along the top of the face.
         const float y = part.min.y + (state.sunk ? edge : 0.0f) + std::max(1.0f, 2.5f * ppu);
         list.AddLine({part.min.x + r, y}, {part.max.x - r, y}, toColor({1.0f, 1.0f, 1.0f, 0.22f * color.w}), std::max(1.0f, 2.0f * ppu));
     } else if (sprite == "bar") {
-        if (!part.empty()) list.AddRectFilled(part.min, part.max, col, part.height() * 0.5f);
+        if (!part.empty()) fillRoundRect(list, part.min, part.max, col, part.height() * 0.5f);
     } else if (sprite == "frame") {
         const float t = std::max(2.0f, kFrameWidth * ppu);
         list.AddRect(full.min, full.max, col, t * 0.5f, 0, t);
@@ -222,7 +226,7 @@ void UiPainter::paintImage(ImDrawList& list, const UiWidgetInfo& info, const Ima
         if (!drawSpriteIcon(list, sprite, full.min, full.max, col)) {
             if (m_unknownSprites.insert(sprite).second)
                 m_engine.log().warnf("No picture for sprite '{}': drawn as a plain rounded rectangle", sprite);
-            list.AddRectFilled(full.min, full.max, toColor({0.55f, 0.56f, 0.6f, color.w}), roundingFor(full, kRounding, ppu));
+            fillRoundRect(list, full.min, full.max, toColor({0.55f, 0.56f, 0.6f, color.w}), roundingFor(full, kRounding, ppu));
         }
         if (clip) list.PopClipRect();
     }
@@ -279,7 +283,7 @@ void UiPainter::paintToggle(ImDrawList& list, const UiWidgetInfo& info) const {
     float alpha = info.alpha;
     if (!toggle.interactable) alpha *= 0.6f;
     // Under the checkmark and the label, which are drawn after it.
-    if (toggle.isPressed()) list.AddRectFilled(b.min, b.max, toColor({1.0f, 1.0f, 1.0f, 0.18f * alpha}), r);
+    if (toggle.isPressed()) fillRoundRect(list, b.min, b.max, toColor({1.0f, 1.0f, 1.0f, 0.18f * alpha}), r);
     if (toggle.isOn()) {
         const float t = std::max(2.0f, kToggleRing * ppu);
         const Box ring = b.grown(t * 0.5f);
