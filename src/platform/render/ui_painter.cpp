@@ -100,7 +100,7 @@ void UiPainter::paint(ImDrawList& list) {
     m_screenW = ui->screenSize().x * m_toUnitsX;
     m_screenH = ui->screenSize().y * m_toUnitsY;
 
-    const std::vector<UiWidgetInfo> widgets = ui->widgets();
+    const std::vector<UiWidgetInfo> widgets = ui->activeWidgets();
     m_controls.clear();
     for (const UiWidgetInfo& w : widgets) {
         if (!w.shown || w.kind == UiWidgetKind::Image || w.kind == UiWidgetKind::Text) continue;

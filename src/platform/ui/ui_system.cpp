@@ -69,7 +69,7 @@ void UiSystem::canvasAdded(Canvas& canvas) {
 }
 
 template <class Visit>
-void UiSystem::walk(Visit&& visit) const {
+void UiSystem::walk(Visit&& visit, bool activeOnly) const {
     if (!m_canvasesComplete) {
         // Once: the canvases made before this system was added; later ones announce themselves.
         for (const Scene* scene : m_engine.scenes().allScenes()) {
@@ -90,7 +90,9 @@ void UiSystem::walk(Visit&& visit) const {
     struct Walker {
         Visit& visit;
         const Canvas* root;
+        bool activeOnly;
         void operator()(const SceneObject& o, const UiFrame& frame, const UiChain& parentChain) const {
+            if (activeOnly && !o.activeSelf()) return;
             const UiChain chain = parentChain.through(o);
             for (const auto& c : o.components()) {
                 if (auto* w = dynamic_cast<UiWidget*>(c.get())) visit(*w, frame, chain, *root);
@@ -102,26 +104,38 @@ void UiSystem::walk(Visit&& visit) const {
         }
     };
     for (const Canvas* root : roots)
-        Walker{visit, root}(root->sceneObject(), uiCanvasFrame(*root, m_screen), UiChain{});
+        Walker{visit, root, activeOnly}(root->sceneObject(), uiCanvasFrame(*root, m_screen), UiChain{});
 }
 
 std::vector<UiWidgetInfo> UiSystem::widgets() const {
     std::vector<UiWidgetInfo> out;
     walk([&](UiWidget& w, const UiFrame& frame, const UiChain& chain, const Canvas& root) {
-        UiWidgetInfo info;
-        info.widget = &w;
-        info.kind = w.kind();
-        info.rect = uiScreenRect(frame, m_screen);
-        info.pixelsPerUnit = frame.scale.y;
-        info.alpha = chain.alpha;
-        info.canvasSortOrder = root.sortOrder;
-        info.shown = w.isActiveAndEnabled() && chain.canvasesEnabled && chain.alpha > 0.0f;
-        if (const auto* s = dynamic_cast<const Selectable*>(&w)) info.pressable = s->isPressableIn(chain);
-        info.navigable = root.keyboardNavigation;
-        info.focused = m_keyboardFocus && m_focus.get() == &w;
-        out.push_back(info);
+        out.push_back(describe(w, frame, chain, root));
     });
     return out;
+}
+
+std::vector<UiWidgetInfo> UiSystem::activeWidgets() const {
+    std::vector<UiWidgetInfo> out;
+    walk([&](UiWidget& w, const UiFrame& frame, const UiChain& chain, const Canvas& root) {
+        out.push_back(describe(w, frame, chain, root));
+    }, true);
+    return out;
+}
+
+UiWidgetInfo UiSystem::describe(UiWidget& w, const UiFrame& frame, const UiChain& chain, const Canvas& root) const {
+    UiWidgetInfo info;
+    info.widget = &w;
+    info.kind = w.kind();
+    info.rect = uiScreenRect(frame, m_screen);
+    info.pixelsPerUnit = frame.scale.y;
+    info.alpha = chain.alpha;
+    info.canvasSortOrder = root.sortOrder;
+    info.shown = w.isActiveAndEnabled() && chain.canvasesEnabled && chain.alpha > 0.0f;
+    if (const auto* s = dynamic_cast<const Selectable*>(&w)) info.pressable = s->isPressableIn(chain);
+    info.navigable = root.keyboardNavigation;
+    info.focused = m_keyboardFocus && m_focus.get() == &w;
+    return info;
 }
 
 Selectable* UiSystem::hitTest(Vec2 p) const {

@@ -18,6 +18,8 @@ namespace hh {
 class Button;
 class Canvas;
 class Selectable;
+struct UiChain;
+struct UiFrame;
 
 /// One widget as the player sees it this frame.
 struct UiWidgetInfo {
@@ -61,6 +63,9 @@ public:
     /// Every widget of the loaded scenes, hidden ones included, in draw order: root canvases by
     /// sortOrder, then depth first down the hierarchy in sibling order.
     std::vector<UiWidgetInfo> widgets() const;
+    /// The widgets of active objects only, in the same order: what a frame can show. Hidden panels (a
+    /// level's mission controls, closed dialogues) are passed over without a look inside.
+    std::vector<UiWidgetInfo> activeWidgets() const;
 
     /// The control a touch at this point would press: the topmost pointer-catching graphic that is
     /// shown to the pointer, handed to the nearest control at or above it. Null when nothing pressable
@@ -94,7 +99,8 @@ public:
 
 private:
     template <class Visit>
-    void walk(Visit&& visit) const;
+    void walk(Visit&& visit, bool activeOnly = false) const;
+    UiWidgetInfo describe(UiWidget& w, const UiFrame& frame, const UiChain& chain, const Canvas& root) const;
 
     struct HeldPointer {
         Ref<Selectable> pressed;
