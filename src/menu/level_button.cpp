@@ -39,6 +39,11 @@ void LevelButton::LevelClicked() {
 std::string missionIconSprite(const std::string& mission) {
     if (mission == "Trailer") return "trailer";
     if (mission == "CarTransporter" || mission == "CarTransporterTwo") return "car_transporter";
+    if (mission == "Forklift") return "forklift";
+    if (mission == "Crane") return "crane";
+    if (mission == "FuelSharing" || mission == "Refuel") return "fuel_pump";
+    if (mission == "FoodTruck") return "food_truck";
+    if (mission == "CargoPlane") return "cargo_plane";
     return {};
 }
 

@@ -442,6 +442,52 @@ void carTransporter(Pen& p) {
     for (const float x : {0.2f, 0.34f, 0.85f}) p.disc({x, 0.82f}, 0.065f);
 }
 
+// A forklift side on: the body and seat, the mast and the forks out in front.
+void forklift(Pen& p) {
+    p.box({0.3f, 0.42f}, {0.72f, 0.7f}, 0.05f);
+    p.line({0.42f, 0.42f}, {0.52f, 0.2f}, 0.04f);
+    p.line({0.52f, 0.2f}, {0.68f, 0.2f}, 0.04f);
+    p.line({0.68f, 0.2f}, {0.68f, 0.42f}, 0.04f);
+    p.line({0.22f, 0.14f}, {0.22f, 0.78f}, 0.06f);
+    p.line({0.22f, 0.76f}, {0.04f, 0.76f}, 0.05f);
+    for (const float x : {0.38f, 0.64f}) p.disc({x, 0.76f}, 0.08f);
+}
+
+// A tower crane: mast, jib, rope and a container on the hook.
+void crane(Pen& p) {
+    p.line({0.3f, 0.92f}, {0.3f, 0.12f}, 0.07f);
+    p.line({0.08f, 0.16f}, {0.94f, 0.16f}, 0.06f);
+    p.line({0.3f, 0.06f}, {0.1f, 0.16f}, 0.03f);
+    p.line({0.3f, 0.06f}, {0.8f, 0.16f}, 0.03f);
+    p.line({0.74f, 0.16f}, {0.74f, 0.5f}, 0.025f);
+    p.box({0.58f, 0.52f}, {0.9f, 0.72f}, 0.02f);
+}
+
+// A fuel pump with its hose and nozzle.
+void fuelPump(Pen& p) {
+    p.box({0.2f, 0.14f}, {0.6f, 0.88f}, 0.05f);
+    p.box({0.27f, 0.22f}, {0.53f, 0.4f}, 0.02f, IM_COL32(0, 0, 0, 150));
+    p.curve(Pen::make({{0.6f, 0.5f}, {0.74f, 0.5f}, {0.8f, 0.62f}, {0.8f, 0.3f}}), 0.045f);
+    p.line({0.8f, 0.3f}, {0.7f, 0.22f}, 0.06f);
+}
+
+// A food van with its serving hatch open under an awning.
+void foodTruck(Pen& p) {
+    p.box({0.06f, 0.3f}, {0.7f, 0.72f}, 0.05f);
+    p.box({0.7f, 0.44f}, {0.94f, 0.72f}, 0.06f);
+    p.box({0.16f, 0.38f}, {0.56f, 0.56f}, 0.02f, IM_COL32(0, 0, 0, 150));
+    p.line({0.12f, 0.3f}, {0.6f, 0.3f}, 0.07f);
+    for (const float x : {0.24f, 0.78f}) p.disc({x, 0.76f}, 0.08f);
+}
+
+// A cargo plane from above: fuselage, wings and tail.
+void cargoPlane(Pen& p) {
+    p.line({0.5f, 0.06f}, {0.5f, 0.94f}, 0.14f);
+    p.fill({{0.06f, 0.56f}, {0.5f, 0.36f}, {0.5f, 0.5f}, {0.06f, 0.62f}});
+    p.fill({{0.5f, 0.36f}, {0.94f, 0.56f}, {0.94f, 0.62f}, {0.5f, 0.5f}});
+    p.fill({{0.3f, 0.92f}, {0.5f, 0.8f}, {0.7f, 0.92f}, {0.7f, 0.96f}, {0.3f, 0.96f}});
+}
+
 struct Icon {
     std::string_view name;
     void (*draw)(Pen&);
@@ -486,6 +532,11 @@ constexpr Icon kIcons[] = {
     {"eye", eye, false},
     {"trailer", trailer, false},
     {"car_transporter", carTransporter, false},
+    {"forklift", forklift, false},
+    {"crane", crane, false},
+    {"fuel_pump", fuelPump, false},
+    {"food_truck", foodTruck, false},
+    {"cargo_plane", cargoPlane, false},
 };
 
 } // namespace
