@@ -9,6 +9,20 @@ math(EXPR HH_LAST_VEHICLE "${HH_VEHICLE_COUNT} - 1")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/levels.json
              ${CMAKE_SOURCE_DIR}/content/vehicles.json)
 
+# Under the sanitizers each level, mode and course is played once, with the first vehicle that can play
+# it: the release build plays every vehicle, and the sanitizers look for faults in the code, which one run
+# through a level reaches (this keeps CI on two cores within its time).
+if(HH_SANITIZE)
+  set(HH_GARAGE_VEHICLES 0)
+  set(HH_PORTRAIT_VEHICLES 0)
+else()
+  set(HH_GARAGE_VEHICLES)
+  foreach(vehicle RANGE ${HH_LAST_VEHICLE})
+    list(APPEND HH_GARAGE_VEHICLES ${vehicle})
+  endforeach()
+  set(HH_PORTRAIT_VEHICLES 0 4)
+endif()
+
 # A level that names the vehicles able to play it (a mission's truck) is played with those only.
 foreach(level RANGE ${HH_LAST_LEVEL})
   string(JSON level_vehicles ERROR_VARIABLE no_list GET ${HH_LEVELS_JSON} levels ${level} vehicles)
@@ -19,6 +33,9 @@ foreach(level RANGE ${HH_LAST_LEVEL})
       list(APPEND level_vehicle_indexes ${vehicle})
     endif()
   endforeach()
+  if(HH_SANITIZE)
+    list(SUBLIST level_vehicle_indexes 0 1 level_vehicle_indexes)
+  endif()
   foreach(vehicle ${level_vehicle_indexes})
     set(name autoplay_level${level}_vehicle${vehicle})
     add_test(NAME ${name}
@@ -29,7 +46,7 @@ foreach(level RANGE ${HH_LAST_LEVEL})
 endforeach()
 
 # Free roam in the town's traffic with every vehicle, for two minutes.
-foreach(vehicle RANGE ${HH_LAST_VEHICLE})
+foreach(vehicle ${HH_GARAGE_VEHICLES})
   set(name autoplay_free_roam_vehicle${vehicle})
   add_test(NAME ${name}
            COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:heavyhaul> -DFREE_ROAM=1 -DVEHICLE=${vehicle}
@@ -74,7 +91,7 @@ add_test(NAME script_free_cash_no_fill
 foreach(entry "6;ZigZag" "7;PoliceChase" "8;ParkingShowcase")
   list(GET entry 0 scene)
   list(GET entry 1 mode)
-  foreach(vehicle RANGE ${HH_LAST_VEHICLE})
+  foreach(vehicle ${HH_GARAGE_VEHICLES})
     set(name autoplay_scene${scene}_vehicle${vehicle})
     set(extra)
     if(scene EQUAL 8)
@@ -90,7 +107,7 @@ endforeach()
 # Every portrait parking level, cleared by the bot with all three hearts, in the first and the last
 # vehicle of the garage.
 foreach(level RANGE 0 19)
-  foreach(vehicle 0 4)
+  foreach(vehicle ${HH_PORTRAIT_VEHICLES})
     set(name portrait_level${level}_vehicle${vehicle})
     add_test(NAME ${name}
              COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:heavyhaul> -DLEVEL=${level} -DVEHICLE=${vehicle} -DLAST=19
