@@ -22,12 +22,6 @@ namespace {
 constexpr float kStuckSeconds = 3.0f;
 constexpr float kWideOfLine = 0.8f; // metres off the planned line
 
-Vec3 flatForward(const Transform& t) {
-    Vec3 f = t.forward();
-    f.y = 0.0f;
-    return glm::length(f) > 1e-4f ? glm::normalize(f) : kForward;
-}
-
 } // namespace
 
 VehicleInputPanel* BotDriver::controls() {
@@ -105,7 +99,7 @@ bool BotDriver::plan(VehicleController& vehicle) {
     Level* level = gc ? gc->level.get() : nullptr;
     if (!level || !roads) return false;
     const Vec3 from = vehicle.transform().position();
-    const Vec3 heading = flatForward(vehicle.transform());
+    const Vec3 heading = vehicle.transform().flatForward();
     std::vector<PathPoint> pts;
 
     if (level->currentModeType == ModeType::Career) {
@@ -158,7 +152,7 @@ bool BotDriver::plan(VehicleController& vehicle) {
             if (pts.size() == 1) pts.push_back({dest->position()});
             // A hard-parking bay is reached at its far end: drive on through it.
             if (level->currentModeType == ModeType::HardParking)
-                pts.push_back({dest->position() + flatForward(*dest) * 7.0f, pts.back().reverse});
+                pts.push_back({dest->position() + dest->flatForward() * 7.0f, pts.back().reverse});
         }
     }
     const bool parking = level->currentModeType == ModeType::EasyParking || level->currentModeType == ModeType::HardParking;
@@ -212,7 +206,7 @@ void BotDriver::fixedUpdate() {
 
     PilotState state;
     state.position = position;
-    state.forward = flatForward(vehicle->transform());
+    state.forward = vehicle->transform().flatForward();
     state.speed = vehicle->signedForwardSpeed();
     // Steer by the vehicle's own geometry: a long coach steered as a short truck runs wide.
     if (vehicle->wheelbase() > 0.5f) {

@@ -92,9 +92,7 @@ void ForkliftBot::goToMarker() {
 
 void ForkliftBot::backOff() {
     const Vec3 from = m_vehicle->transform().position();
-    Vec3 f = m_vehicle->transform().forward();
-    f.y = 0.0f;
-    f = glm::normalize(f);
+    const Vec3 f = m_vehicle->transform().flatForward();
     drivePath({{from, true}, {from - f * 5.0f, true}}, kCreepSpeed * 1.5f);
     m_phase = Phase::BackOff;
 }

@@ -58,9 +58,7 @@ PilotState pilotStateOf(const VehicleController& vehicle) {
     PilotState s;
     const Transform& t = vehicle.transform();
     s.position = t.position();
-    Vec3 f = t.forward();
-    f.y = 0.0f;
-    s.forward = glm::length(f) > 1e-4f ? glm::normalize(f) : Vec3(0.0f, 0.0f, 1.0f);
+    s.forward = t.flatForward();
     s.speed = vehicle.signedForwardSpeed();
     if (vehicle.wheelbase() > 0.5f) {
         s.wheelbase = vehicle.wheelbase();

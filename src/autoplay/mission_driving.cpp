@@ -9,14 +9,6 @@
 
 namespace hh {
 
-namespace {
-Vec3 flatForward(const Transform& t) {
-    Vec3 f = t.forward();
-    f.y = 0.0f;
-    return glm::length(f) > 1e-4f ? glm::normalize(f) : kForward;
-}
-} // namespace
-
 void MissionDriving::setPath(const std::vector<Vec3>& points, float maxSpeed) {
     std::vector<PathPoint> pts;
     for (const Vec3& p : points) pts.push_back({Vec3(p.x, 0.0f, p.z), false, 1e9f});
@@ -42,7 +34,7 @@ void MissionDriving::drive(VehicleController& vehicle, VehicleInputPanel& panel,
     }
     PilotState state;
     state.position = vehicle.transform().position();
-    state.forward = flatForward(vehicle.transform());
+    state.forward = vehicle.transform().flatForward();
     state.speed = vehicle.signedForwardSpeed();
     if (vehicle.wheelbase() > 0.5f) {
         state.wheelbase = vehicle.wheelbase();

@@ -9,13 +9,6 @@
 
 namespace hh {
 
-Vec3 groundForward(const VehicleController& vehicle) {
-    Vec3 f = vehicle.transform().forward();
-    f.y = 0.0f;
-    const float l = glm::length(f);
-    return l > 1e-4f ? f / l : Vec3(0.0f, 0.0f, 1.0f);
-}
-
 void MissionPilot::setPath(std::vector<PathPoint> points, float speed) {
     points = densify(points, 1.0f);
     for (PathPoint& p : points) p.speedLimit = std::min(p.speedLimit, speed);
@@ -31,7 +24,7 @@ bool MissionPilot::drive(VehicleController& vehicle, VehicleInputPanel& panel, f
     if (!m_pilot.hasPath()) return false;
     PilotState state;
     state.position = vehicle.transform().position();
-    state.forward = groundForward(vehicle);
+    state.forward = vehicle.transform().flatForward();
     state.speed = vehicle.signedForwardSpeed();
     if (vehicle.wheelbase() > 0.5f) {
         state.wheelbase = vehicle.wheelbase();

@@ -27,7 +27,4 @@ private:
     float m_sinceShift = 0.0f;
 };
 
-/// The vehicle's forward direction on the ground.
-Vec3 groundForward(const VehicleController& vehicle);
-
 } // namespace hh

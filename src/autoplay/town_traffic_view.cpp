@@ -17,12 +17,6 @@
 namespace hh {
 namespace {
 
-Vec3 flatForward(const Transform& t) {
-    Vec3 f = t.forward();
-    f.y = 0.0f;
-    return glm::length(f) > 1e-4f ? glm::normalize(f) : kForward;
-}
-
 constexpr float kGap = 6.0f;     // metres kept to the car ahead (a car turning off may swing back a little)
 constexpr float kLineGap = 1.0f; // metres kept before a stop line
 constexpr float kBayGap = 4.0f; // metres from the nose to the end of the line while a car stands there
@@ -76,7 +70,7 @@ bool TownTrafficView::clearBehind(const VehicleController& vehicle, float distan
     const TrafficController* tc = m_traffic.get();
     if (!tc) return true;
     const Vec3 at = vehicle.transform().position();
-    const Vec3 fwd = flatForward(vehicle.transform());
+    const Vec3 fwd = vehicle.transform().flatForward();
     const Vec3 right{fwd.z, 0.0f, -fwd.x};
     for (const auto& ref : tc->AllVehicles) {
         const SplineTrafficAI* car = ref.get();
@@ -96,7 +90,7 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
     }
     const Transform& t = vehicle.transform();
     const Vec3 at = t.position();
-    const Vec3 fwd = flatForward(t);
+    const Vec3 fwd = t.flatForward();
     const Vec3 right{fwd.z, 0.0f, -fwd.x};
     const float speed = std::max(0.0f, vehicle.signedForwardSpeed());
     float room = kClear; // free metres ahead of the nose
@@ -137,7 +131,7 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
             // Too far to be in the way within the distances looked at below (the line's next 60 m, a
             // car's next 3 s at most 15 m/s).
             if (const Vec3 d = from - at; d.x * d.x + d.z * d.z > kNoConcern * kNoConcern) continue;
-            const Vec3 heading = flatForward(car->transform());
+            const Vec3 heading = car->transform().flatForward();
             const float carSpeed = car->pathFollower ? car->pathFollower->speed() : 0.0f;
             // Right in front of the nose, wherever the line goes: a car turning off at a junction may land
             // a lane's width back towards the vehicle.
@@ -244,7 +238,7 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
                 const Vec3 c = car->transform().position();
                 const Vec3 toJ = Vec3(j.x - c.x, 0.0f, j.z - c.z);
                 const float dJ = glm::length(toJ);
-                if (dJ > 45.0f || (dJ > 8.0f && glm::dot(toJ, flatForward(car->transform())) <= 0.0f)) continue;
+                if (dJ > 45.0f || (dJ > 8.0f && glm::dot(toJ, car->transform().flatForward()) <= 0.0f)) continue;
                 const Vec3 fromBus = c - at;
                 if (glm::dot(fromBus, fwd) < 0.0f && std::abs(glm::dot(fromBus, right)) < 3.5f) continue; // behind it
                 if (dJ / carSpeed < busTime) room = std::min(room, entry);
@@ -257,7 +251,7 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
         if (!v || !light || !v->activeInHierarchy()) continue;
         if (light->greenLightBool) line.fromGreen = true;
         if (light->redLightBool) line.fromGreen = false;
-        const Vec3 vf = flatForward(v->transform());
+        const Vec3 vf = v->transform().flatForward();
         if (glm::dot(vf, fwd) > -0.7f) continue; // not facing this vehicle
         const Vec3 d = v->transform().position() - at;
         if (std::abs(glm::dot(d, right)) > line.halfWidth + 1.5f) continue;

@@ -74,7 +74,7 @@ void TrailerBot::fixedUpdate() {
     if (m_pilot.drive(*truck, *panel, engine().time().fixedDeltaTime()) && m_attempts < 4) {
         // Stopped short of the coupling: pull forward and try again.
         const Vec3 from = truck->transform().position();
-        m_pilot.setPath({{from, false}, {from + groundForward(*truck) * 6.0f, false}}, 1.5f);
+        m_pilot.setPath({{from, false}, {from + truck->transform().flatForward() * 6.0f, false}}, 1.5f);
     }
 }
 

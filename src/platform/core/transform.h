@@ -55,6 +55,12 @@ public:
     Mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
     Vec3 forward() const { return rotation() * kForward; }
+    /// The way the object faces on the ground plane, of unit length (+Z for one facing straight up or down).
+    Vec3 flatForward() const {
+        Vec3 f = forward();
+        f.y = 0.0f;
+        return glm::length(f) > 1e-4f ? glm::normalize(f) : kForward;
+    }
     Vec3 right() const { return rotation() * kRight; }
     Vec3 up() const { return rotation() * kUp; }
 
