@@ -204,16 +204,7 @@ void BotDriver::fixedUpdate() {
         return;
     }
 
-    PilotState state;
-    state.position = position;
-    state.forward = vehicle->transform().flatForward();
-    state.speed = vehicle->signedForwardSpeed();
-    // Steer by the vehicle's own geometry: a long coach steered as a short truck runs wide.
-    if (vehicle->wheelbase() > 0.5f) {
-        state.wheelbase = vehicle->wheelbase();
-        state.rearAxleBehind = std::max(0.0f, -vehicle->fixedAxleZ());
-    }
-    state.maxSteerDeg = vehicle->maxSteerAngle;
+    const PilotState state = pilotStateOf(*vehicle);
     const float dt = engine().time().fixedDeltaTime();
     const PilotCommand cmd = m_pilot.update(state, dt);
 

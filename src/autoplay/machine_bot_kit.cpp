@@ -54,18 +54,4 @@ VehicleInputs pedalsFor(VehicleController& vehicle, VehicleInputPanel& panel, co
     return in;
 }
 
-PilotState pilotStateOf(const VehicleController& vehicle) {
-    PilotState s;
-    const Transform& t = vehicle.transform();
-    s.position = t.position();
-    s.forward = t.flatForward();
-    s.speed = vehicle.signedForwardSpeed();
-    if (vehicle.wheelbase() > 0.5f) {
-        s.wheelbase = vehicle.wheelbase();
-        s.rearAxleBehind = std::max(0.0f, -vehicle.fixedAxleZ());
-    }
-    s.maxSteerDeg = vehicle.maxSteerAngle;
-    return s;
-}
-
 } // namespace hh

@@ -40,7 +40,4 @@ private:
 /// reverse, the shifter of the others).
 VehicleInputs pedalsFor(VehicleController& vehicle, VehicleInputPanel& panel, const PilotCommand& cmd);
 
-/// The pilot's view of a vehicle.
-PilotState pilotStateOf(const VehicleController& vehicle);
-
 } // namespace hh

@@ -32,15 +32,7 @@ void MissionDriving::drive(VehicleController& vehicle, VehicleInputPanel& panel,
         hold(vehicle, panel);
         return;
     }
-    PilotState state;
-    state.position = vehicle.transform().position();
-    state.forward = vehicle.transform().flatForward();
-    state.speed = vehicle.signedForwardSpeed();
-    if (vehicle.wheelbase() > 0.5f) {
-        state.wheelbase = vehicle.wheelbase();
-        state.rearAxleBehind = std::max(0.0f, -vehicle.fixedAxleZ());
-    }
-    state.maxSteerDeg = vehicle.maxSteerAngle;
+    const PilotState state = pilotStateOf(vehicle);
     m_pilot.maxSpeed = speedCap;
     const PilotCommand cmd = m_pilot.update(state, dt);
     if (cmd.arrived) {

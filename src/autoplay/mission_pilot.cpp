@@ -22,15 +22,7 @@ void MissionPilot::setPath(std::vector<PathPoint> points, float speed) {
 
 bool MissionPilot::drive(VehicleController& vehicle, VehicleInputPanel& panel, float dt) {
     if (!m_pilot.hasPath()) return false;
-    PilotState state;
-    state.position = vehicle.transform().position();
-    state.forward = vehicle.transform().flatForward();
-    state.speed = vehicle.signedForwardSpeed();
-    if (vehicle.wheelbase() > 0.5f) {
-        state.wheelbase = vehicle.wheelbase();
-        state.rearAxleBehind = std::max(0.0f, -vehicle.fixedAxleZ());
-    }
-    state.maxSteerDeg = vehicle.maxSteerAngle;
+    const PilotState state = pilotStateOf(vehicle);
     const PilotCommand cmd = m_pilot.update(state, dt);
     const bool stopped = std::abs(state.speed) < 0.3f;
     const bool inReverse = vehicle.direction() < 0;

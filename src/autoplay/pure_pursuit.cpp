@@ -1,9 +1,25 @@
 #include "autoplay/pure_pursuit.h"
 
+#include "platform/core/transform.h"
+#include "platform/vehicle/vehicle_controller.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace hh {
+
+PilotState pilotStateOf(const VehicleController& vehicle) {
+    PilotState state;
+    state.position = vehicle.transform().position();
+    state.forward = vehicle.transform().flatForward();
+    state.speed = vehicle.signedForwardSpeed();
+    if (vehicle.wheelbase() > 0.5f) {
+        state.wheelbase = vehicle.wheelbase();
+        state.rearAxleBehind = std::max(0.0f, -vehicle.fixedAxleZ());
+    }
+    state.maxSteerDeg = vehicle.maxSteerAngle;
+    return state;
+}
 
 void PurePursuit::setPath(DrivingPath path) {
     m_path = std::move(path);

@@ -16,6 +16,11 @@ struct PilotState {
     float rearAxleBehind = -1.0f;
 };
 
+class VehicleController;
+/// Where a vehicle is and how it steers, as the pilot needs it: steered by the vehicle's own geometry
+/// (a long coach steered as a short truck runs wide).
+PilotState pilotStateOf(const VehicleController& vehicle);
+
 struct PilotCommand {
     float steer = 0.0f;    // -1 full left .. 1 full right
     float throttle = 0.0f; // 0..1, in the direction the command asks for

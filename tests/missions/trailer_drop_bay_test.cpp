@@ -8,15 +8,10 @@
 namespace hh::test {
 namespace {
 
-class TrailerDropBayTest : public VehicleTest {
+class TrailerDropBayTest : public TruckAndTrailerTest {
 protected:
     void SetUp() override {
-        scene = &groundScene();
-        truck = &spawn(*scene, truckSpec());
-        SceneObject& t = buildTrailer(*scene, trailerSpec());
-        t.transform().setPosition(trailerOffset(truckSpec(), trailerSpec()));
-        trailer = t.getComponent<VehicleTrailer>();
-        settle(*truck);
+        TruckAndTrailerTest::SetUp();
         ASSERT_TRUE(trailer->attachTo(*truck));
         drop = &engine->assets().get<GameEvent>("DropTrailer");
         auto& detach = scene->createObject("Detach").addComponent<GameEventListenerCallbackList>();
@@ -32,9 +27,6 @@ protected:
         bay->dropEvent = drop;
         bay->onDropped.add([this] { ++dropped; });
     }
-    Scene* scene = nullptr;
-    VehicleController* truck = nullptr;
-    VehicleTrailer* trailer = nullptr;
     TrailerDropBay* bay = nullptr;
     GameEvent* drop = nullptr;
     int raised = 0, dropped = 0;

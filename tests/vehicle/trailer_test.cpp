@@ -7,22 +7,10 @@
 namespace hh::test {
 namespace {
 
-class TrailerTest : public VehicleTest {
+class TrailerTest : public TruckAndTrailerTest {
 protected:
-    void SetUp() override {
-        scene = &groundScene();
-        truck = &spawn(*scene, truckSpec());
-        SceneObject& t = buildTrailer(*scene, trailerSpec());
-        t.transform().setPosition(trailerOffset(truckSpec(), trailerSpec()));
-        trailer = t.getComponent<VehicleTrailer>();
-        settle(*truck);
-    }
     Vec3 kingpin() const { return trailer->transform().transformPoint(trailer->hitchPoint); }
     Vec3 hitch() const { return truck->transform().transformPoint(truck->hitchPoint); }
-
-    Scene* scene = nullptr;
-    VehicleController* truck = nullptr;
-    VehicleTrailer* trailer = nullptr;
 };
 
 TEST_F(TrailerTest, TheCoupledRigDrivesTurnsAndLeavesTheTrailerParkedWhenUncoupled) {
