@@ -121,6 +121,19 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
             }
         }
     }
+    // The ground the line's next 60 m cover: a car's way that stays a lane clear of it meets no point
+    // of it, and its points need no look.
+    Vec2 lineLo(1e30f), lineHi(-1e30f);
+    if (path && !path->empty()) {
+        const auto& pts = path->points();
+        for (size_t i = first; i < pts.size(); ++i) {
+            const float s = path->distanceAt(i) - progress;
+            if (s < 0.0f) continue;
+            if (s > 60.0f || pts[i].reverse) break;
+            lineLo = glm::min(lineLo, Vec2(pts[i].position.x, pts[i].position.z));
+            lineHi = glm::max(lineHi, Vec2(pts[i].position.x, pts[i].position.z));
+        }
+    }
     if (TrafficController* tc = m_traffic.get()) {
         for (const auto& ref : tc->AllVehicles) {
             const SplineTrafficAI* car = ref.get();
@@ -147,7 +160,11 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
                 // Where a braking car comes to rest (the cars brake hard, about 9 m/s²).
                 const Vec3 rest = from + heading * (carSpeed * carSpeed / 18.0f);
                 const auto& pts = path->points();
-                for (size_t i = first; i + 1 < pts.size(); ++i) {
+                // The front reaches this far from a point of the line, and the car's place this far from it.
+                const float reach = kSweep + m_nose + kRearAxle;
+                const bool nearLine = rest.x > lineLo.x - reach && rest.x < lineHi.x + reach && rest.z > lineLo.y - reach &&
+                                      rest.z < lineHi.y + reach;
+                for (size_t i = first; nearLine && i + 1 < pts.size(); ++i) {
                     const float s = path->distanceAt(i) - progress;
                     if (s < 0.0f) continue;
                     if (s > 40.0f || pts[i].reverse) break;
@@ -183,7 +200,9 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
                 if (path && !path->empty()) {
                     // The first point of the planned line, from here on, that passes within a lane of it.
                     const auto& pts = path->points();
-                    for (size_t i = first; i < pts.size(); ++i) {
+                    const bool nearLine = p.x > lineLo.x - lane && p.x < lineHi.x + lane && p.z > lineLo.y - lane &&
+                                          p.z < lineHi.y + lane;
+                    for (size_t i = first; nearLine && i < pts.size(); ++i) {
                         const float s = path->distanceAt(i) - progress;
                         if (s < 0.0f) continue;
                         if (s > 60.0f || pts[i].reverse) break;

@@ -208,7 +208,7 @@ void SplineTrafficAI::detect() {
         hi = glm::max(hi, glm::max(from[rays], to));
         ++rays;
     }
-    if (rays == 0 || !world->anyInBox(lo, hi, q)) {
+    if (rays == 0 || !world->gatherInBox(lo, hi, q, m_candidates)) {
         hitAtleastOnce = false;
         return;
     }
@@ -217,7 +217,7 @@ void SplineTrafficAI::detect() {
     const Vec3 ownForward = carRotation * kForward;
     for (int r = 0; r < rays; ++r) {
         ++m_rays;
-        world->raycastAll(from[r], dir[r], detectDistance, q, m_hits);
+        world->raycastAllAmong(from[r], dir[r], detectDistance, q, m_candidates, m_hits);
         bool firstVolume = true;
         for (const RaycastHit& h : m_hits) {
             const SceneObject* other = h.gameObject;
@@ -247,8 +247,11 @@ void SplineTrafficAI::update() {
     const Vec3 pos = transform().position();
     if (pos != lastPosition) {
         const float moved = glm::length(pos - lastPosition);
-        for (auto& w : carWheels) {
-            if (w) w->transform().rotateLocal(multiple * moved);
+        if (!carWheels.empty()) {
+            const Quat turn = eulerToQuat(multiple * moved); // the same turn for every wheel
+            for (auto& w : carWheels) {
+                if (Transform* t = w ? &w->transform() : nullptr) t->setLocalRotation(t->localRotation() * turn);
+            }
         }
         lastPosition = pos;
     }

@@ -112,6 +112,7 @@ private:
     int m_playerContacts = 0;
     int m_playerParts = 0; // parts of the player's vehicle touching the car now
     std::vector<RaycastHit> m_hits; // kept between steps: casting allocates nothing
+    PhysicsWorld::RayCandidates m_candidates; // what the step's rays could hit
     Ref<RigidBody> m_body;          // found once: the rays look through the car's own body
     bool m_bodyLooked = false;
     unsigned m_step = 0; // physics steps since the car was made

@@ -82,6 +82,39 @@ TEST_F(RaycastTest, ABoxLooksForWhatARayOfTheSameQueryWouldHitInsideIt) {
     }
 }
 
+TEST_F(RaycastTest, RaysAmongWhatABoxGatheredHitWhatTheyWouldHitInTheWholeWorld) {
+    // The box holds the zone and the near box but not the far one: rays within it see the same hits as
+    // rays through the whole world, nearest first, and a ray passing beside a gathered box misses it.
+    RayQuery q;
+    q.mask = engine->layers().mask({"Default", "Props"});
+    q.hitTriggers = true;
+    PhysicsWorld::RayCandidates candidates;
+    ASSERT_TRUE(world.gatherInBox({-3, 0.5f, 0}, {3, 1.5f, 7}, q, candidates));
+    struct Case {
+        const char* name;
+        Vec3 from, direction;
+        std::vector<const char*> expected;
+    };
+    const std::vector<Case> cases = {
+        {"straight ahead", origin, kForward, {"Zone", "Near"}},
+        {"beside the boxes", {2.5f, 1.0f, 0.0f}, kForward, {}},
+        {"across the near box", {-2.5f, 1.0f, 5.0f}, kRight, {"Near"}},
+    };
+    std::vector<RaycastHit> among, all;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.raycastAllAmong(c.from, c.direction, 5.0f, q, candidates, among);
+        world.raycastAll(c.from, c.direction, 5.0f, q, all);
+        ASSERT_EQ(among.size(), c.expected.size());
+        ASSERT_EQ(all.size(), among.size());
+        for (size_t i = 0; i < among.size(); ++i) {
+            EXPECT_EQ(among[i].gameObject->name, c.expected[i]);
+            EXPECT_EQ(among[i].gameObject, all[i].gameObject);
+            EXPECT_NEAR(among[i].distance, all[i].distance, 1e-4f);
+        }
+    }
+}
+
 TEST_F(RaycastTest, RaycastAllReturnsEveryHitNearestFirst) {
     const auto hits = world.raycastAll(origin, kForward, 100.0f, kAllLayers, true);
     ASSERT_EQ(hits.size(), 3u);

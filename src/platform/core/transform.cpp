@@ -74,8 +74,15 @@ void Transform::setRotation(const Quat& q) {
 }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
-    setRotation(q);
-    setPosition(p);
+    // One walk of the subtree for both (a moving car carries a score of parts).
+    if (!m_parent) {
+        m_localRotation = glm::normalize(q);
+        m_localPosition = p;
+    } else {
+        m_localRotation = glm::normalize(glm::inverse(m_parent->rotation()) * q);
+        m_localPosition = m_parent->inverseTransformPoint(p);
+    }
+    markWorldDirty();
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const {

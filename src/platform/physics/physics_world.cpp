@@ -723,7 +723,8 @@ void PhysicsWorld::syncToBullet() {
                 body.setInterpolationWorldTransform(pose);
                 body.activate(true);
             }
-            m_world->updateSingleAabb(&body);
+            // An awake body's bounds are brought up to date by the step itself.
+            if (!body.isActive()) m_world->updateSingleAabb(&body);
             b->m_syncVersion = bodyVersion;
         } else if (reshaped) {
             m_world->updateSingleAabb(&body);
@@ -982,6 +983,62 @@ bool PhysicsWorld::anyInBox(const Vec3& lo, const Vec3& hi, const RayQuery& quer
     AnyInBox box(query);
     m_broadphase->aabbTest(toBt(lo), toBt(hi), box);
     return box.found;
+}
+
+namespace {
+/// Gathers every proxy a ray of the query could hit.
+struct GatherInBox : public btBroadphaseAabbCallback {
+    GatherInBox(const RayQuery& q, PhysicsWorld::RayCandidates& out)
+        : ray(btVector3(0, 0, 0), btVector3(0, 0, 0), q, nullptr), found(out) {}
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (ray.needsCollision(const_cast<btBroadphaseProxy*>(proxy)))
+            found.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return true;
+    }
+    LayerRay ray;
+    PhysicsWorld::RayCandidates& found;
+};
+} // namespace
+
+bool PhysicsWorld::gatherInBox(const Vec3& lo, const Vec3& hi, const RayQuery& query, RayCandidates& out) {
+    out.clear();
+    flush();
+    GatherInBox box(query, out);
+    m_broadphase->aabbTest(toBt(lo), toBt(hi), box);
+    return !out.empty();
+}
+
+void PhysicsWorld::raycastAllAmong(const Vec3& origin, const Vec3& direction, float maxDistance, const RayQuery& query,
+                                   const RayCandidates& candidates, std::vector<RaycastHit>& hits) {
+    hits.clear();
+    const float len = glm::length(direction);
+    if (len < 1e-6f || maxDistance <= 0.0f || candidates.empty()) return;
+    const btVector3 from = toBt(origin);
+    const btVector3 to = toBt(origin + direction / len * maxDistance);
+    LayerRay ray(from, to, query, &hits);
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setIdentity();
+    toT.setOrigin(to);
+    // As the broadphase's own ray walk does: only an object whose bounds the ray crosses is tested.
+    btVector3 dir = to - from;
+    dir.normalize();
+    const btVector3 inverse(dir[0] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[0], dir[1] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[1],
+                            dir[2] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[2]);
+    const unsigned signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
+    const btScalar lambdaMax = dir.dot(to - from);
+    for (const btCollisionObject* object : candidates) {
+        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+        if (!proxy) continue;
+        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+        btScalar enter = 0.0f;
+        if (!btRayAabb2(from, inverse, signs, bounds, enter, 0.0f, lambdaMax)) continue;
+        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object), object->getCollisionShape(),
+                                        object->getWorldTransform(), ray);
+    }
+    for (RaycastHit& h : hits) h.distance *= maxDistance;
+    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
 }
 
 void PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, const RayQuery& query,

@@ -103,6 +103,15 @@ public:
     /// `hi`: a cheap test before casting rays that all lie within the box (none of them can hit
     /// anything when it says no).
     bool anyInBox(const Vec3& lo, const Vec3& hi, const RayQuery& query);
+    /// What a ray of `query` within the box from `lo` to `hi` could hit: the objects whose bounds
+    /// overlap the box, gathered into a buffer the caller keeps. Several rays within one box then look
+    /// only at these (raycastAllAmong) rather than each walking the whole world.
+    using RayCandidates = std::vector<const btCollisionObject*>;
+    bool gatherInBox(const Vec3& lo, const Vec3& hi, const RayQuery& query, RayCandidates& out);
+    /// raycastAll against the candidates of gatherInBox only (the ray must lie within its box, and the
+    /// world must not have changed since): the same hits, nearest first.
+    void raycastAllAmong(const Vec3& origin, const Vec3& direction, float maxDistance, const RayQuery& query,
+                         const RayCandidates& candidates, std::vector<RaycastHit>& out);
     /// The same without bringing waiting colliders in first: safe while Bullet is stepping (wheel rays).
     bool castRayNow(const Vec3& from, const Vec3& to, const RayQuery& query, RaycastHit& out);
 
