@@ -1,9 +1,11 @@
 // Costs of the interface and audio layers, each as a ratio against a baseline measured in the same
 // run: listing a menu's widgets and hit testing against one plain pass over the scene, rendering a
-// mixer voice against copying the same audio, and making the game's clips against naive synthesis.
+// mixer voice against copying the same audio, making the game's clips (at build time) against naive
+// synthesis, and what a scene start pays for them now against making them.
 #include "bench_main.h"
 
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/clip_synth.h"
 #include "platform/audio/game_clips.h"
 #include "platform/audio/voice_render.h"
 #include "platform/core/assets.h"
@@ -110,7 +112,7 @@ void BM_RenderVoice(benchmark::State& state) {
     Assets assets;
     const AudioClip& hum = *gameClip(assets, GameClips::kEngineHum);
     VoiceRender v;
-    v.begin(hum.samples.data(), hum.samples.size(), 22050.0 / 44100.0, 0.8f, 1.37f, true);
+    v.begin(hum.samples().data(), hum.samples().size(), 22050.0 / 44100.0, 0.8f, 1.37f, true);
     std::vector<std::int16_t> out(kBuffer * 2);
     for (auto _ : state) {
         v.renderStereo(out.data(), kBuffer);
@@ -135,21 +137,33 @@ void BM_NaiveSynthBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_NaiveSynthBaseline)->Unit(benchmark::kMillisecond);
 
+// What a scene start paid when it made its clips itself; now the build's step.
 void BM_SynthesizeGameClips(benchmark::State& state) {
     for (auto _ : state) {
-        Assets assets;
-        synthesizeGameClips(assets);
-        benchmark::DoNotOptimize(&assets);
+        for (std::string_view name : GameClips::kAll)
+            benchmark::DoNotOptimize(synthesizeGameClip(name).data());
     }
 }
 BENCHMARK(BM_SynthesizeGameClips)->Unit(benchmark::kMillisecond);
 
+// What a scene start pays: every clip put in a fresh engine's assets.
+void BM_GameClipsAtSceneStart(benchmark::State& state) {
+    for (auto _ : state) {
+        Assets assets;
+        addGameClips(assets);
+        benchmark::DoNotOptimize(&assets);
+    }
+}
+BENCHMARK(BM_GameClipsAtSceneStart)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 // A menu's widgets listed and hit-tested against one plain pass over the scene's objects; a mixer voice
-// against copying its samples; the game's clips against naive synthesis of as much sound.
+// against copying its samples; the game's clips against naive synthesis of as much sound; a scene
+// start's clips against synthesising them.
 HH_BENCH_RATIO(BM_ListWidgets, BM_SceneWalkBaseline, 50.0);
 HH_BENCH_RATIO(BM_HitTest, BM_SceneWalkBaseline, 50.0);
 HH_BENCH_RATIO(BM_RenderVoice, BM_CopyAudioBaseline, 120.0);
 HH_BENCH_RATIO(BM_SynthesizeGameClips, BM_NaiveSynthBaseline, 3.0);
+HH_BENCH_RATIO(BM_GameClipsAtSceneStart, BM_SynthesizeGameClips, 0.01);
 HH_BENCH_MAIN();

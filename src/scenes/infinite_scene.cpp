@@ -29,6 +29,7 @@
 #include "platform/vehicle/vehicle_camera.h"
 #include "platform/vehicle/vehicle_controller.h"
 #include "platform/vehicle/vehicle_input_panel.h"
+#include "progress/optimizations_anr.h"
 #include "scenes/content.h"
 #include "scenes/gameplay_scene.h"
 #include "scenes/highway_vehicles.h"
@@ -460,6 +461,8 @@ void buildInfiniteScene(Scene& s, const GameContent& content) {
     for (const Look& l : kLooks)
         if (env == l.name) look = &l;
     buildDaySun(s);
+    // The device tier's quality (a weak device draws no shadows), as every other scene has it.
+    s.createObject("Optimizations").addComponent<OptimizationsANR>();
     SceneObject& camObj = s.createObject("MainCamera");
     auto& cam = camObj.addComponent<Camera>();
     cam.farClip = 900.0f;

@@ -26,6 +26,7 @@
 #include "platform/ui/key_binding.h"
 #include "platform/ui/text.h"
 #include "platform/vehicle/vehicle_controller.h"
+#include "progress/optimizations_anr.h"
 #include "progress/prefs_manager.h"
 #include "scenes/controls_panel.h"
 #include "scenes/gameplay_scene.h"
@@ -554,6 +555,8 @@ void buildMenuScene(Scene& s, const GameContent& content) {
 
     // The ad manager starts with the menu and stays for the run.
     buildAdsManager(s, content);
+    // The device tier's quality (a weak device draws no shadows) from the first screen on.
+    s.createObject("Optimizations").addComponent<OptimizationsANR>();
 
     SceneObject& menuObj = s.createObject("MainMenu");
     auto& menu = menuObj.addComponent<MainMenuScript>();

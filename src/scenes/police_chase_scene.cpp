@@ -38,14 +38,15 @@ AudioClip& sirenClip(Assets& assets) {
     AudioClip& clip = assets.get<AudioClip>("Siren");
     clip.frequency = 22050;
     const int n = clip.frequency * 2;
-    clip.samples.resize(static_cast<size_t>(n));
+    std::vector<std::int16_t> samples(static_cast<size_t>(n));
     double phase = 0.0;
     for (int i = 0; i < n; ++i) {
         const double t = static_cast<double>(i) / clip.frequency;
         const double f = 650.0 + 350.0 * (0.5 - 0.5 * std::cos(t * 3.14159265)); // up and down once a loop
         phase += 2.0 * 3.14159265 * f / clip.frequency;
-        clip.samples[static_cast<size_t>(i)] = static_cast<std::int16_t>(std::sin(phase) * 6000.0);
+        samples[static_cast<size_t>(i)] = static_cast<std::int16_t>(std::sin(phase) * 6000.0);
     }
+    clip.setSamples(std::move(samples));
     return clip;
 }
 

@@ -24,9 +24,10 @@ public:
     AudioClip& clip(const std::string& name, double seconds, int rate = 22050) {
         AudioClip& c = engine->assets().get<AudioClip>(name);
         c.frequency = rate;
-        c.samples.resize(static_cast<size_t>(std::lround(seconds * rate)));
-        for (size_t i = 0; i < c.samples.size(); ++i)
-            c.samples[i] = static_cast<std::int16_t>(8000.0 * std::sin(static_cast<double>(i) * 0.1));
+        std::vector<std::int16_t> s(static_cast<size_t>(std::lround(seconds * rate)));
+        for (size_t i = 0; i < s.size(); ++i)
+            s[i] = static_cast<std::int16_t>(8000.0 * std::sin(static_cast<double>(i) * 0.1));
+        c.setSamples(std::move(s));
         return c;
     }
     AudioClip& gameClip(std::string_view name) { return *hh::gameClip(engine->assets(), name); }

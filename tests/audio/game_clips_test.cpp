@@ -1,4 +1,4 @@
-// The game's synthesised sounds: each exists under its name, lasts about as long as it should, is
+// The game's sounds, as the build rendered them into the program: each exists under its name, lasts about as long as it should, is
 // clearly audible, and starts and ends without a click (at its seam, for the looping ones).
 #include "audio_test_scene.h"
 
@@ -29,7 +29,7 @@ TEST_F(GameClipsTest, EveryClipSoundsRightForItsUse) {
         {GameClips::kLightsSwitch, 0.05f, 0.3f},   {GameClips::kCelebration, 1.5f, 3.5f},
     };
     ASSERT_EQ(std::size(cases), GameClips::kAll.size());
-    synthesizeGameClips(engine->assets());
+    addGameClips(engine->assets());
     for (const ClipCase& k : cases) {
         SCOPED_TRACE(std::string(k.name));
         const AudioClip* c = engine->assets().find<AudioClip>(std::string(k.name));
@@ -38,7 +38,7 @@ TEST_F(GameClipsTest, EveryClipSoundsRightForItsUse) {
         EXPECT_GE(c->length(), k.minSeconds);
         EXPECT_LE(c->length(), k.maxSeconds);
 
-        const auto& s = c->samples;
+        const auto s = c->samples();
         int peak = 0, biggestStep = 0;
         double energy = 0.0;
         for (size_t i = 0; i < s.size(); ++i) {
@@ -59,16 +59,19 @@ TEST_F(GameClipsTest, EveryClipSoundsRightForItsUse) {
     }
 }
 
-TEST_F(GameClipsTest, ClipsAreMadeOnceAndOnlyForKnownNames) {
+TEST_F(GameClipsTest, ClipsAreMadeOnceAndSharedByEveryEngine) {
     AudioClip* horn = gameClip(engine->assets(), GameClips::kHorn);
     ASSERT_NE(horn, nullptr);
     EXPECT_EQ(horn->name, GameClips::kHorn);
     EXPECT_EQ(gameClip(engine->assets(), GameClips::kHorn), horn);
     EXPECT_EQ(engine->assets().all<AudioClip>().size(), 1u);
     EXPECT_EQ(gameClip(engine->assets(), "Kazoo"), nullptr);
-    // The same sound every run.
+    // Another engine (another run's, a test's) plays the very same samples: nothing is made again.
     Assets other;
-    EXPECT_EQ(gameClip(other, GameClips::kHorn)->samples, horn->samples);
+    const AudioClip* again = gameClip(other, GameClips::kHorn);
+    ASSERT_NE(again, horn);
+    EXPECT_EQ(again->samples().data(), horn->samples().data());
+    EXPECT_EQ(again->samples().size(), horn->samples().size());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The device tier decided once by memory, the optimisations it drives, and the settings button.
 #include "fixtures/engine_fixture.h"
+#include "fixtures/game_fixture.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/device/device.h"
@@ -67,6 +68,31 @@ TEST_F(DeviceTierTest, AHighEndDeviceGetsHardShadowsAndVerticalSync) {
     EXPECT_EQ(device.qualityLevel(), 1);
     EXPECT_EQ(device.shadows(), ShadowQuality::HardOnly);
     EXPECT_EQ(device.vSyncCount(), 1);
+}
+
+class SceneTierTest : public GameTest {};
+
+TEST_F(SceneTierTest, TheMenuAndTheInfiniteDriveTakeTheDeviceTierToo) {
+    struct Case {
+        int scene, mb, quality;
+    };
+    // A weak device draws at the lowest quality; a strong one at least the middle one, with shadows.
+    const Case cases[] = {{0, 512, 0}, {0, 8192, 1}, {3, 512, 0}, {3, 8192, 1}};
+    Device& device = engine->system<Device>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "scene " << c.scene << " at " << c.mb << " MB");
+        prefs->openInMemory();
+        device.overrideSystemMemorySize(c.mb);
+        // What the last scene left behind must not decide this one.
+        device.setQualityLevel(c.quality == 0 ? 1 : 0);
+        device.setShadows(ShadowQuality::Disable);
+        engine->scenes().loadScene(c.scene);
+        runFrames(1);
+        EXPECT_EQ(device.qualityLevel(), c.quality);
+        if (c.quality > 0) {
+            EXPECT_EQ(device.shadows(), ShadowQuality::HardOnly);
+        }
+    }
 }
 
 TEST_F(DeviceTierTest, TheTestingSwitchTakesTheLowEndPathOnAnyDevice) {

@@ -9,6 +9,8 @@
 #include "platform/render/display.h"
 #include "platform/render/gl_renderer.h"
 
+#include <imgui.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -113,6 +115,11 @@ TEST_F(WindowedHostTest, TimedRunDrawsTheSceneAndItsInterfaceAndWritesAScreensho
             if (c.z > 80 && c.x < 60 && c.y < 60) ++navy;
         }
     EXPECT_GT(navy, 50) << "the interface drawn through the Display hook";
+    // Once the font atlas is on the GPU, no copy of its pixels or of the font files stays in memory.
+    const ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+    EXPECT_EQ(atlas.TexPixelsAlpha8, nullptr);
+    EXPECT_EQ(atlas.TexPixelsRGBA32, nullptr);
+    EXPECT_TRUE(atlas.ConfigData.empty());
 }
 
 TEST_F(WindowedHostTest, TheRunEndsWhenTheGameQuitsOrTheWindowIsClosed) {

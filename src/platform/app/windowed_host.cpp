@@ -153,6 +153,11 @@ bool WindowedHost::open() {
     ImGui_ImplSDL2_InitForOpenGL(m_window, m_context);
     ImGui_ImplOpenGL3_Init("#version 330 core");
     m_imguiStarted = true;
+    // The font atlas goes to the GPU now; after that its pixels and the font files are never read again
+    // (about 4 MB the atlas would otherwise hold for the whole run). The glyph metrics stay.
+    ImGui_ImplOpenGL3_CreateDeviceObjects();
+    io.Fonts->ClearTexData();
+    io.Fonts->ClearInputData();
     m_uiLayer = std::make_unique<UiLayer>();
 
     updateSize();

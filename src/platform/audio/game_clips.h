@@ -1,5 +1,7 @@
-// The game's sounds, made by code (no sound files): each is an AudioClip data asset under the name
-// below, made the first time it is asked for (scene builders ask while building) or all at once.
+// The game's sounds, made by code (no sound files): rendered once at build time (clip_synth.cpp) and
+// built into the program. Each is an AudioClip data asset under the name below, put in the assets the
+// first time it is asked for (scene builders ask while building); it plays the built-in samples, so
+// asking costs nothing and every engine of the process shares them.
 #pragma once
 
 #include <array>
@@ -10,6 +12,9 @@ namespace hh {
 class Assets;
 
 namespace GameClips {
+/// Samples per second of every game clip.
+inline constexpr int kRate = 22050;
+
 inline constexpr std::string_view kHorn = "Horn";                       // two-tone horn, 0.8 s
 inline constexpr std::string_view kIndicatorTick = "IndicatorTick";     // tick and tock, loops every 0.6 s
 inline constexpr std::string_view kCheckpointChime = "CheckpointChime"; // two rising bell notes
@@ -32,9 +37,9 @@ inline constexpr std::array<std::string_view, 4> kLoops{kIndicatorTick, kBackgro
 
 class AudioClip;
 
-/// The game clip of this name, made now if it is not in `assets` yet; null for a name not in GameClips.
+/// The game clip of this name, put in `assets` now if it is not there yet; null for a name not in GameClips.
 AudioClip* gameClip(Assets& assets, std::string_view name);
-/// Makes every clip of GameClips that is not in `assets` yet.
-void synthesizeGameClips(Assets& assets);
+/// Puts every clip of GameClips that is not in `assets` yet there.
+void addGameClips(Assets& assets);
 
 } // namespace hh

@@ -71,7 +71,7 @@ std::string MixerAudioBackend::deviceDescription() const {
 void MixerAudioBackend::start(VoiceId id, const AudioPlayRequest& r, float gain, float pitch) {
     if (!r.clip || !m_silentChunk) return;
     auto v = std::make_unique<Voice>();
-    v->render.begin(r.clip->samples.data(), r.clip->samples.size(),
+    v->render.begin(r.clip->samples().data(), r.clip->samples().size(),
                     static_cast<double>(r.clip->frequency) / static_cast<double>(m_rate), gain, pitch, r.loop);
     // The channel starts silent: nothing is heard until the effect is in place.
     const int ch = Mix_PlayChannel(-1, m_silentChunk, -1);

@@ -134,7 +134,12 @@ struct LayerRay : public btCollisionWorld::RayResultCallback {
 } // namespace
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : m_engine(engine) {
-    m_config = std::make_unique<btDefaultCollisionConfiguration>();
+    // Bullet's pools hold 4096 contact manifolds and pair algorithms by default (4.4 MB, all touched at
+    // start); the busiest levels use fewer than a hundred, and past the pool Bullet allocates each one.
+    btDefaultCollisionConstructionInfo pools;
+    pools.m_defaultMaxPersistentManifoldPoolSize = 512;
+    pools.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    m_config = std::make_unique<btDefaultCollisionConfiguration>(pools);
     m_dispatcher = std::make_unique<btCollisionDispatcher>(m_config.get());
     auto broadphase = std::make_unique<btDbvtBroadphase>();
     // A moving body's bounds in the tree reach half its size ahead in the way it moves, so that the
