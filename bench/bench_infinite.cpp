@@ -65,6 +65,11 @@ void BM_InfinitePieceSwap(benchmark::State& state) {
     auto h = highway();
     Engine& e = *h->engine;
     for (auto _ : state) {
+        // Half a second of ordinary driving first, so that the piece about to go is built in full, as
+        // the pieces of a real drive are when they are retired.
+        state.PauseTiming();
+        for (int i = 0; i < 30; ++i) e.runFrame(kFrame);
+        state.ResumeTiming();
         // Back through the oldest piece (the one driven on): the newest is destroyed and a piece is
         // created in the same frame, and the piece under the bus stays.
         RoadsManager* roads = RoadsManager::instance;

@@ -207,29 +207,84 @@ SceneObject& signalHead(Scene& s, const std::string& name, SceneObject& parent, 
     return head;
 }
 
-/// Builds a piece's scenery a few props a frame, after the piece itself: a new piece appears far
-/// ahead, and the frame that creates it stays short.
-class PieceDressing : public Component {
+/// One step of a piece's scenery: a shape or two, built under the scenery holder in the piece's frame.
+using SceneryStep = std::function<void(Scene&, SceneObject& holder)>;
+
+/// Takes a retired piece's scenery down a few objects a frame, from the newest.
+class SceneryDemolition : public Component {
 public:
-    std::vector<std::function<void()>> props;
-    int perFrame = 6;
+    int perFrame = 8;
     void update() override {
-        for (int i = 0; i < perFrame && m_next < props.size(); ++i) props[m_next++]();
-        if (m_next >= props.size()) {
-            props.clear();
-            setEnabled(false);
+        const int n = transform().childCount();
+        if (n == 0) {
+            engine().destroy(sceneObject());
+            return;
         }
+        // Queued objects stay attached until the frame ends: take the last ones not yet queued.
+        for (int i = 0; i < perFrame && i < n; ++i) engine().destroy(transform().getChild(n - 1 - i)->sceneObject());
+    }
+};
+
+/// Builds a piece's road surface and scenery a few shapes a frame after the piece appears (a new
+/// piece appears 160 m ahead of the player), under a holder of its own beside the piece and at its
+/// pose. When the piece goes, its traffic and triggers go at once and the holder is taken down over
+/// the next frames: neither the frame that adds a piece nor the one that retires one does a whole
+/// piece's work. The start piece is built in full before the first step of physics.
+class PieceScenery : public Component {
+public:
+    std::vector<SceneryStep> steps;
+    int perFrame = 8;
+    bool allAtStart = false;
+
+    void start() override {
+        if (allAtStart) buildSteps(steps.size());
+    }
+    void update() override {
+        // Not in the frame that made the piece: that one has the piece's paths and triggers to build.
+        if (m_waited) buildSteps(static_cast<size_t>(perFrame));
+        m_waited = true;
+    }
+    void onDestroy() override {
+        SceneObject* h = m_holder.get();
+        if (!h || h->isDestroyedOrDying()) return;
+        h->addComponent<SceneryDemolition>();
     }
 
 private:
+    void buildSteps(size_t count) {
+        SceneObject* h = holder();
+        for (size_t i = 0; h && i < count && m_next < steps.size(); ++i) steps[m_next++](sceneObject().scene(), *h);
+        if (m_next >= steps.size()) {
+            steps = {};
+            setEnabled(false);
+        }
+    }
+    SceneObject* holder() {
+        if (SceneObject* h = m_holder.get()) return h;
+        Transform* parent = transform().parent();
+        if (parent && parent->sceneObject().isDestroyedOrDying()) return nullptr;
+        SceneObject& h = sceneObject().scene().createObject(sceneObject().name + "_Scenery", parent ? &parent->sceneObject() : nullptr);
+        h.transform().setPositionAndRotation(transform().position(), transform().rotation());
+        m_holder = &h;
+        return &h;
+    }
+    Ref<SceneObject> m_holder;
     size_t m_next = 0;
+    bool m_waited = false;
 };
 
-void dressEnvironment(Scene& s, SceneObject& piece, const RoadPieceShape& shape, const Kit& k, const std::string& env, Random& rnd,
+/// Queues one shape of the scenery.
+void later(std::vector<SceneryStep>& steps, const std::string& name, const Vec3& size, const Vec3& at, float yaw, Material& m,
+           Solid solid = Solid::None, MeshShape shape = MeshShape::Box, bool shadows = true) {
+    Material* mp = &m;
+    steps.push_back([name, size, at, yaw, mp, solid, shape, shadows](Scene& s, SceneObject& holder) {
+        SceneObject& o = box(s, name, holder, size, at, yaw, *mp, solid, shape);
+        if (!shadows) o.getComponent<MeshRenderer>()->castShadows = false;
+    });
+}
+
+void dressEnvironment(std::vector<SceneryStep>& steps, const RoadPieceShape& shape, const Kit& k, const std::string& env, Random& rnd,
                       bool junction) {
-    SceneObject& dressRoot = s.createObject("Dressing", &piece);
-    auto& lazy = dressRoot.addComponent<PieceDressing>();
-    Ref<SceneObject> dressRef(dressRoot);
     const int count = env == "City" ? 8 : 12;
     for (int side = 0; side < 2; ++side) {
         const float sign = side == 0 ? 1.0f : -1.0f;
@@ -243,12 +298,7 @@ void dressEnvironment(Scene& s, SceneObject& piece, const RoadPieceShape& shape,
             const float r1 = rnd.range(2.0f, 6.0f), h1 = rnd.range(7.0f, 13.0f), h2 = rnd.range(12.0f, 45.0f), w2 = rnd.range(12.0f, 18.0f),
                         h3 = rnd.range(6.0f, 12.0f);
             const Vec3 lampAt = shape.localPoint(at, sign > 0 ? 8.2f : -9.6f);
-            Scene* sp = &s;
-            lazy.props.push_back([sp, dressRef, k, env, p, yaw, turn, r1, h1, h2, w2, h3, lampAt, sign, i, count] {
-                SceneObject* dp = dressRef.get();
-                if (!dp) return;
-                Scene& s = *sp;
-                SceneObject& dress = *dp;
+            steps.push_back([k, env, p, yaw, turn, r1, h1, h2, w2, h3, lampAt, sign, i, count](Scene& s, SceneObject& dress) {
                 SceneObject& o = marker(s, "Prop", &dress, p, yaw + turn);
                 if (env == "Desert") {
                     if (i % 3 == 0) {
@@ -294,8 +344,8 @@ void dressEnvironment(Scene& s, SceneObject& piece, const RoadPieceShape& shape,
         for (int i = 0; i < 5; ++i) {
             const float at = (static_cast<float>(i) + 0.5f) * kPieceLength / 5.0f;
             for (float side : {11.0f, -12.6f})
-                box(s, "Snowbank", dressRoot, {2.5f, 1.0f, kPieceLength / 5.0f}, shape.localPoint(at, side) + Vec3(0, 0.1f, 0), yawOf(shape.localHeading(at)),
-                    *k.snowCap, Solid::None, MeshShape::Capsule);
+                later(steps, "Snowbank", {2.5f, 1.0f, kPieceLength / 5.0f}, shape.localPoint(at, side) + Vec3(0, 0.1f, 0), yawOf(shape.localHeading(at)),
+                      *k.snowCap, Solid::None, MeshShape::Capsule);
         }
     }
 }
@@ -313,13 +363,15 @@ SceneObject& buildPiece(Scene& s, const Look& look, Piece kind) {
     shape.turnDegrees = kind == Piece::Bend ? kBendDegrees : 0.0f;
     const bool junction = kind == Piece::Junction;
 
-    // Road surface and ground in segments that follow the centre line.
+    // Road surface and ground in segments that follow the centre line, built over the next frames.
     // The surface in segments of 50 m where straight (wheels roll less well over one 200 m box); the
-    // lines, barriers and verges of a straight piece in one length each, fewer objects to build.
+    // ground, lines, barriers and verges of a straight piece in one length each, fewer objects.
+    auto& scenery = piece.addComponent<PieceScenery>();
+    scenery.allAtStart = kind == Piece::Start;
+    std::vector<SceneryStep>& steps = scenery.steps;
     const int segments = kind == Piece::Bend ? 6 : 4;
     const float segLen = kPieceLength / static_cast<float>(segments);
     const bool oneLength = kind != Piece::Bend && !junction;
-    SceneObject& road = s.createObject("Road", &piece);
     Material& dashes = material(e, "HighwayDashes" + env, {0.95f, 0.95f, 0.9f});
     dashes.stripeSpacing = 10.0f;
     dashes.stripeColor = k.asphalt->color;
@@ -327,25 +379,27 @@ SceneObject& buildPiece(Scene& s, const Look& look, Piece kind) {
         const float at = (static_cast<float>(i) + 0.5f) * segLen;
         const float yaw = yawOf(shape.localHeading(at));
         const float len = segLen + (kind == Piece::Bend ? 0.6f : 0.02f);
-        box(s, "Asphalt", road, {15.6f, 0.3f, len}, shape.localPoint(at, -0.8f) + Vec3(0.0f, -0.15f, 0.0f), yaw, *k.asphalt, Solid::Static);
-        box(s, "Ground", road, {260.0f, 0.3f, len}, shape.localPoint(at, -0.8f) + Vec3(0.0f, -0.32f, 0.0f), yaw, *k.ground, Solid::Static);
+        later(steps, "Asphalt", {15.6f, 0.3f, len}, shape.localPoint(at, -0.8f) + Vec3(0.0f, -0.15f, 0.0f), yaw, *k.asphalt, Solid::Static);
+        if (kind == Piece::Bend) later(steps, "Ground", {260.0f, 0.3f, len}, shape.localPoint(at, -0.8f) + Vec3(0.0f, -0.32f, 0.0f), yaw, *k.ground, Solid::Static);
+        else if (i == 0)
+            later(steps, "Ground", {260.0f, 0.3f, kPieceLength + 0.02f}, shape.localPoint(kPieceLength * 0.5f, -0.8f) + Vec3(0.0f, -0.32f, 0.0f), 0.0f, *k.ground,
+                  Solid::Static);
         if (oneLength && i > 0) continue;
         const float lat = oneLength ? kPieceLength * 0.5f : at;
         const float l2 = oneLength ? kPieceLength + 0.02f : len;
         const float y2 = yawOf(shape.localHeading(lat));
         for (float side : {9.5f, -11.1f})
-            box(s, "Verge", road, {4.0f, 0.05f, l2}, shape.localPoint(lat, side) + Vec3(0.0f, -0.16f, 0.0f), y2, *k.verge);
+            later(steps, "Verge", {4.0f, 0.05f, l2}, shape.localPoint(lat, side) + Vec3(0.0f, -0.16f, 0.0f), y2, *k.verge);
         // Edge lines, the median's kerbs, the painted lane lines and the barriers.
         for (float x : {6.6f, -0.55f, -1.85f, -8.2f})
-            box(s, "EdgeLine", road, {0.15f, 0.02f, l2}, shape.localPoint(lat, x) + Vec3(0.0f, 0.005f, 0.0f), y2, *k.marking).getComponent<MeshRenderer>()->castShadows = false;
+            later(steps, "EdgeLine", {0.15f, 0.02f, l2}, shape.localPoint(lat, x) + Vec3(0.0f, 0.005f, 0.0f), y2, *k.marking, Solid::None, MeshShape::Box, false);
         const bool crossing = junction && std::fabs(at - kJunctionAt) < segLen * 0.5f + 1.0f;
         if (crossing) continue;
         for (float x : {(kForwardInner + kForwardOuter) * 0.5f, (kOncomingInner + kOncomingOuter) * 0.5f})
-            box(s, "LaneLine", road, {0.15f, 0.02f, l2}, shape.localPoint(lat, x) + Vec3(0.0f, 0.005f, 0.0f), y2, dashes)
-                .getComponent<MeshRenderer>()->castShadows = false;
-        box(s, "Median", road, {0.4f, 0.8f, l2}, shape.localPoint(lat, -1.2f) + Vec3(0.0f, 0.4f, 0.0f), y2, *k.barrier, Solid::Static);
+            later(steps, "LaneLine", {0.15f, 0.02f, l2}, shape.localPoint(lat, x) + Vec3(0.0f, 0.005f, 0.0f), y2, dashes, Solid::None, MeshShape::Box, false);
+        later(steps, "Median", {0.4f, 0.8f, l2}, shape.localPoint(lat, -1.2f) + Vec3(0.0f, 0.4f, 0.0f), y2, *k.barrier, Solid::Static);
         for (float x : {7.4f, -9.0f})
-            box(s, "GuardRail", road, {0.2f, 0.7f, l2}, shape.localPoint(lat, x) + Vec3(0.0f, 0.45f, 0.0f), y2, *k.barrier, Solid::Static);
+            later(steps, "GuardRail", {0.2f, 0.7f, l2}, shape.localPoint(lat, x) + Vec3(0.0f, 0.45f, 0.0f), y2, *k.barrier, Solid::Static);
     }
 
     // Waypoint paths, grouped under "Paths"; each has its "NextPath" marker at its first waypoint.
@@ -399,11 +453,12 @@ SceneObject& buildPiece(Scene& s, const Look& look, Piece kind) {
         SceneObject& j = marker(s, "Junction", &piece, shape.localPoint(kJunctionAt, -0.8f), 0.0f);
         gen.Junction = &j;
         // The side road across, its exits and its gates.
-        box(s, "CrossRoad", j, {160.0f, 0.3f, 15.0f}, {0.0f, -0.14f, 0.0f}, 0.0f, *k.asphalt, Solid::Static);
-        for (float z : {-7.5f, 7.5f}) box(s, "CrossEdge", j, {160.0f, 0.02f, 0.15f}, {0.0f, 0.02f, z}, 0.0f, *k.marking);
+        const Vec3 jp = j.transform().localPosition();
+        later(steps, "CrossRoad", {160.0f, 0.3f, 15.0f}, jp + Vec3(0.0f, -0.14f, 0.0f), 0.0f, *k.asphalt, Solid::Static);
+        for (float z : {-7.5f, 7.5f}) later(steps, "CrossEdge", {160.0f, 0.02f, 0.15f}, jp + Vec3(0.0f, 0.02f, z), 0.0f, *k.marking);
         for (float z : {-10.0f, 10.0f})
             for (float x : {-4.0f, -2.0f, 0.0f, 2.0f, 4.0f})
-                box(s, "Zebra", j, {1.0f, 0.02f, 3.0f}, {x - 0.8f, 0.02f, z}, 0.0f, *k.marking);
+                later(steps, "Zebra", {1.0f, 0.02f, 3.0f}, jp + Vec3(x - 0.8f, 0.02f, z), 0.0f, *k.marking);
         tc.LeftTrigger = &exitAt("LeftTrigger", kJunctionAt, -60.0f, -50.0f, 2, shape.localPoint(kJunctionAt, -80.0f), -90.0f);
         tc.RightTrigger = &exitAt("RightTrigger", kJunctionAt, 50.0f, 60.0f, 3, shape.localPoint(kJunctionAt, 80.0f), 90.0f);
         for (SceneObject* side : {tc.LeftTrigger.get(), tc.RightTrigger.get()}) {
@@ -430,7 +485,7 @@ SceneObject& buildPiece(Scene& s, const Look& look, Piece kind) {
         SceneObject& wait2 = gate(s, "RoadJunction", piece, shape, kJunctionAt + 22.0f, kOncomingOuter - 1.6f, kOncomingInner + 1.6f, 2.0f, "Untagged");
         wait2.addComponent<RoadJunction>();
     }
-    dressEnvironment(s, piece, shape, k, env, rnd, junction);
+    dressEnvironment(steps, shape, k, env, rnd, junction);
     return piece;
 }
 
