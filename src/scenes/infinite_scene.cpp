@@ -329,8 +329,7 @@ struct Spot {
     }
 };
 
-void dressEnvironment(SceneryPlan& plan, const RoadPieceShape& shape, const Kit& k, const std::string& env, Random& rnd, bool junction,
-                      bool straight) {
+void dressEnvironment(SceneryPlan& plan, const RoadPieceShape& shape, const Kit& k, const std::string& env, Random& rnd, bool junction) {
     const int count = env == "City" ? 8 : 12;
     for (int side = 0; side < 2; ++side) {
         const float sign = side == 0 ? 1.0f : -1.0f;
@@ -383,8 +382,8 @@ void dressEnvironment(SceneryPlan& plan, const RoadPieceShape& shape, const Kit&
         }
     }
     if (env == "Snow") {
-        // Snowbanks along the verges: one length each side where the road is straight.
-        const int banks = straight ? 1 : 5;
+        // Snowbanks along the verges.
+        const int banks = 5;
         for (int i = 0; i < banks; ++i) {
             const float at = (static_cast<float>(i) + 0.5f) * kPieceLength / static_cast<float>(banks);
             for (float side : {11.0f, -12.6f})
@@ -402,7 +401,7 @@ std::shared_ptr<const SceneryPlan> planScenery(Engine& e, const Look& look, Piec
     const bool junction = kind == Piece::Junction;
     // Road surface and ground in segments that follow the centre line.
     // The surface in segments of 50 m where straight (wheels roll less well over one 200 m box); the
-    // ground, lines, barriers and verges of a straight piece in one length each, fewer objects.
+    // lines, barriers and verges of a straight piece in one length each, fewer objects.
     const int segments = kind == Piece::Bend ? 6 : 4;
     const float segLen = kPieceLength / static_cast<float>(segments);
     const bool oneLength = kind != Piece::Bend && !junction;
@@ -414,10 +413,8 @@ std::shared_ptr<const SceneryPlan> planScenery(Engine& e, const Look& look, Piec
         const float yaw = yawOf(shape.localHeading(at));
         const float len = segLen + (kind == Piece::Bend ? 0.6f : 0.02f);
         later(plan, "Asphalt", {15.6f, 0.3f, len}, shape.localPoint(at, -0.8f) + Vec3(0.0f, -0.15f, 0.0f), yaw, *k.asphalt, Solid::Static);
-        if (kind == Piece::Bend) later(plan, "Ground", {260.0f, 0.3f, len}, shape.localPoint(at, -0.8f) + Vec3(0.0f, -0.32f, 0.0f), yaw, *k.ground, Solid::Static);
-        else if (i == 0)
-            later(plan, "Ground", {260.0f, 0.3f, kPieceLength + 0.02f}, shape.localPoint(kPieceLength * 0.5f, -0.8f) + Vec3(0.0f, -0.32f, 0.0f), 0.0f, *k.ground,
-                  Solid::Static);
+        // The ground in segments too: only the near one is drawn with the sun's shadows.
+        later(plan, "Ground", {260.0f, 0.3f, len}, shape.localPoint(at, -0.8f) + Vec3(0.0f, -0.32f, 0.0f), yaw, *k.ground, Solid::Static);
         if (oneLength && i > 0) continue;
         const float lat = oneLength ? kPieceLength * 0.5f : at;
         const float l2 = oneLength ? kPieceLength + 0.02f : len;
@@ -447,7 +444,7 @@ std::shared_ptr<const SceneryPlan> planScenery(Engine& e, const Look& look, Piec
     }
     // Each template is the same piece every time it is created: its own seeded dressing.
     Random rnd(static_cast<std::uint64_t>(1000 + static_cast<int>(kind) * 17 + env.size() * 101 + static_cast<int>(env[0])));
-    dressEnvironment(plan, shape, k, env, rnd, junction, kind != Piece::Bend);
+    dressEnvironment(plan, shape, k, env, rnd, junction);
     return out;
 }
 
