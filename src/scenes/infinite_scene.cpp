@@ -173,7 +173,6 @@ SceneObject& box(Scene& s, const std::string& name, SceneObject& parent, const V
 
 float yawOf(const Vec3& heading) { return std::atan2(heading.x, heading.z) * 180.0f / 3.14159265f; }
 
-/// A trigger volume standing across the road at distance `s`, `width` wide between lateral a and b.
 /// A trigger volume to add to an object of a piece a frame after the piece appears.
 struct PendingTrigger {
     Ref<SceneObject> on;
@@ -186,6 +185,7 @@ void trigger(SceneObject& o, const Vec3& size, const Vec3& center, std::vector<P
     else o.addComponent<BoxCollider>(size, center).isTrigger = true;
 }
 
+/// A trigger volume standing across the road at distance `at`, between lateral a and b.
 SceneObject& gate(Scene& s, const std::string& name, SceneObject& parent, const RoadPieceShape& shape, float at, float a, float b,
                   float depth, const char* tag, const char* layer = "Default", std::vector<PendingTrigger>* later = nullptr) {
     const Vec3 p = shape.localPoint(at, (a + b) * 0.5f);
