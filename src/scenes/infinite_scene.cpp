@@ -412,15 +412,16 @@ std::shared_ptr<const SceneryPlan> planScenery(Engine& e, const Look& look, Piec
         const float at = (static_cast<float>(i) + 0.5f) * segLen;
         const float yaw = yawOf(shape.localHeading(at));
         const float len = segLen + (kind == Piece::Bend ? 0.6f : 0.02f);
-        later(plan, "Asphalt", {15.6f, 0.3f, len}, shape.localPoint(at, -0.8f) + Vec3(0.0f, -0.15f, 0.0f), yaw, *k.asphalt, Solid::Static);
-        // The ground in segments too: only the near one is drawn with the sun's shadows.
-        later(plan, "Ground", {260.0f, 0.3f, len}, shape.localPoint(at, -0.8f) + Vec3(0.0f, -0.32f, 0.0f), yaw, *k.ground, Solid::Static);
+        later(plan, "Asphalt", {15.6f, 0.3f, len}, shape.localPoint(at, -0.8f) + Vec3(0.0f, -0.15f, 0.0f), yaw, *k.asphalt, Solid::Static, MeshShape::Box, false);
+        // The ground in segments too: only the near one is drawn with the sun's shadows. The flat
+        // surfaces cast none: nothing lies under them, and the shadow map need not fill with them.
+        later(plan, "Ground", {260.0f, 0.3f, len}, shape.localPoint(at, -0.8f) + Vec3(0.0f, -0.32f, 0.0f), yaw, *k.ground, Solid::Static, MeshShape::Box, false);
         if (oneLength && i > 0) continue;
         const float lat = oneLength ? kPieceLength * 0.5f : at;
         const float l2 = oneLength ? kPieceLength + 0.02f : len;
         const float y2 = yawOf(shape.localHeading(lat));
         for (float side : {9.5f, -11.1f})
-            later(plan, "Verge", {4.0f, 0.05f, l2}, shape.localPoint(lat, side) + Vec3(0.0f, -0.16f, 0.0f), y2, *k.verge);
+            later(plan, "Verge", {4.0f, 0.05f, l2}, shape.localPoint(lat, side) + Vec3(0.0f, -0.16f, 0.0f), y2, *k.verge, Solid::None, MeshShape::Box, false);
         // Edge lines, the median's kerbs, the painted lane lines and the barriers.
         for (float x : {6.6f, -0.55f, -1.85f, -8.2f})
             later(plan, "EdgeLine", {0.15f, 0.02f, l2}, shape.localPoint(lat, x) + Vec3(0.0f, 0.005f, 0.0f), y2, *k.marking, Solid::None, MeshShape::Box, false);
@@ -436,11 +437,11 @@ std::shared_ptr<const SceneryPlan> planScenery(Engine& e, const Look& look, Piec
     if (junction) {
         // The side road across.
         const Vec3 jp = shape.localPoint(kJunctionAt, -0.8f);
-        later(plan, "CrossRoad", {160.0f, 0.3f, 15.0f}, jp + Vec3(0.0f, -0.14f, 0.0f), 0.0f, *k.asphalt, Solid::Static);
-        for (float z : {-7.5f, 7.5f}) later(plan, "CrossEdge", {160.0f, 0.02f, 0.15f}, jp + Vec3(0.0f, 0.02f, z), 0.0f, *k.marking);
+        later(plan, "CrossRoad", {160.0f, 0.3f, 15.0f}, jp + Vec3(0.0f, -0.14f, 0.0f), 0.0f, *k.asphalt, Solid::Static, MeshShape::Box, false);
+        for (float z : {-7.5f, 7.5f}) later(plan, "CrossEdge", {160.0f, 0.02f, 0.15f}, jp + Vec3(0.0f, 0.02f, z), 0.0f, *k.marking, Solid::None, MeshShape::Box, false);
         for (float z : {-10.0f, 10.0f})
             for (float x : {-4.0f, -2.0f, 0.0f, 2.0f, 4.0f})
-                later(plan, "Zebra", {1.0f, 0.02f, 3.0f}, jp + Vec3(x - 0.8f, 0.02f, z), 0.0f, *k.marking);
+                later(plan, "Zebra", {1.0f, 0.02f, 3.0f}, jp + Vec3(x - 0.8f, 0.02f, z), 0.0f, *k.marking, Solid::None, MeshShape::Box, false);
     }
     // Each template is the same piece every time it is created: its own seeded dressing.
     Random rnd(static_cast<std::uint64_t>(1000 + static_cast<int>(kind) * 17 + env.size() * 101 + static_cast<int>(env[0])));
