@@ -16,6 +16,7 @@
 #include "scenes/game_scenes.h"
 
 #include <filesystem>
+#include <ctime>
 #include <memory>
 #include <unistd.h>
 
@@ -56,32 +57,58 @@ std::unique_ptr<Highway> highway() {
 
 [[gnu::noinline]] void measuredFrame(Engine& engine) { engine.runFrame(kFrame); }
 
+/// Seconds of this thread's processor time: other work on a busy machine does not count, nor the
+/// untimed frames between two measured ones.
+double threadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 void BM_InfiniteFrame(benchmark::State& state) {
     auto h = highway();
-    for (auto _ : state) measuredFrame(*h->engine);
+    for (auto _ : state) {
+        const double start = threadSeconds();
+        measuredFrame(*h->engine);
+        state.SetIterationTime(threadSeconds() - start);
+    }
+}
+
+/// Drives a piece's exit as the player would (rolling a straight piece).
+void exitThrough(SceneObject* piece, const char* exit) {
+    SceneObject* t = piece ? piece->findChild(exit) : nullptr;
+    if (auto* g = t ? t->getComponent<RoadsGenerator>() : nullptr) g->generate(1, 0);
 }
 
 void BM_InfinitePieceSwap(benchmark::State& state) {
     auto h = highway();
     Engine& e = *h->engine;
-    for (auto _ : state) {
-        // Back through the oldest piece (the one driven on): the newest is destroyed and a piece is
-        // created in the same frame, and the piece under the bus stays.
+    const auto front = [] {
         RoadsManager* roads = RoadsManager::instance;
-        SceneObject* oldest = roads && !roads->RoadSetTemplateList.empty() ? roads->RoadSetTemplateList.front().get() : nullptr;
-        SceneObject* back = oldest ? oldest->findChild("BackTrigger") : nullptr;
-        if (auto* g = back ? back->getComponent<RoadsGenerator>() : nullptr) g->generate(1, 0);
+        return roads && !roads->RoadSetTemplateList.empty() ? roads->RoadSetTemplateList.front().get() : nullptr;
+    };
+    for (auto _ : state) {
+        // Untimed: the road ahead of the bus again (the piece behind goes), and a fifth of a second of
+        // driving, so that the piece about to go is built in full, as in a real drive.
+        exitThrough(front(), "StraightTrigger");
+        for (int i = 0; i < 12; ++i) e.runFrame(kFrame);
+        // Back through the piece under the bus: the one ahead is destroyed and a piece is created
+        // behind in the same frame.
+        const double start = threadSeconds();
+        exitThrough(front(), "BackTrigger");
         measuredFrame(e);
+        state.SetIterationTime(threadSeconds() - start);
     }
 }
 
 } // namespace
 
-BENCHMARK(BM_InfiniteFrame)->Unit(benchmark::kMicrosecond)->Iterations(1200);
-BENCHMARK(BM_InfinitePieceSwap)->Unit(benchmark::kMicrosecond)->Iterations(300);
+BENCHMARK(BM_InfiniteFrame)->Unit(benchmark::kMicrosecond)->Iterations(1200)->UseManualTime();
+BENCHMARK(BM_InfinitePieceSwap)->Unit(benchmark::kMicrosecond)->Iterations(300)->UseManualTime();
 
-// Headless, an ordinary highway frame is only ~14 us of physics and traffic; building a piece's road,
-// colliders and paths and removing the oldest costs about 3 such frames today (4x in all). The goal is
-// 2x; the limit guards against the piece swap growing further.
-HH_BENCH_RATIO(BM_InfinitePieceSwap/iterations:300, BM_InfiniteFrame/iterations:1200, 6.0);
+// Headless, an ordinary highway frame is ~15 us of physics and traffic. The frame that swaps pieces
+// builds only the new piece's paths and exits and destroys the old piece's traffic and triggers;
+// road, scenery and their colliders come and go ten shapes a frame over the frames after, each of
+// which stays within the same bound. The goal is 2x (it was 4x, 5.5x with a piece built in full).
+HH_BENCH_RATIO(BM_InfinitePieceSwap/iterations:300/manual_time, BM_InfiniteFrame/iterations:1200/manual_time, 2.5);
 HH_BENCH_MAIN();

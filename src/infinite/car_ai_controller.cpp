@@ -362,9 +362,14 @@ void CarAiController::onTriggerExit(Collider& other) {
     if (!v || std::fabs(v->speed()) <= overtakeMinSpeedKmh) return;
     // Passing a car that is as fast is no overtake.
     if (m_mover && std::fabs(v->speed()) / 3.6f <= m_mover->speed()) return;
+    // Only a car going the player's way and left behind: an oncoming car in the next lane, or one that
+    // has just passed the player, is none.
+    const Transform& pt = v->transform();
+    if (glm::dot(transform().forward(), pt.forward()) <= 0.0f) return;
+    const Vec3 local = pt.inverseTransformPoint(transform().position());
+    if (local.z >= 0.0f) return;
     m_called = true;
     invoke("enableCalled", 2.0);
-    const Vec3 local = v->transform().inverseTransformPoint(transform().position());
     invoke(local.x < 0.0f ? "giveOverTakePointsLeftSide" : "giveOverTakePointsRightSide", 0.1);
 }
 

@@ -41,6 +41,8 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 
 namespace hh {
@@ -172,14 +174,26 @@ SceneObject& box(Scene& s, const std::string& name, SceneObject& parent, const V
 
 float yawOf(const Vec3& heading) { return std::atan2(heading.x, heading.z) * 180.0f / 3.14159265f; }
 
-/// A trigger volume standing across the road at distance `s`, `width` wide between lateral a and b.
+/// A trigger volume to add to an object of a piece a frame after the piece appears.
+struct PendingTrigger {
+    Ref<SceneObject> on;
+    Vec3 size, center;
+};
+
+/// Adds a trigger volume now, or queues it when `later` is given.
+void trigger(SceneObject& o, const Vec3& size, const Vec3& center, std::vector<PendingTrigger>* later) {
+    if (later) later->push_back({&o, size, center});
+    else o.addComponent<BoxCollider>(size, center).isTrigger = true;
+}
+
+/// A trigger volume standing across the road at distance `at`, between lateral a and b.
 SceneObject& gate(Scene& s, const std::string& name, SceneObject& parent, const RoadPieceShape& shape, float at, float a, float b,
-                  float depth, const char* tag, const char* layer = "Default") {
+                  float depth, const char* tag, const char* layer = "Default", std::vector<PendingTrigger>* later = nullptr) {
     const Vec3 p = shape.localPoint(at, (a + b) * 0.5f);
     SceneObject& o = marker(s, name, &parent, p, yawOf(shape.localHeading(at)));
     o.tag = tag;
     o.setLayer(layer);
-    o.addComponent<BoxCollider>(Vec3(std::fabs(b - a), 7.0f, depth), Vec3(0.0f, 3.0f, 0.0f)).isTrigger = true;
+    trigger(o, Vec3(std::fabs(b - a), 7.0f, depth), Vec3(0.0f, 3.0f, 0.0f), later);
     return o;
 }
 
@@ -208,29 +222,115 @@ SceneObject& signalHead(Scene& s, const std::string& name, SceneObject& parent, 
     return head;
 }
 
-/// Builds a piece's scenery a few props a frame, after the piece itself: a new piece appears far
-/// ahead, and the frame that creates it stays short.
-class PieceDressing : public Component {
+/// One shape of a piece's scenery, in the piece's frame.
+struct PlannedShape {
+    const char* name;
+    Vec3 size, at;
+    float yaw;
+    Material* material;
+    Solid solid;
+    MeshShape shape;
+    bool shadows;
+};
+/// A piece's scenery: the same for every piece made from one template, so worked out once.
+using SceneryPlan = std::vector<PlannedShape>;
+
+/// Takes a retired piece's scenery down a few objects a frame, from the newest.
+class SceneryDemolition : public Component {
 public:
-    std::vector<std::function<void()>> props;
-    int perFrame = 6;
+    int perFrame = 10;
     void update() override {
-        for (int i = 0; i < perFrame && m_next < props.size(); ++i) props[m_next++]();
-        if (m_next >= props.size()) {
-            props.clear();
-            setEnabled(false);
+        const int n = transform().childCount();
+        if (n == 0) {
+            engine().destroy(sceneObject());
+            return;
         }
+        // Queued objects stay attached until the frame ends: take the last ones not yet queued.
+        for (int i = 0; i < perFrame && i < n; ++i) engine().destroy(transform().getChild(n - 1 - i)->sceneObject());
+    }
+};
+
+/// Builds a piece's road surface and scenery a few shapes a frame after the piece appears (a new
+/// piece appears 160 m ahead of the player), under a holder of its own beside the piece and at its
+/// pose. When the piece goes, its traffic and triggers go at once and the holder is taken down over
+/// the next frames: neither the frame that adds a piece nor the one that retires one does a whole
+/// piece's work. The start piece is built in full before the first step of physics.
+class PieceScenery : public Component {
+public:
+    std::shared_ptr<const SceneryPlan> plan;
+    /// The piece's own trigger volumes (exits, path markers, traffic generator), added first: nothing
+    /// meets them in the frame the piece appears, 160 m ahead.
+    std::vector<PendingTrigger> triggers;
+    int perFrame = 10;
+    bool allAtStart = false;
+
+    void start() override {
+        if (allAtStart) build(plan ? plan->size() : 0);
+    }
+    void update() override {
+        // Not in the frame that made the piece: that one has the piece's paths and triggers to build.
+        if (m_waited) build(static_cast<size_t>(perFrame));
+        m_waited = true;
+    }
+    void onDestroy() override {
+        SceneObject* h = m_holder.get();
+        if (!h || h->isDestroyedOrDying()) return;
+        h->addComponent<SceneryDemolition>();
     }
 
 private:
+    void build(size_t count) {
+        for (const PendingTrigger& t : triggers)
+            if (SceneObject* o = t.on.get()) o->addComponent<BoxCollider>(t.size, t.center).isTrigger = true;
+        triggers.clear();
+        SceneObject* h = plan ? holder() : nullptr;
+        for (size_t i = 0; h && i < count && m_next < plan->size(); ++i) {
+            const PlannedShape& p = (*plan)[m_next++];
+            ShapeSpec spec;
+            spec.shape = p.shape;
+            spec.size = p.size;
+            spec.position = p.at;
+            spec.yaw = p.yaw;
+            spec.solid = p.solid;
+            spec.castShadows = p.shadows;
+            shapeObject(h->scene(), p.name, h, spec, *p.material);
+        }
+        if (!plan || m_next >= plan->size()) {
+            plan.reset();
+            setEnabled(false);
+        }
+    }
+    SceneObject* holder() {
+        if (SceneObject* h = m_holder.get()) return h;
+        Transform* parent = transform().parent();
+        if (parent && parent->sceneObject().isDestroyedOrDying()) return nullptr;
+        SceneObject& h = sceneObject().scene().createObject(sceneObject().name + "_Scenery", parent ? &parent->sceneObject() : nullptr);
+        h.transform().setPositionAndRotation(transform().position(), transform().rotation());
+        m_holder = &h;
+        return &h;
+    }
+    Ref<SceneObject> m_holder;
     size_t m_next = 0;
+    bool m_waited = false;
 };
 
-void dressEnvironment(Scene& s, SceneObject& piece, const RoadPieceShape& shape, const Kit& k, const std::string& env, Random& rnd,
-                      bool junction) {
-    SceneObject& dressRoot = s.createObject("Dressing", &piece);
-    auto& lazy = dressRoot.addComponent<PieceDressing>();
-    Ref<SceneObject> dressRef(dressRoot);
+/// Plans one shape of the scenery.
+void later(SceneryPlan& plan, const char* name, const Vec3& size, const Vec3& at, float yaw, Material& m, Solid solid = Solid::None,
+           MeshShape shape = MeshShape::Box, bool shadows = true) {
+    plan.push_back({name, size, at, yaw, &m, solid, shape, shadows});
+}
+
+/// A spot of the scenery (a tree, a building): its shapes are placed relative to it.
+struct Spot {
+    SceneryPlan& plan;
+    Vec3 at;
+    float yaw;
+    void put(const char* name, const Vec3& size, const Vec3& offset, Material& m, MeshShape shape = MeshShape::Box) const {
+        later(plan, name, size, at + eulerToQuat({0.0f, yaw, 0.0f}) * offset, yaw, m, Solid::None, shape);
+    }
+};
+
+void dressEnvironment(SceneryPlan& plan, const RoadPieceShape& shape, const Kit& k, const std::string& env, Random& rnd, bool junction) {
     const int count = env == "City" ? 8 : 12;
     for (int side = 0; side < 2; ++side) {
         const float sign = side == 0 ? 1.0f : -1.0f;
@@ -244,83 +344,68 @@ void dressEnvironment(Scene& s, SceneObject& piece, const RoadPieceShape& shape,
             const float r1 = rnd.range(2.0f, 6.0f), h1 = rnd.range(7.0f, 13.0f), h2 = rnd.range(12.0f, 45.0f), w2 = rnd.range(12.0f, 18.0f),
                         h3 = rnd.range(6.0f, 12.0f);
             const Vec3 lampAt = shape.localPoint(at, sign > 0 ? 8.2f : -9.6f);
-            Scene* sp = &s;
-            lazy.props.push_back([sp, dressRef, k, env, p, yaw, turn, r1, h1, h2, w2, h3, lampAt, sign, i, count] {
-                SceneObject* dp = dressRef.get();
-                if (!dp) return;
-                Scene& s = *sp;
-                SceneObject& dress = *dp;
-                SceneObject& o = marker(s, "Prop", &dress, p, yaw + turn);
-                if (env == "Desert") {
-                    if (i % 3 == 0) {
-                        box(s, "Cactus", o, {0.5f, 3.2f, 0.5f}, {0.0f, 1.6f, 0.0f}, 0.0f, *k.cactus, Solid::None, MeshShape::Capsule);
-                        box(s, "Arm", o, {0.35f, 1.3f, 0.35f}, {0.55f, 2.0f, 0.0f}, 0.0f, *k.cactus, Solid::None, MeshShape::Capsule);
-                    } else {
-                        const float r = r1;
-                        box(s, "Rock", o, {r * 1.4f, r, r * 1.1f}, {0.0f, r * 0.35f, 0.0f}, 0.0f, i % 2 ? *k.rock : *k.rockDark, Solid::None,
-                            MeshShape::Sphere);
-                        if (i % 4 == 1) box(s, "Mesa", o, {r * 3.0f, r * 2.2f, r * 2.6f}, {0.0f, r * 1.1f, r * 4.0f * sign}, 0.0f, *k.rock);
-                    }
-                } else if (env == "Forest") {
-                    const float h = h1;
-                    box(s, "Trunk", o, {0.45f, h * 0.45f, 0.45f}, {0.0f, h * 0.22f, 0.0f}, 0.0f, *k.bark);
-                    box(s, "Crown", o, {h * 0.42f, h * 0.62f, h * 0.42f}, {0.0f, h * 0.65f, 0.0f}, 0.0f, i % 2 ? *k.leaves : *k.leavesDark,
-                        Solid::None, i % 3 == 0 ? MeshShape::Cone : MeshShape::Sphere);
-                    if (i % 2 == 0) {
-                        SceneObject& o2 = marker(s, "Prop", &dress, p + Vec3(sign * 8.0f, 0.0f, 5.0f), 0.0f);
-                        box(s, "Trunk", o2, {0.4f, h * 0.35f, 0.4f}, {0.0f, h * 0.17f, 0.0f}, 0.0f, *k.bark);
-                        box(s, "Crown", o2, {h * 0.38f, h * 0.7f, h * 0.38f}, {0.0f, h * 0.55f, 0.0f}, 0.0f, *k.leavesDark, Solid::None, MeshShape::Cone);
-                    }
-                } else if (env == "City") {
-                    Material* m = i % 3 == 0 ? k.glassTower : i % 3 == 1 ? k.concrete : k.brick;
-                    box(s, "Building", o, {w2, h2, kPieceLength / static_cast<float>(count) - 4.0f}, {sign * w2 * 0.5f, h2 * 0.5f, 0.0f}, 0.0f, *m);
-                    box(s, "RoofTop", o, {w2 * 0.5f, 2.0f, 6.0f}, {sign * w2 * 0.5f, h2 + 1.0f, 0.0f}, 0.0f, *k.concrete);
-                    if (i % 2 == 0) {
-                        SceneObject& lamp = marker(s, "StreetLamp", &dress, lampAt, yaw);
-                        box(s, "Post", lamp, {0.2f, 8.0f, 0.2f}, {0.0f, 4.0f, 0.0f}, 0.0f, *k.pole);
-                        box(s, "Arm", lamp, {1.8f, 0.15f, 0.2f}, {-sign * 0.9f, 8.0f, 0.0f}, 0.0f, *k.pole);
-                    }
-                } else { // Snow
-                    const float h = h3;
-                    box(s, "Trunk", o, {0.4f, h * 0.3f, 0.4f}, {0.0f, h * 0.15f, 0.0f}, 0.0f, *k.bark);
-                    box(s, "Pine", o, {h * 0.45f, h * 0.8f, h * 0.45f}, {0.0f, h * 0.6f, 0.0f}, 0.0f, *k.pine, Solid::None, MeshShape::Cone);
-                    box(s, "Snow", o, {h * 0.3f, h * 0.35f, h * 0.3f}, {0.0f, h * 0.85f, 0.0f}, 0.0f, *k.snowCap, Solid::None, MeshShape::Cone);
-                    if (i % 3 == 1) box(s, "Drift", o, {6.0f, 1.4f, 4.0f}, {sign * 5.0f, 0.2f, 0.0f}, 0.0f, *k.snowCap, Solid::None, MeshShape::Sphere);
+            const Spot o{plan, p, yaw + turn};
+            if (env == "Desert") {
+                if (i % 3 == 0) {
+                    o.put("Cactus", {0.5f, 3.2f, 0.5f}, {0.0f, 1.6f, 0.0f}, *k.cactus, MeshShape::Capsule);
+                    o.put("Arm", {0.35f, 1.3f, 0.35f}, {0.55f, 2.0f, 0.0f}, *k.cactus, MeshShape::Capsule);
+                } else {
+                    const float r = r1;
+                    o.put("Rock", {r * 1.4f, r, r * 1.1f}, {0.0f, r * 0.35f, 0.0f}, i % 2 ? *k.rock : *k.rockDark, MeshShape::Sphere);
+                    if (i % 4 == 1) o.put("Mesa", {r * 3.0f, r * 2.2f, r * 2.6f}, {0.0f, r * 1.1f, r * 4.0f * sign}, *k.rock);
                 }
-            });
+            } else if (env == "Forest") {
+                const float h = h1;
+                o.put("Trunk", {0.45f, h * 0.45f, 0.45f}, {0.0f, h * 0.22f, 0.0f}, *k.bark);
+                o.put("Crown", {h * 0.42f, h * 0.62f, h * 0.42f}, {0.0f, h * 0.65f, 0.0f}, i % 2 ? *k.leaves : *k.leavesDark,
+                      i % 3 == 0 ? MeshShape::Cone : MeshShape::Sphere);
+                if (i % 2 == 0) {
+                    const Spot o2{plan, p + Vec3(sign * 8.0f, 0.0f, 5.0f), 0.0f};
+                    o2.put("Trunk", {0.4f, h * 0.35f, 0.4f}, {0.0f, h * 0.17f, 0.0f}, *k.bark);
+                    o2.put("Crown", {h * 0.38f, h * 0.7f, h * 0.38f}, {0.0f, h * 0.55f, 0.0f}, *k.leavesDark, MeshShape::Cone);
+                }
+            } else if (env == "City") {
+                Material* m = i % 3 == 0 ? k.glassTower : i % 3 == 1 ? k.concrete : k.brick;
+                o.put("Building", {w2, h2, kPieceLength / static_cast<float>(count) - 4.0f}, {sign * w2 * 0.5f, h2 * 0.5f, 0.0f}, *m);
+                o.put("RoofTop", {w2 * 0.5f, 2.0f, 6.0f}, {sign * w2 * 0.5f, h2 + 1.0f, 0.0f}, *k.concrete);
+                if (i % 2 == 0) {
+                    const Spot lamp{plan, lampAt, yaw};
+                    lamp.put("Post", {0.2f, 8.0f, 0.2f}, {0.0f, 4.0f, 0.0f}, *k.pole);
+                    lamp.put("Arm", {1.8f, 0.15f, 0.2f}, {-sign * 0.9f, 8.0f, 0.0f}, *k.pole);
+                }
+            } else { // Snow
+                const float h = h3;
+                o.put("Trunk", {0.4f, h * 0.3f, 0.4f}, {0.0f, h * 0.15f, 0.0f}, *k.bark);
+                o.put("Pine", {h * 0.45f, h * 0.8f, h * 0.45f}, {0.0f, h * 0.6f, 0.0f}, *k.pine, MeshShape::Cone);
+                o.put("Snow", {h * 0.3f, h * 0.35f, h * 0.3f}, {0.0f, h * 0.85f, 0.0f}, *k.snowCap, MeshShape::Cone);
+                if (i % 3 == 1) o.put("Drift", {6.0f, 1.4f, 4.0f}, {sign * 5.0f, 0.2f, 0.0f}, *k.snowCap, MeshShape::Sphere);
+            }
         }
     }
     if (env == "Snow") {
         // Snowbanks along the verges.
-        for (int i = 0; i < 5; ++i) {
-            const float at = (static_cast<float>(i) + 0.5f) * kPieceLength / 5.0f;
+        const int banks = 5;
+        for (int i = 0; i < banks; ++i) {
+            const float at = (static_cast<float>(i) + 0.5f) * kPieceLength / static_cast<float>(banks);
             for (float side : {11.0f, -12.6f})
-                box(s, "Snowbank", dressRoot, {2.5f, 1.0f, kPieceLength / 5.0f}, shape.localPoint(at, side) + Vec3(0, 0.1f, 0), yawOf(shape.localHeading(at)),
-                    *k.snowCap, Solid::None, MeshShape::Capsule);
+                later(plan, "Snowbank", {2.5f, 1.0f, kPieceLength / static_cast<float>(banks)}, shape.localPoint(at, side) + Vec3(0, 0.1f, 0),
+                      yawOf(shape.localHeading(at)), *k.snowCap, Solid::None, MeshShape::Capsule);
         }
     }
 }
 
-SceneObject& buildPiece(Scene& s, const Look& look, Piece kind) {
-    Engine& e = s.engine();
-    const Kit k = kitFor(e, look);
+/// The road surface, ground, lines, barriers and scenery of a piece of this kind.
+std::shared_ptr<const SceneryPlan> planScenery(Engine& e, const Look& look, Piece kind, const RoadPieceShape& shape, const Kit& k) {
+    auto out = std::make_shared<SceneryPlan>();
+    SceneryPlan& plan = *out;
     const std::string env = look.name;
-    // Each template is the same piece every time it is created: its own seeded dressing.
-    Random rnd(static_cast<std::uint64_t>(1000 + static_cast<int>(kind) * 17 + env.size() * 101 + static_cast<int>(env[0])));
-    SceneObject& piece = s.createObject(std::string("RoadSet_") + env + "_" + std::to_string(static_cast<int>(kind)));
-    piece.tag = tagOf(kind);
-    auto& shape = piece.addComponent<RoadPieceShape>();
-    shape.length = kPieceLength;
-    shape.turnDegrees = kind == Piece::Bend ? kBendDegrees : 0.0f;
     const bool junction = kind == Piece::Junction;
-
     // Road surface and ground in segments that follow the centre line.
     // The surface in segments of 50 m where straight (wheels roll less well over one 200 m box); the
-    // lines, barriers and verges of a straight piece in one length each, fewer objects to build.
+    // lines, barriers and verges of a straight piece in one length each, fewer objects.
     const int segments = kind == Piece::Bend ? 6 : 4;
     const float segLen = kPieceLength / static_cast<float>(segments);
     const bool oneLength = kind != Piece::Bend && !junction;
-    SceneObject& road = s.createObject("Road", &piece);
     Material& dashes = material(e, "HighwayDashes" + env, {0.95f, 0.95f, 0.9f});
     dashes.stripeSpacing = 10.0f;
     dashes.stripeColor = k.asphalt->color;
@@ -328,51 +413,101 @@ SceneObject& buildPiece(Scene& s, const Look& look, Piece kind) {
         const float at = (static_cast<float>(i) + 0.5f) * segLen;
         const float yaw = yawOf(shape.localHeading(at));
         const float len = segLen + (kind == Piece::Bend ? 0.6f : 0.02f);
-        box(s, "Asphalt", road, {15.6f, 0.3f, len}, shape.localPoint(at, -0.8f) + Vec3(0.0f, -0.15f, 0.0f), yaw, *k.asphalt, Solid::Static);
-        box(s, "Ground", road, {260.0f, 0.3f, len}, shape.localPoint(at, -0.8f) + Vec3(0.0f, -0.32f, 0.0f), yaw, *k.ground, Solid::Static);
+        later(plan, "Asphalt", {15.6f, 0.3f, len}, shape.localPoint(at, -0.8f) + Vec3(0.0f, -0.15f, 0.0f), yaw, *k.asphalt, Solid::Static, MeshShape::Box, false);
+        // The ground in segments too: only the near one is drawn with the sun's shadows. The flat
+        // surfaces cast none: nothing lies under them, and the shadow map need not fill with them.
+        later(plan, "Ground", {260.0f, 0.3f, len}, shape.localPoint(at, -0.8f) + Vec3(0.0f, -0.32f, 0.0f), yaw, *k.ground, Solid::Static, MeshShape::Box, false);
         if (oneLength && i > 0) continue;
         const float lat = oneLength ? kPieceLength * 0.5f : at;
         const float l2 = oneLength ? kPieceLength + 0.02f : len;
         const float y2 = yawOf(shape.localHeading(lat));
         for (float side : {9.5f, -11.1f})
-            box(s, "Verge", road, {4.0f, 0.05f, l2}, shape.localPoint(lat, side) + Vec3(0.0f, -0.16f, 0.0f), y2, *k.verge);
+            later(plan, "Verge", {4.0f, 0.05f, l2}, shape.localPoint(lat, side) + Vec3(0.0f, -0.16f, 0.0f), y2, *k.verge, Solid::None, MeshShape::Box, false);
         // Edge lines, the median's kerbs, the painted lane lines and the barriers.
         for (float x : {6.6f, -0.55f, -1.85f, -8.2f})
-            box(s, "EdgeLine", road, {0.15f, 0.02f, l2}, shape.localPoint(lat, x) + Vec3(0.0f, 0.005f, 0.0f), y2, *k.marking).getComponent<MeshRenderer>()->castShadows = false;
+            later(plan, "EdgeLine", {0.15f, 0.02f, l2}, shape.localPoint(lat, x) + Vec3(0.0f, 0.005f, 0.0f), y2, *k.marking, Solid::None, MeshShape::Box, false);
         const bool crossing = junction && std::fabs(at - kJunctionAt) < segLen * 0.5f + 1.0f;
         if (crossing) continue;
         for (float x : {(kForwardInner + kForwardOuter) * 0.5f, (kOncomingInner + kOncomingOuter) * 0.5f})
-            box(s, "LaneLine", road, {0.15f, 0.02f, l2}, shape.localPoint(lat, x) + Vec3(0.0f, 0.005f, 0.0f), y2, dashes)
-                .getComponent<MeshRenderer>()->castShadows = false;
-        box(s, "Median", road, {0.4f, 0.8f, l2}, shape.localPoint(lat, -1.2f) + Vec3(0.0f, 0.4f, 0.0f), y2, *k.barrier, Solid::Static);
+            later(plan, "LaneLine", {0.15f, 0.02f, l2}, shape.localPoint(lat, x) + Vec3(0.0f, 0.005f, 0.0f), y2, dashes, Solid::None, MeshShape::Box, false);
+        later(plan, "Median", {0.4f, 0.8f, l2}, shape.localPoint(lat, -1.2f) + Vec3(0.0f, 0.4f, 0.0f), y2, *k.barrier, Solid::Static);
         for (float x : {7.4f, -9.0f})
-            box(s, "GuardRail", road, {0.2f, 0.7f, l2}, shape.localPoint(lat, x) + Vec3(0.0f, 0.45f, 0.0f), y2, *k.barrier, Solid::Static);
+            later(plan, "GuardRail", {0.2f, 0.7f, l2}, shape.localPoint(lat, x) + Vec3(0.0f, 0.45f, 0.0f), y2, *k.barrier, Solid::Static);
     }
+
+    if (junction) {
+        // The side road across.
+        const Vec3 jp = shape.localPoint(kJunctionAt, -0.8f);
+        later(plan, "CrossRoad", {160.0f, 0.3f, 15.0f}, jp + Vec3(0.0f, -0.14f, 0.0f), 0.0f, *k.asphalt, Solid::Static, MeshShape::Box, false);
+        for (float z : {-7.5f, 7.5f}) later(plan, "CrossEdge", {160.0f, 0.02f, 0.15f}, jp + Vec3(0.0f, 0.02f, z), 0.0f, *k.marking, Solid::None, MeshShape::Box, false);
+        for (float z : {-10.0f, 10.0f})
+            for (float x : {-4.0f, -2.0f, 0.0f, 2.0f, 4.0f})
+                later(plan, "Zebra", {1.0f, 0.02f, 3.0f}, jp + Vec3(x - 0.8f, 0.02f, z), 0.0f, *k.marking, Solid::None, MeshShape::Box, false);
+    }
+    // Each template is the same piece every time it is created: its own seeded dressing.
+    Random rnd(static_cast<std::uint64_t>(1000 + static_cast<int>(kind) * 17 + env.size() * 101 + static_cast<int>(env[0])));
+    dressEnvironment(plan, shape, k, env, rnd, junction);
+    return out;
+}
+
+/// The scenery plans worked out so far, by template.
+struct PlanCache {
+    std::map<std::string, std::shared_ptr<const SceneryPlan>> plans;
+    std::map<std::string, std::vector<std::vector<Vec3>>> lanes; // the waypoints of each path
+};
+
+SceneObject& buildPiece(Scene& s, const Look& look, Piece kind, PlanCache& cache) {
+    Engine& e = s.engine();
+    const std::string env = look.name;
+    SceneObject& piece = s.createObject(std::string("RoadSet_") + env + "_" + std::to_string(static_cast<int>(kind)));
+    piece.tag = tagOf(kind);
+    auto& shape = piece.addComponent<RoadPieceShape>();
+    shape.length = kPieceLength;
+    shape.turnDegrees = kind == Piece::Bend ? kBendDegrees : 0.0f;
+    const bool junction = kind == Piece::Junction;
+
+    // The road and its scenery, built over the frames after the piece appears.
+    auto& scenery = piece.addComponent<PieceScenery>();
+    scenery.allAtStart = kind == Piece::Start;
+    std::shared_ptr<const SceneryPlan>& plan = cache.plans[piece.name];
+    Kit k{};
+    if (!plan || junction) k = kitFor(e, look);
+    if (!plan) plan = planScenery(e, look, kind, shape, k);
+    scenery.plan = plan;
 
     // Waypoint paths, grouped under "Paths"; each has its "NextPath" marker at its first waypoint.
     SceneObject& paths = s.createObject("Paths", &piece);
     SceneObject& cars = s.createObject("Cars", &piece);
     std::vector<Ref<WaypointPath>> made;
-    for (const LaneSpec& l : lanesOf(kind)) {
+    std::vector<std::vector<Vec3>>& lanePoints = cache.lanes[piece.name];
+    const std::vector<LaneSpec> lanes = lanesOf(kind);
+    for (size_t li = 0; li < lanes.size(); ++li) {
+        const LaneSpec& l = lanes[li];
         SceneObject& po = s.createObject(l.name, &paths);
         auto& path = po.addComponent<WaypointPath>();
-        const std::vector<float> lane = laneProfile(piece.tag, l.name, l.startLane);
-        for (int i = 0; i < kPathPoints; ++i) {
-            const float u = static_cast<float>(i) / static_cast<float>(kPathPoints - 1);
-            const float at = (l.forward ? u : 1.0f - u) * kPieceLength;
-            path.points.push_back(shape.localPoint(at, laneX(l.forward, lane[static_cast<size_t>(i)])));
+        if (lanePoints.size() <= li) {
+            const std::vector<float> lane = laneProfile(piece.tag, l.name, l.startLane);
+            std::vector<Vec3> points;
+            for (int i = 0; i < kPathPoints; ++i) {
+                const float u = static_cast<float>(i) / static_cast<float>(kPathPoints - 1);
+                const float at = (l.forward ? u : 1.0f - u) * kPieceLength;
+                points.push_back(shape.localPoint(at, laneX(l.forward, lane[static_cast<size_t>(i)])));
+            }
+            lanePoints.push_back(std::move(points));
         }
+        path.points = lanePoints[li];
         SceneObject& m = marker(s, "NextPathMarker", &po, path.points.front());
         m.setLayer("NextPath");
-        m.addComponent<BoxCollider>(Vec3(2.4f, 2.5f, 1.0f), Vec3(0.0f, 1.0f, 0.0f)).isTrigger = true;
+        trigger(m, Vec3(2.4f, 2.5f, 1.0f), Vec3(0.0f, 1.0f, 0.0f), &scenery.triggers);
         made.push_back(&path);
     }
 
     // Exits: straight on at the far end, back at the near end; a junction's side roads.
     auto& tc = piece.addComponent<RoadTriggerController>();
     tc.IsThisCurveRoad = kind == Piece::Bend;
-    const auto exitAt = [&](const char* name, float at, float a, float b, int which, const Vec3& nextPos, float nextYaw) -> SceneObject& {
-        SceneObject& t = gate(s, name, piece, shape, at, a, b, 2.0f, "Untagged");
+    const auto exitAt = [&](const char* name, float at, float a, float b, int which, const Vec3& nextPos, float nextYaw,
+                            bool now = false) -> SceneObject& {
+        SceneObject& t = gate(s, name, piece, shape, at, a, b, 2.0f, "Untagged", "Default", now ? nullptr : &scenery.triggers);
         SceneObject& next = marker(s, std::string(name) + "_Next", &piece, nextPos, nextYaw);
         auto& g = t.addComponent<RoadsGenerator>();
         g.roadTC = &tc;
@@ -387,7 +522,7 @@ SceneObject& buildPiece(Scene& s, const Look& look, Piece kind) {
     // The traffic generator: the player's forward ray finds it on the piece ahead.
     SceneObject& genObj = marker(s, "TrafficGenerator", &piece, shape.localPoint(kPieceLength * 0.5f, -0.8f), yawOf(shape.localHeading(kPieceLength * 0.5f)));
     genObj.setLayer("Waypoints");
-    genObj.addComponent<BoxCollider>(Vec3(18.0f, 10.0f, kPieceLength - 2.0f), Vec3(0.0f, 4.0f, 0.0f)).isTrigger = true;
+    trigger(genObj, Vec3(18.0f, 10.0f, kPieceLength - 2.0f), Vec3(0.0f, 4.0f, 0.0f), &scenery.triggers);
     auto& gen = genObj.addComponent<TrafficGenerator>();
     gen.CarsParent = &cars;
     gen.ItsPaths = made;
@@ -400,13 +535,8 @@ SceneObject& buildPiece(Scene& s, const Look& look, Piece kind) {
         SceneObject& j = marker(s, "Junction", &piece, shape.localPoint(kJunctionAt, -0.8f), 0.0f);
         gen.Junction = &j;
         // The side road across, its exits and its gates.
-        box(s, "CrossRoad", j, {160.0f, 0.3f, 15.0f}, {0.0f, -0.14f, 0.0f}, 0.0f, *k.asphalt, Solid::Static);
-        for (float z : {-7.5f, 7.5f}) box(s, "CrossEdge", j, {160.0f, 0.02f, 0.15f}, {0.0f, 0.02f, z}, 0.0f, *k.marking);
-        for (float z : {-10.0f, 10.0f})
-            for (float x : {-4.0f, -2.0f, 0.0f, 2.0f, 4.0f})
-                box(s, "Zebra", j, {1.0f, 0.02f, 3.0f}, {x - 0.8f, 0.02f, z}, 0.0f, *k.marking);
-        tc.LeftTrigger = &exitAt("LeftTrigger", kJunctionAt, -60.0f, -50.0f, 2, shape.localPoint(kJunctionAt, -80.0f), -90.0f);
-        tc.RightTrigger = &exitAt("RightTrigger", kJunctionAt, 50.0f, 60.0f, 3, shape.localPoint(kJunctionAt, 80.0f), 90.0f);
+        tc.LeftTrigger = &exitAt("LeftTrigger", kJunctionAt, -60.0f, -50.0f, 2, shape.localPoint(kJunctionAt, -80.0f), -90.0f, true);
+        tc.RightTrigger = &exitAt("RightTrigger", kJunctionAt, 50.0f, 60.0f, 3, shape.localPoint(kJunctionAt, 80.0f), 90.0f, true);
         for (SceneObject* side : {tc.LeftTrigger.get(), tc.RightTrigger.get()}) {
             side->transform().setLocalRotation(eulerToQuat({0.0f, 90.0f, 0.0f}));
             side->getComponent<BoxCollider>()->center = {0.0f, 3.0f, 0.0f};
@@ -431,7 +561,6 @@ SceneObject& buildPiece(Scene& s, const Look& look, Piece kind) {
         SceneObject& wait2 = gate(s, "RoadJunction", piece, shape, kJunctionAt + 22.0f, kOncomingOuter - 1.6f, kOncomingInner + 1.6f, 2.0f, "Untagged");
         wait2.addComponent<RoadJunction>();
     }
-    dressEnvironment(s, piece, shape, k, env, rnd, junction);
     return piece;
 }
 
@@ -439,13 +568,14 @@ SceneObject& buildPiece(Scene& s, const Look& look, Piece kind) {
 
 void registerInfiniteTemplates(Engine& engine) {
     registerHighwayVehicleTemplates(engine);
+    auto cache = std::make_shared<PlanCache>();
     for (const Look& look : kLooks) {
         const std::string base = std::string("RoadSetsTemplates/") + look.name + "/";
-        engine.templates().add(base + "RoadSetStart", [look](Scene& s) -> SceneObject& { return buildPiece(s, look, Piece::Start); });
+        engine.templates().add(base + "RoadSetStart", [look, cache](Scene& s) -> SceneObject& { return buildPiece(s, look, Piece::Start, *cache); });
         const Piece kinds[] = {Piece::Straight0, Piece::Straight1, Piece::Straight2, Piece::Bend, Piece::Junction};
         for (int i = 0; i < 5; ++i) {
             const Piece p = kinds[i];
-            engine.templates().add(base + "RoadSet" + std::to_string(i), [look, p](Scene& s) -> SceneObject& { return buildPiece(s, look, p); });
+            engine.templates().add(base + "RoadSet" + std::to_string(i), [look, p, cache](Scene& s) -> SceneObject& { return buildPiece(s, look, p, *cache); });
         }
     }
 }

@@ -16,6 +16,8 @@
 #include "platform/physics/collider.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/vehicle/vehicle_builder.h"
+#include "platform/vehicle/vehicle_controller.h"
 #include "progress/prefs_manager.h"
 #include "scenes/infinite_scene.h"
 
@@ -63,6 +65,15 @@ protected:
         mv.path = m_path;
         auto& ai = o.addComponent<CarAiController>();
         ai.cruiseSpeedMin = ai.cruiseSpeedMax = static_cast<int>(speed);
+        return o;
+    }
+    /// Another traffic car standing still at `at`, `length` long.
+    SceneObject& standing(const Vec3& at, float length = 4.0f) {
+        SceneObject& o = scene->createObject("standing");
+        o.tag = "AutonomousVehicle";
+        o.setLayer("TrafficAI");
+        o.transform().setPosition(at);
+        o.addComponent<BoxCollider>(Vec3(1.8f, 1.4f, length), Vec3(0.0f, 0.7f, 0.0f));
         return o;
     }
     Scene* scene = nullptr;
@@ -144,6 +155,59 @@ TEST_F(HighwayTest, ACarAtAHeadWhoseGreenNeverComesMovesOnAfterThirtySeconds) {
     EXPECT_GT(c.transform().position().z, held + 1.0f);
 }
 
+TEST_F(HighwayTest, ACarHeldByItsOwnChecksGivesWayAfterAMinute) {
+    // Forward checking begins 1 s after the car is placed, and with it the count of being held.
+    enum class Hold { CarAhead, CarBesideInALaneChange, SignalPause };
+    struct Probe {
+        double at; // seconds since the car was placed
+        bool alive, moving;
+    };
+    struct Case {
+        Hold hold;
+        std::vector<Probe> probes;
+    };
+    const Case cases[] = {
+        {Hold::CarAhead, {{60.5, true, false}, {61.5, false, false}}},
+        {Hold::CarBesideInALaneChange, {{40.5, true, false}, {41.5, true, true}, {62.0, true, true}}},
+        {Hold::SignalPause, {{61.5, true, false}, {70.0, true, false}}},
+    };
+    // The player's bus, out of the way behind: cars check only with a player in the scene.
+    addGround(*scene);
+    SceneObject& bus = buildVehicle(*scene, busSpec());
+    bus.transform().setPosition({30.0f, 0.5f, -60.0f});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.hold));
+        std::vector<Ref<SceneObject>> others;
+        if (c.hold == Hold::CarAhead) others.push_back(&standing({0.0f, 0.0f, 9.0f}));
+        if (c.hold == Hold::CarBesideInALaneChange)
+            for (float x : {4.0f, -4.0f}) others.push_back(&standing({x, 0.0f, 10.0f}, 40.0f));
+        Ref<SceneObject> car(&this->car(2.0f));
+        auto& ai = *car->getComponent<CarAiController>();
+        auto& mv = *car->getComponent<WaypointPathMover>();
+        ai.player = &bus;
+        ai.awakePlayer();
+        ai.startCheckingRight = c.hold == Hold::CarBesideInALaneChange;
+        runSeconds(1.5); // held since the checks began
+        double t = 1.5;
+        if (c.hold == Hold::SignalPause) mv.pause(0.0f); // a junction's stop volume: it waits for green
+        EXPECT_TRUE(mv.isStopped());
+        float last = car->transform().position().z;
+        for (const Probe& p : c.probes) {
+            runSeconds(p.at - t);
+            t = p.at;
+            EXPECT_EQ(static_cast<bool>(car), p.alive) << "at " << p.at;
+            if (!car) continue;
+            const float z = car->transform().position().z;
+            EXPECT_EQ(z > last + 0.3f, p.moving) << "at " << p.at;
+            EXPECT_EQ(mv.isStopped(), !p.moving) << "at " << p.at;
+            last = z;
+        }
+        if (car) engine->destroy(*car);
+        for (const Ref<SceneObject>& o : others) engine->destroy(*o);
+        runFrames(1);
+    }
+}
+
 class HighwayScoreTest : public HighwayTest {
 protected:
     HighwayScoreTest() {
@@ -192,6 +256,68 @@ TEST_F(HighwayScoreTest, OvertakesLessThanTwoSecondsApartRaiseTheCombo) {
         EXPECT_EQ(ui->ScoreText->text, "Score: " + std::to_string(s.score));
     }
     EXPECT_EQ(ui->overtakes(), 4);
+}
+
+TEST_F(HighwayScoreTest, AnOvertakeCountsForACarThePlayerLeavesBehindGoingItsWay) {
+    addGround(*scene);
+    VehicleSpec spec = busSpec();
+    spec.tag = "Player";
+    SceneObject& bus = buildVehicle(*scene, spec);
+    auto& sensed = bus.addComponent<BoxCollider>(Vec3(5.0f, 8.0f, 10.0f));
+    sensed.isTrigger = true;
+    runFrames(1);
+    RigidBody& body = *bus.getComponent<RigidBody>();
+    // The bus at the origin facing +Z as the car's sensor lets go of it; the car drives at 10 m/s.
+    struct Pass {
+        const char* what;
+        float kmh;
+        Vec3 car;
+        float carYaw;
+        bool crashSoonAfter;
+        const char* side; // "right", "left" or "" for no overtake
+    };
+    const Pass passes[] = {
+        {"left behind on the right", 151.0f, {4.0f, 0.0f, -12.0f}, 0.0f, false, "right"},
+        {"left behind on the left", 151.0f, {-4.0f, 0.0f, -12.0f}, 0.0f, false, "left"},
+        {"passed at 150 km/h", 150.0f, {4.0f, 0.0f, -12.0f}, 0.0f, false, ""},
+        {"the car has passed the player", 151.0f, {4.0f, 0.0f, 12.0f}, 0.0f, false, ""},
+        {"an oncoming car", 151.0f, {-4.0f, 0.0f, -12.0f}, 180.0f, false, ""},
+        {"a crash just after the pass", 151.0f, {4.0f, 0.0f, -12.0f}, 0.0f, true, ""},
+    };
+    for (const Pass& p : passes) {
+        SCOPED_TRACE(p.what);
+        runSeconds(2.5); // the last flash and combo are over
+        SceneObject& c = car(10.0f);
+        runFrames(1);
+        auto& ai = *c.getComponent<CarAiController>();
+        bus.transform().setPositionAndRotation(Vec3(0.0f, 0.5f, 0.0f), kIdentityRotation);
+        body.setVelocity({0.0f, 0.0f, p.kmh / 3.6f});
+        c.transform().setPositionAndRotation(p.car, eulerToQuat({0.0f, p.carYaw, 0.0f}));
+        const int before = ui->overtakes();
+        ai.onTriggerExit(sensed);
+        if (p.crashSoonAfter) ai.collisionHappened();
+        runSeconds(0.2);
+        const std::string side = p.side;
+        EXPECT_EQ(ui->overtakes() - before, side.empty() ? 0 : 1);
+        EXPECT_EQ(ui->overTakePointsTextRight->activeSelf(), side == "right");
+        EXPECT_EQ(ui->overTakePointsTextLeft->activeSelf(), side == "left");
+        engine->destroy(c);
+    }
+    // One car passed, then passed again within 2 s (side by side, a lane change): counted once; a pass
+    // after the 2 s counts again.
+    SceneObject& c = car(10.0f);
+    runFrames(1);
+    auto& ai = *c.getComponent<CarAiController>();
+    const int before = ui->overtakes();
+    for (double wait : {0.0, 1.0, 1.2}) {
+        runSeconds(wait);
+        bus.transform().setPositionAndRotation(Vec3(0.0f, 0.5f, 0.0f), kIdentityRotation);
+        body.setVelocity({0.0f, 0.0f, 160.0f / 3.6f});
+        c.transform().setPositionAndRotation({4.0f, 0.0f, -12.0f}, kIdentityRotation);
+        ai.onTriggerExit(sensed);
+    }
+    runSeconds(0.2);
+    EXPECT_EQ(ui->overtakes() - before, 2);
 }
 
 TEST_F(HighwayScoreTest, HealthAtZeroOpensTheGameOverPanelOnceAndKeepsTheBestScore) {
