@@ -185,6 +185,8 @@ BENCHMARK(BM_TownHardShadowsUncached)->Unit(benchmark::kMillisecond)->UseRealTim
 HH_BENCH_RATIO(BM_TownLowest/real_time, BM_SkyOnly/real_time, 10.0);
 HH_BENCH_RATIO(BM_TownHardShadows/real_time, BM_SkyOnly/real_time, 14.0);
 HH_BENCH_RATIO(BM_TownBest/real_time, BM_SkyOnly/real_time, 20.0);
+// The cached shadow map of the still town against every caster drawn every frame, as the camera drives.
+HH_BENCH_RATIO(BM_TownHardShadows/real_time, BM_TownHardShadowsUncached/real_time, 1.0);
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0); // no window on the desktop

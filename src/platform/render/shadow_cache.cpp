@@ -103,7 +103,6 @@ void ShadowCache::makeTarget(Target& t, int size, bool compared) {
 }
 
 void ShadowCache::ensureTargets(int size, bool cached) {
-    if (m_copyImage < 0) m_copyImage = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image") ? 1 : 0;
     if (size != m_size) {
         makeTarget(m_live, size, true);
         if (m_still.texture) makeTarget(m_still, size, false);
@@ -139,14 +138,12 @@ void ShadowCache::drawInto(const Target& t, bool clear, const DrawBatches& batch
 }
 
 void ShadowCache::restore(const glm::ivec4& r) {
+    // A blit, not a copy: a software rasteriser queues a blit behind the frame still being drawn,
+    // where a copy would wait for that frame to finish.
     if (r.z <= 0 || r.w <= 0) return;
-    if (m_copyImage) {
-        glCopyImageSubData(m_still.texture, GL_TEXTURE_2D, 0, r.x, r.y, 0, m_live.texture, GL_TEXTURE_2D, 0, r.x, r.y, 0, r.z, r.w, 1);
-    } else {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_still.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_live.fbo);
-        glBlitFramebuffer(r.x, r.y, r.x + r.z, r.y + r.w, r.x, r.y, r.x + r.z, r.y + r.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_still.fbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_live.fbo);
+    glBlitFramebuffer(r.x, r.y, r.x + r.z, r.y + r.w, r.x, r.y, r.x + r.z, r.y + r.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
 }
 
 glm::ivec4 ShadowCache::footprint(const DrawInstance& d) const {

@@ -77,7 +77,6 @@ private:
     Log& m_log;
     Target m_live, m_still;
     int m_size = 0;
-    int m_copyImage = -1; // whether glCopyImageSubData is there, -1 before the first look
     Mat4 m_lightViewProj{1.0f};
     Frustum m_shaded;
     float m_texel = 0.0f;
