@@ -166,7 +166,9 @@ glm::ivec4 ShadowCache::footprint(const DrawInstance& d) const {
 
 void ShadowCache::update(const std::vector<RenderItem>& items, const Request& rq, const DrawDepth& draw) {
     m_stats = {};
-    ensureTargets(rq.mapSize, rq.cached);
+    // Uncached, the map covers the sphere alone: as many texels fewer as keep their size.
+    ensureTargets(rq.cached ? rq.mapSize : static_cast<int>(std::lround(static_cast<float>(rq.mapSize) / (1.0f + rq.margin))),
+                  rq.cached);
     const Vec3 dir = rq.sunDirection;
     m_shaded = Frustum::fromMatrix(lightBox(rq.centre, rq.radius, dir));
 

@@ -31,7 +31,8 @@ public:
         /// view moves that far before the still world is drawn again.
         float margin = 0.5f;
         std::uint64_t frame = 0; // the engine's frame count
-        /// Off: every caster every frame, into a map fitted to the sphere alone.
+        /// Off: every caster every frame, into a map fitted to the sphere alone (with the texels of
+        /// the same size, so fewer of them).
         bool cached = true;
     };
     /// Draws the depth of `batches` seen through `lightViewProj` into the bound framebuffer.
