@@ -124,7 +124,7 @@ int buildTown(Scene& s) {
     return buildings;
 }
 
-void renderFrames(benchmark::State& state, bool town, int quality, ShadowQuality shadows) {
+void renderFrames(benchmark::State& state, bool town, int quality, ShadowQuality shadows, bool cacheShadows = true) {
     Engine engine(1);
     Device& device = engine.addSystem<Device>(engine.log());
     engine.addSystem<Display>();
@@ -148,6 +148,7 @@ void renderFrames(benchmark::State& state, bool town, int quality, ShadowQuality
         state.SkipWithError("no OpenGL window");
         return;
     }
+    host.renderer()->setShadowCache(cacheShadows);
     for (int i = 0; i < 5; ++i) host.frame(); // shaders compile on first use
     glFinish();
     for (auto _ : state) {
@@ -161,16 +162,21 @@ void renderFrames(benchmark::State& state, bool town, int quality, ShadowQuality
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["casters"] = stats.shadowCasters;
     state.counters["occluded"] = stats.occluded;
+    state.counters["moving_casters"] = stats.movingShadowCasters;
+    state.counters["shadow_redraws"] = static_cast<double>(host.renderer()->shadowRedraws());
 }
 
 void BM_SkyOnly(benchmark::State& s) { renderFrames(s, false, 1, ShadowQuality::HardOnly); }
 void BM_TownLowest(benchmark::State& s) { renderFrames(s, true, 0, ShadowQuality::HardOnly); }
 void BM_TownHardShadows(benchmark::State& s) { renderFrames(s, true, 1, ShadowQuality::HardOnly); }
 void BM_TownBest(benchmark::State& s) { renderFrames(s, true, 2, ShadowQuality::All); }
+// The same town with every shadow caster drawn into the shadow map every frame, as without the cache.
+void BM_TownHardShadowsUncached(benchmark::State& s) { renderFrames(s, true, 1, ShadowQuality::HardOnly, false); }
 BENCHMARK(BM_SkyOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TownLowest)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TownHardShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TownBest)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TownHardShadowsUncached)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace hh
@@ -179,6 +185,8 @@ BENCHMARK(BM_TownBest)->Unit(benchmark::kMillisecond)->UseRealTime();
 HH_BENCH_RATIO(BM_TownLowest/real_time, BM_SkyOnly/real_time, 10.0);
 HH_BENCH_RATIO(BM_TownHardShadows/real_time, BM_SkyOnly/real_time, 14.0);
 HH_BENCH_RATIO(BM_TownBest/real_time, BM_SkyOnly/real_time, 20.0);
+// The cached shadow map of the still town against every caster drawn every frame, as the camera drives.
+HH_BENCH_RATIO(BM_TownHardShadows/real_time, BM_TownHardShadowsUncached/real_time, 1.0);
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0); // no window on the desktop

@@ -52,6 +52,9 @@ void FPSDisplay::onEnable() {
         const float fontSize = static_cast<float>(device->screenHeight() * 3 / 100);
         ImGui::GetForegroundDrawList()->AddText(ImGui::GetFont(), fontSize, ImVec2(10.0f, 10.0f), IM_COL32(0, 0, 128, 255),
                                                 me->label().c_str());
+        // Below it, what the renderer spends on shadows.
+        ImGui::GetForegroundDrawList()->AddText(ImGui::GetFont(), fontSize * 0.7f, ImVec2(10.0f, 10.0f + fontSize * 1.1f),
+                                                IM_COL32(0, 0, 128, 255), me->shadowLabel().c_str());
     });
 }
 
@@ -61,6 +64,12 @@ std::string FPSDisplay::label() const {
     const float ms = deltaTime * 1000.0f;
     const float fps = deltaTime > 0.0f ? 1.0f / deltaTime : 0.0f;
     return fmt::format("{:.1f} ms ({:.0f} fps)", ms, fps);
+}
+
+std::string FPSDisplay::shadowLabel() const {
+    const Display* display = engine().findSystem<Display>();
+    const int texels = display ? display->shadowMapTexels() : 0;
+    return texels > 0 ? fmt::format("shadow map {0}x{0}", texels) : "no shadow map";
 }
 
 } // namespace hh

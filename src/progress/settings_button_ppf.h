@@ -52,6 +52,8 @@ public:
     void update() override;
     /// "{ms} ms ({fps} fps)" with one decimal of milliseconds and whole frames per second.
     std::string label() const;
+    /// The line under it: the side of the shadow map the last frame used, "no shadow map" without one.
+    std::string shadowLabel() const;
     float smoothedSeconds() const { return deltaTime; }
 
 private:

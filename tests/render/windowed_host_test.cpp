@@ -8,6 +8,7 @@
 #include "platform/device/device.h"
 #include "platform/render/display.h"
 #include "platform/render/gl_renderer.h"
+#include "progress/settings_button_ppf.h"
 
 #include <imgui.h>
 
@@ -205,28 +206,32 @@ TEST_F(WindowedHostTest, TheSunCastsShadowsWhenTheQualitySettingsAskForThem) {
         bool vertexLit;
         bool sunCasts;
         bool shadowed;
+        const char* readout; // the frame-time readout's line on shadows (F3)
     };
     const Case cases[] = {
-        {0, ShadowQuality::All, false, true, false},     // the lowest level has none
-        {1, ShadowQuality::HardOnly, false, true, true},
-        {2, ShadowQuality::All, false, true, true},
-        {2, ShadowQuality::Disable, false, true, false},
-        {2, ShadowQuality::All, true, true, false},      // a vertex-lit camera draws none
-        {2, ShadowQuality::All, false, false, false},    // a sun that casts none
+        {0, ShadowQuality::All, false, true, false, "no shadow map"}, // the lowest level has none
+        {1, ShadowQuality::HardOnly, false, true, true, "shadow map 1536x1536"},
+        {2, ShadowQuality::All, false, true, true, "shadow map 3072x3072"},
+        {2, ShadowQuality::Disable, false, true, false, "no shadow map"},
+        {2, ShadowQuality::All, true, true, false, "no shadow map"},  // a vertex-lit camera draws none
+        {2, ShadowQuality::All, false, false, false, "no shadow map"}, // a sun that casts none
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("quality " + std::to_string(c.quality) + " shadows " + std::to_string(static_cast<int>(c.shadows)));
         device->setQualityLevel(c.quality);
         device->setShadows(c.shadows);
         ShadowScene scene;
+        FPSDisplay* readout = nullptr;
         const Image img = shoot([&](Scene& s) {
             scene.build(s);
+            readout = &s.createObject("Readout").addComponent<FPSDisplay>();
             scene.sun->castShadows = c.sunCasts;
             if (c.vertexLit) scene.camera->renderingPath = RenderingPath::VertexLit;
         });
         ASSERT_EQ(img.width, 1280);
         if (c.shadowed) EXPECT_LT(scene.shadowRatio(img), 0.75f);
         else EXPECT_GT(scene.shadowRatio(img), 0.95f);
+        EXPECT_EQ(readout->shadowLabel(), c.readout);
     }
 }
 
@@ -263,6 +268,83 @@ TEST_F(WindowedHostTest, AVehicleStandingOnTheGroundCastsAShadowAlsoWhenABannerC
         };
         EXPECT_LT(brightness(at({0, 0, 4.0f})) / brightness(at({0, 0, 8.0f})), 0.75f) << "the ground just past its front is in shade";
         EXPECT_GT(brightness(img.at(640, 10)), 100.0f) << "the banner's strip shows the sky, not black";
+    }
+}
+
+/// Moves its object by a step every frame.
+class Slide : public Component {
+public:
+    explicit Slide(const Vec3& step) : m_step(step) {}
+    void update() override { transform().translate(m_step); }
+
+private:
+    Vec3 m_step;
+};
+
+TEST_F(WindowedHostTest, TheShadowMapKeepsTheStillWorldAndFollowsWhatMovesAndWhereTheViewGoes) {
+    // A roof hung over the ground and a box that flies 3 m a frame past it, under a high sun; the
+    // camera creeps forward, or at the fifth of six frames jumps 400 m to a second roof.
+    struct Case {
+        const char* what;
+        bool jump;
+    };
+    for (const Case c : {Case{"the view creeps", false}, Case{"the view jumps away", true}}) {
+        SCOPED_TRACE(c.what);
+        device->setQualityLevel(1);
+        device->setShadows(ShadowQuality::HardOnly);
+        ShadowScene scene;
+        SceneObject* box = nullptr;
+        WindowRun run;
+        loadScene(100 + (c.jump ? 1 : 0), [&](Scene& s) {
+            Material& pale = testMaterial(s, "Pale", {0.8f, 0.8f, 0.8f, 1});
+            Material& grey = testMaterial(s, "Slab", {0.5f, 0.5f, 0.5f, 1});
+            addShape(s, "Ground", MeshShape::Plane, {200, 0, 0}, {900, 1, 200}, pale);
+            addShape(s, "Roof", MeshShape::Box, {-6, 4, 0}, {3, 0.5f, 3}, grey);
+            addShape(s, "FarRoof", MeshShape::Box, {394, 4, 0}, {3, 0.5f, 3}, grey);
+            box = &addShape(s, "Box", MeshShape::Box, {-2, 3, 0}, {2, 2, 2}, grey);
+            box->addComponent<Slide>(Vec3(3, 0, 0));
+            SceneObject& sunObject = s.createObject("Sun");
+            sunObject.transform().setEulerAngles({60, 0, 0});
+            auto& sun = sunObject.addComponent<Light>();
+            sun.type = LightType::Directional;
+            sun.castShadows = true;
+            SceneObject& cam = s.createObject("Camera");
+            cam.transform().setPosition({4, 18, -8});
+            cam.transform().lookAt(Vec3(4, 0, 2));
+            scene.camera = &cam.addComponent<Camera>();
+            cam.addComponent<Slide>(Vec3(0, 0, 0.3f));
+            if (c.jump) s.createObject("Jump").addComponent<AtFrame>(5, [&cam] { cam.transform().translate({400, 0, 0}); });
+        });
+        WindowOptions options;
+        options.seconds = 6.0 / 60.0;
+        options.frameSeconds = 1.0f / 60.0f;
+        options.screenshot = dir.path() / (std::string("cache") + (c.jump ? "1" : "0") + ".png");
+        WindowedHost host(*engine, options);
+        ASSERT_TRUE(host.open());
+        run = host.run();
+        ASSERT_EQ(run.frames, 6u);
+        const Image img = loadPng(options.screenshot);
+        ASSERT_EQ(img.width, 1280);
+        const float tanTilt = std::tan(radians(60.0f));
+        const auto shade = [&](const Vec3& overhead) {
+            const Vec3 onGround(overhead.x, 0, overhead.z + overhead.y / tanTilt);
+            const Vec3 open(overhead.x, 0, overhead.z + 9.0f);
+            return brightness(img.at(pixelOf(*scene.camera, onGround, img.width, img.height))) /
+                   brightness(img.at(pixelOf(*scene.camera, open, img.width, img.height)));
+        };
+        const GlRenderer::Stats& stats = host.renderer()->stats();
+        if (c.jump) {
+            EXPECT_LT(shade({394, 4, 0}), 0.75f) << "the far roof's shadow, in the map drawn round the new view";
+        } else {
+            const Vec3 at = box->transform().position();
+            EXPECT_LT(shade(at), 0.75f) << "the box's shadow where it is now";
+            EXPECT_GT(shade(at - Vec3(3, 0, 0)), 0.95f) << "none where it was a frame ago";
+            EXPECT_GT(shade({1, 3, 0}), 0.95f) << "none where it stood still in the first frame";
+            EXPECT_LT(shade({-6, 4, 0}), 0.75f) << "the roof's shadow stays";
+            EXPECT_FALSE(stats.shadowMapRedrawn) << "the still world is not drawn again while the view stays near";
+            EXPECT_GE(stats.movingShadowCasters, 1) << "the box is drawn over it";
+            EXPECT_LE(host.renderer()->shadowRedraws(), 2u) << "drawn at the start and once the box set off";
+        }
     }
 }
 

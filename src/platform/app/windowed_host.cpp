@@ -201,6 +201,7 @@ bool WindowedHost::frame() {
     if (m_engine.quitRequested()) m_quit = true;
 
     m_renderer->render(m_engine, m_pixelWidth, m_pixelHeight);
+    m_display.recordShadowMap(m_renderer->stats().shadowMapSize);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();

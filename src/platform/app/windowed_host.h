@@ -77,6 +77,7 @@ public:
     const WindowRun& runSoFar() const { return m_run; }
 
     const GlRenderer* renderer() const { return m_renderer.get(); }
+    GlRenderer* renderer() { return m_renderer.get(); }
     const UiLayer* uiLayer() const { return m_uiLayer.get(); }
     int pixelWidth() const { return m_pixelWidth; }
     int pixelHeight() const { return m_pixelHeight; }

@@ -31,6 +31,9 @@ public:
     /// Smoothed working time of a frame, 0 until a frame was drawn.
     float frameSeconds() const { return m_frameSeconds; }
     float framesPerSecond() const { return m_frameSeconds > 0.0f ? 1.0f / m_frameSeconds : 0.0f; }
+    /// The window host reports the side, in texels, of the shadow map the last frame used (0 for none).
+    void recordShadowMap(int texels) { m_shadowMapTexels = texels; }
+    int shadowMapTexels() const { return m_shadowMapTexels; }
 
 private:
     struct Entry {
@@ -39,6 +42,7 @@ private:
     };
     std::vector<Entry> m_drawers;
     float m_frameSeconds = 0.0f;
+    int m_shadowMapTexels = 0;
 };
 
 } // namespace hh

@@ -31,7 +31,25 @@ bool isMainView(const Vec4& v) {
            (tall && v.z >= 0.8f - eps && (v.x <= eps || v.x + v.z >= 1.0f - eps));
 }
 
-void addItems(const MeshRenderer& r, std::vector<RenderItem>& items) {
+/// Notes whether the renderer's shape moved (or changed) since it was last drawn: a change takes it
+/// out of any cached shadow map.
+void notePose(const MeshRenderer& r, const Mat4& model, bool caster, std::uint64_t frame) {
+    MeshRenderer::DrawnPose& p = r.drawnPose;
+    const int shape = static_cast<int>(r.shape);
+    if (p.shape < 0) {
+        p.changedFrame = 0; // first drawn: standing still since
+    } else if (p.shape != shape || p.caster != caster || p.model != model) {
+        p.changedFrame = std::max<std::uint64_t>(frame, 1);
+        p.cachedIn = 0;
+    } else {
+        return;
+    }
+    p.model = model;
+    p.shape = shape;
+    p.caster = caster;
+}
+
+void addItems(const MeshRenderer& r, std::vector<RenderItem>& items, std::uint64_t frame) {
     RenderItem item;
     item.shape = r.shape;
     item.castShadows = r.castShadows;
@@ -51,6 +69,8 @@ void addItems(const MeshRenderer& r, std::vector<RenderItem>& items) {
 
     const Transform& t = r.transform();
     const Mat4 model = glm::scale(glm::translate(t.localToWorldMatrix(), r.center), shapeScale(r.shape, r.size));
+    notePose(r, model, item.castShadows && !item.transparent, frame);
+    item.pose = &r.drawnPose;
     const Vec3 metres = glm::abs(r.size * t.lossyScale());
     const bool flat = r.shape == MeshShape::Plane || (r.shape == MeshShape::Box && metres.y < 1.0f);
     const int tilesX = flat ? std::max(1, static_cast<int>(std::ceil(metres.x / kTileMetres))) : 1;
@@ -155,7 +175,7 @@ void FrameScene::gather(const Engine& engine) {
         if (c->isActiveAndEnabled()) cameras.push_back(c);
     }
     for (const MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
-        if (r->isActiveAndEnabled() && r->visible) addItems(*r, items);
+        if (r->isActiveAndEnabled() && r->visible) addItems(*r, items, engine.time().frameCount());
     }
     bool haveSun = false;
     for (const Light* l : engine.findObjectsOfType<Light>()) {

@@ -70,6 +70,9 @@ struct RenderItem {
     Vec3 center{0.0f};  // world bounding box
     Vec3 extents{0.0f}; // half sizes
     DrawInstance instance;
+    /// Its renderer's record of how it was last drawn (shared by a surface's tiles); the shadow
+    /// cache reads and marks it.
+    MeshRenderer::DrawnPose* pose = nullptr;
 };
 
 struct SunLight {

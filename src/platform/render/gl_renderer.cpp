@@ -316,7 +316,7 @@ GlRenderer::SkyColors skyFor(const Camera& c) {
 
 } // namespace
 
-GlRenderer::GlRenderer(Log& log) : m_log(log) {
+GlRenderer::GlRenderer(Log& log) : m_log(log), m_shadowCache(log) {
     if (epoxy_gl_version() < 33) throw std::runtime_error("OpenGL 3.3 is needed");
     litProgram(0, false, kStripedSurface | kFacadeSurface); // compiles now, so that a broken driver shows at start
     m_depthProgram = link(kDepthVertex, kDepthFragment);
@@ -361,8 +361,6 @@ GlRenderer::~GlRenderer() {
     glDeleteBuffers(8, m_vertexBuffers.data());
     glDeleteBuffers(8, m_indexBuffers.data());
     glDeleteBuffers(1, &m_instanceBuffer);
-    if (m_shadowFbo) glDeleteFramebuffers(1, &m_shadowFbo);
-    if (m_shadowTexture) glDeleteTextures(1, &m_shadowTexture);
     if (m_msaaFbo) glDeleteFramebuffers(1, &m_msaaFbo);
     if (m_msaaColor) glDeleteRenderbuffers(1, &m_msaaColor);
     if (m_msaaDepth) glDeleteRenderbuffers(1, &m_msaaDepth);
@@ -394,7 +392,10 @@ GlRenderer::Settings GlRenderer::settingsFor(const Engine& engine) const {
     }
     s.maxLamps = level == 0 ? 0 : (level == 1 ? 4 : kMaxLamps);
     s.shadowMode = level == 0 || shadows == ShadowQuality::Disable ? 0 : (shadows == ShadowQuality::HardOnly ? 1 : 2);
-    s.shadowMapSize = level >= 2 ? 2048 : 1024;
+    // The cached map reaches half as far again as the view's shadowed part: 1536 texels keep the
+    // 15 cm texels that 1024 over the view alone gave (about 11 cm at level 2).
+    s.shadowMapSize = level >= 2 ? 3072 : 1536;
+    s.shadowMargin = 0.5f;
     s.shadowDistance = level >= 2 ? 90.0f : 60.0f;
     s.samples = level >= 2 ? 4 : 0;
     return s;
@@ -418,6 +419,7 @@ void GlRenderer::frameDrawn() {
 void GlRenderer::render(const Engine& engine, int width, int height) {
     m_stats = {};
     m_skyTime = engine.time().time();
+    m_frame = engine.time().frameCount();
     m_scene.gather(engine);
     m_night = nightShare() > 0.0f;
     const Settings settings = settingsFor(engine);
@@ -483,8 +485,6 @@ std::uint32_t GlRenderer::ensureTarget(int samples, int width, int height) {
 }
 
 Mat4 GlRenderer::renderShadowMap(const CameraPass& pass, const Settings& settings) {
-    ensureShadowMap(settings.shadowMapSize);
-    m_stats.shadowMapSize = m_shadowSize;
     const Camera& cam = *pass.camera;
     const Transform& t = cam.transform();
     const Vec3 forward = t.forward(), right = t.right(), up = t.up();
@@ -493,7 +493,7 @@ Mat4 GlRenderer::renderShadowMap(const CameraPass& pass, const Settings& setting
     const float tanX = tanY * static_cast<float>(pass.pixels.z) / static_cast<float>(pass.pixels.w);
 
     // A sphere around the part of the view that gets shadows keeps the map the same size as the
-    // camera turns, and snapping it to whole texels stops the shadow edges from crawling.
+    // camera turns.
     Vec3 corners[8];
     Vec3 centre(0.0f);
     for (int k = 0; k < 8; ++k) {
@@ -504,54 +504,31 @@ Mat4 GlRenderer::renderShadowMap(const CameraPass& pass, const Settings& setting
     }
     float radius = 0.0f;
     for (const Vec3& c : corners) radius = std::max(radius, glm::distance(c, centre));
-    radius = std::ceil(radius);
 
-    const Vec3 dir = m_scene.sun.direction;
-    const Vec3 lightUp = std::abs(dir.y) > 0.99f ? kForward : kUp;
-    const Mat4 rotation = glm::lookAtLH(Vec3(0.0f), dir, lightUp);
-    const float texel = 2.0f * radius / static_cast<float>(m_shadowSize);
-    m_shadowTexelWorld = texel;
-    Vec3 local = Vec3(rotation * Vec4(centre, 1.0f));
-    local.x = std::floor(local.x / texel) * texel;
-    local.y = std::floor(local.y / texel) * texel;
-    centre = Vec3(glm::inverse(rotation) * Vec4(local, 1.0f));
-
-    constexpr float kBehind = 200.0f; // tall things far up-sun still throw shadows into view
-    const Mat4 view = glm::lookAtLH(centre - dir * (radius + kBehind), centre, lightUp);
-    const Mat4 projection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.1f, 2.0f * radius + kBehind);
-    const Mat4 lightViewProj = projection * view;
-
-    collectCasters(m_scene.items, Frustum::fromMatrix(lightViewProj), m_batches);
-    m_stats.shadowCasters = static_cast<int>(m_batches.instances.size());
-
-    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
-    glViewport(0, 0, m_shadowSize, m_shadowSize);
-    glDisable(GL_SCISSOR_TEST);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
-    // Only the faces turned away from the sun go into the map: half the work, no shadow acne on the
-    // lit faces, and a ground facing the sun costs nothing (it has nothing below it to shade).
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);
-    glFrontFace(GL_CW);
-    // The map holds back faces, which the sun does not light anyway: a lit face is compared with the
-    // far side of its own shape and never shades itself. So the bias stays small, without a slope
-    // term: a slope term pushes the steep far side of a vehicle back past the ground it stands on and
-    // its shadow goes missing.
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(0.0f, 2.0f);
-    glUseProgram(m_depthProgram);
-    set(m_depthProgram, "uViewProj", lightViewProj);
-    drawBatches(m_batches);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    glCullFace(GL_BACK);
+    ShadowCache::Request request;
+    request.centre = centre;
+    request.radius = std::ceil(radius);
+    request.sunDirection = m_scene.sun.direction;
+    request.mapSize = settings.shadowMapSize;
+    request.margin = settings.shadowMargin;
+    request.frame = m_frame;
+    request.cached = m_cacheShadows;
+    m_shadowCache.update(m_scene.items, request, [this](const Mat4& lightViewProj, const DrawBatches& batches) {
+        glUseProgram(m_depthProgram);
+        set(m_depthProgram, "uViewProj", lightViewProj);
+        drawBatches(batches);
+    });
     glBindFramebuffer(GL_FRAMEBUFFER, m_target);
-    m_shadowVolume = Frustum::fromMatrix(lightViewProj);
+    const ShadowCache::Stats& cached = m_shadowCache.stats();
+    m_stats.shadowMapSize = m_shadowCache.size();
+    m_stats.shadowCasters = cached.stillCasters + cached.movingCasters;
+    m_stats.movingShadowCasters = cached.movingCasters;
+    m_stats.shadowMapRedrawn = cached.redrawn;
+    m_shadowTexelWorld = m_shadowCache.texelMetres();
+    m_shadowVolume = m_shadowCache.shadedVolume();
 
     const Mat4 toTexture = glm::translate(Mat4(1.0f), Vec3(0.5f)) * glm::scale(Mat4(1.0f), Vec3(0.5f));
-    return toTexture * lightViewProj;
+    return toTexture * m_shadowCache.lightViewProj();
 }
 
 void GlRenderer::drawPass(const CameraPass& pass, const Settings& settings, bool withShadows) {
@@ -641,7 +618,7 @@ void GlRenderer::drawLit(int shadowMode, const CameraPass& pass, const Camera& c
     if (batches.instances.empty()) return;
     if (shadowMatrix) {
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
+        glBindTexture(GL_TEXTURE_2D, m_shadowCache.texture());
     }
     drawBatches(batches, [&](int features) {
         const GLuint p = litProgram(shadowMode, false, features);
@@ -652,7 +629,7 @@ void GlRenderer::drawLit(int shadowMode, const CameraPass& pass, const Camera& c
         set(p, "uGroundAmbient", Vec3(0.24f, 0.22f, 0.2f));
         if (shadowMatrix) {
             set(p, "uShadowMatrix", *shadowMatrix);
-            set(p, "uShadowTexel", 1.0f / static_cast<float>(m_shadowSize));
+            set(p, "uShadowTexel", 1.0f / static_cast<float>(m_shadowCache.size()));
             set(p, "uNormalOffset", 0.75f * m_shadowTexelWorld);
             set(p, "uShadowMap", 0);
         }
@@ -710,31 +687,6 @@ void GlRenderer::drawBatches(const DrawBatches& batches, const std::function<voi
         ++m_stats.drawCalls;
         m_stats.instances += b.count;
     }
-}
-
-void GlRenderer::ensureShadowMap(int size) {
-    if (m_shadowSize == size) return;
-    if (!m_shadowFbo) glGenFramebuffers(1, &m_shadowFbo);
-    if (!m_shadowTexture) glGenTextures(1, &m_shadowTexture);
-    glBindTexture(GL_TEXTURE_2D, m_shadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    // Outside the map is outside every shadow.
-    const float lit[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, lit);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    // Compared and filtered over the four nearest texels: shadow edges come out smooth, not stepped.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_shadowFbo);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_shadowTexture, 0);
-    glDrawBuffer(GL_NONE);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) m_log.error("shadow map framebuffer is incomplete");
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    m_shadowSize = size;
 }
 
 bool GlRenderer::writeScreenshot(const std::filesystem::path& file, int width, int height) {

@@ -5,6 +5,7 @@
 
 #include "platform/render/draw_list.h"
 #include "platform/render/renderer.h"
+#include "platform/render/shadow_cache.h"
 
 #include <array>
 #include <cstdint>
@@ -43,8 +44,15 @@ public:
         int occluded = 0; // in view but hidden behind nearer boxes
         int samples = 0;  // anti-aliasing samples per pixel, 0 for none
         int shadowMapSize = 0; // 0 when no shadow map was drawn
+        int movingShadowCasters = 0; // drawn over the cached map of the still world
+        bool shadowMapRedrawn = false; // the still world was drawn into the shadow map again
     };
     const Stats& stats() const { return m_stats; }
+
+    /// With the cache off, every shadow caster is drawn into the shadow map every frame (for comparison).
+    void setShadowCache(bool on) { m_cacheShadows = on; }
+    /// How many times the still world has been drawn into the shadow map.
+    std::uint64_t shadowRedraws() const { return m_shadowCache.redraws(); }
 
     struct SkyColors {
         Vec3 horizon, zenith;
@@ -56,6 +64,7 @@ private:
         int shadowMode = 0; // 0 none, 1 hard, 2 filtered
         int shadowMapSize = 1024;
         float shadowDistance = 60.0f;
+        float shadowMargin = 0.5f; // how much wider than the view's shadowed part the map reaches
         int samples = 0; // multisampled anti-aliasing, 0 for none
     };
     Settings settingsFor(const Engine& engine) const;
@@ -74,7 +83,6 @@ private:
     /// Draws the batches; before each batch whose surface features differ from the last one's, `use`
     /// (when given) binds the program for them.
     void drawBatches(const DrawBatches& batches, const std::function<void(int features)>& use = {});
-    void ensureShadowMap(int size);
     /// The framebuffer the 3-D view is drawn into: a multisampled one when `samples` > 0 and the
     /// driver offers it (resolved onto the window's at the end of the frame), else the window's.
     std::uint32_t ensureTarget(int samples, int width, int height);
@@ -98,8 +106,9 @@ private:
     std::array<int, 8> m_indexCounts{};
     std::uint32_t m_instanceBuffer = 0;
     std::uint32_t m_skyVao = 0;
-    std::uint32_t m_shadowFbo = 0, m_shadowTexture = 0;
-    int m_shadowSize = 0;
+    ShadowCache m_shadowCache;
+    bool m_cacheShadows = true;
+    std::uint64_t m_frame = 0; // the engine's frame count
     std::uint32_t m_target = 0; // the framebuffer drawn into this frame
     std::uint32_t m_msaaFbo = 0, m_msaaColor = 0, m_msaaDepth = 0;
     int m_msaaSamples = 0, m_msaaWidth = 0, m_msaaHeight = 0, m_maxSamples = -1;

@@ -7,6 +7,8 @@
 #include "platform/core/math.h"
 #include "platform/render/material.h"
 
+#include <cstdint>
+
 namespace hh {
 
 enum class MeshShape { Box, Cylinder, Sphere, Ramp, Plane, Cone, Arrow, Capsule };
@@ -24,6 +26,22 @@ public:
     bool castShadows = true;
     /// Drawn by the renderer; an enabled component with visible false draws nothing.
     bool visible = true;
+
+    /// Kept by the renderer from frame to frame, so that a shape standing still need not be drawn into
+    /// the sun's shadow map every frame: the world matrix it was last drawn with, the frame that matrix
+    /// last changed in (0: never since it was first drawn) and the cached shadow map that holds its
+    /// shadow (0: none). A copy starts afresh: a cloned renderer is in no cached map.
+    struct DrawnPose {
+        Mat4 model{0.0f};
+        std::uint64_t changedFrame = 0;
+        std::uint64_t cachedIn = 0;
+        int shape = -1;
+        bool caster = false;
+        DrawnPose() = default;
+        DrawnPose(const DrawnPose&) {}
+        DrawnPose& operator=(const DrawnPose&) { return *this; }
+    };
+    mutable DrawnPose drawnPose;
 
     Material* material() const { return m_ownMaterial ? m_ownMaterial.get() : sharedMaterial.get(); }
     /// Gives this renderer a material of its own (a copy of `m`), used instead of the shared one.
