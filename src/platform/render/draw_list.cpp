@@ -141,7 +141,7 @@ void chooseDetail(std::vector<RenderItem>& items, const CameraPass& pass) {
         }
         item.detail = !hasDetailLevels(item.shape) || pixels >= kFinestDetailPixels ? 0
                       : pixels >= kMiddleDetailPixels                               ? 1
-                                                                                    : 2;
+                                                                                    : kDetailLevels - 1;
         if (item.features & kFacadeSurface) {
             // From twice the smallest size to it the windows fade into their mean, which the plain shader paints beyond.
             const float pane = facadePaneMetres(item.instance.facade) * perMetre / std::max(nearest, 1e-3f);
