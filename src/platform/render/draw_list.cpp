@@ -263,7 +263,9 @@ struct NearFirst {
     bool operator()(const std::pair<float, const RenderItem*>& a, const std::pair<float, const RenderItem*>& b) const {
         if (a.second->shape != b.second->shape) return a.second->shape < b.second->shape;
         if (a.second->detail != b.second->detail) return a.second->detail < b.second->detail;
-        if (a.second->drawnFeatures != b.second->drawnFeatures) return a.second->drawnFeatures < b.second->drawnFeatures;
+        // Facades first: the buildings hide most of what stands behind them, which the depth test
+        // then rejects before shading (drawn after it, a street's boxes behind them were shaded in vain).
+        if (a.second->drawnFeatures != b.second->drawnFeatures) return a.second->drawnFeatures > b.second->drawnFeatures;
         return a.first < b.first;
     }
 };

@@ -156,8 +156,8 @@ float facadePaneMetres(const Vec4& facade);
 /// a facade whose panes are too small to see. The collect functions below follow it.
 void chooseDetail(std::vector<RenderItem>& items, const CameraPass& pass);
 
-/// Opaque items seen by `frustum`, one batch per shape, level of detail and feature set, near to far inside a batch so that hidden
-/// surfaces are rejected by depth before they are shaded.
+/// Opaque items seen by `frustum`, one batch per shape, level of detail and feature set (facades first),
+/// near to far inside a batch so that hidden surfaces are rejected by depth before they are shaded.
 void collectOpaque(const std::vector<RenderItem>& items, const Frustum& frustum, const Vec3& eye, DrawBatches& out);
 /// Transparent items seen by `frustum`, far to near; consecutive items of one shape and feature set
 /// share a batch.

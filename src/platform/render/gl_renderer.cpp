@@ -723,6 +723,14 @@ void GlRenderer::drawBatches(const DrawBatches& batches, const std::function<voi
         if (use && b.features != using_) {
             use(b.features);
             using_ = b.features;
+            // Facades go first (see collectOpaque) and sit a hair behind what is fixed flush to them,
+            // a door or a shop window, so that it still shows when drawn after them.
+            if (b.features & kFacadeSurface) {
+                glEnable(GL_POLYGON_OFFSET_FILL);
+                glPolygonOffset(0.0f, 2.0f);
+            } else {
+                glDisable(GL_POLYGON_OFFSET_FILL);
+            }
         }
         const auto s = static_cast<std::size_t>(static_cast<int>(b.shape) * kDetailLevels + std::clamp(b.detail, 0, kDetailLevels - 1));
         glBindVertexArray(m_vaos[s]);
@@ -731,6 +739,7 @@ void GlRenderer::drawBatches(const DrawBatches& batches, const std::function<voi
         ++m_stats.drawCalls;
         m_stats.instances += b.count;
     }
+    if (use) glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void GlRenderer::ensureShadowMap(int size) {
