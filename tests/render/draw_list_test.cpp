@@ -333,6 +333,7 @@ TEST_F(DrawListTest, EachSurfacePaintIsBatchedApartSoThatPlainSurfacesSkipTheWin
     DrawBatches out;
     collectOpaque(scene.items, Frustum::fromMatrix(pass.projection * pass.view), pass.eye, out);
     ASSERT_EQ(out.batches.size(), 3u);
+    EXPECT_EQ(out.batches.front().features, kFacadeSurface) << "the buildings first: what they hide is then not shaded";
     std::map<int, int> countByPaint;
     for (const DrawBatch& b : out.batches) countByPaint[b.features] += b.count;
     EXPECT_EQ(countByPaint[kPlainSurface], 1);
