@@ -5,6 +5,7 @@
 #include "fixtures/render_scene.h"
 
 #include "platform/render/draw_list.h"
+#include "platform/render/shape_meshes.h"
 
 #include <algorithm>
 #include <map>
@@ -332,6 +333,7 @@ TEST_F(DrawListTest, EachSurfacePaintIsBatchedApartSoThatPlainSurfacesSkipTheWin
     DrawBatches out;
     collectOpaque(scene.items, Frustum::fromMatrix(pass.projection * pass.view), pass.eye, out);
     ASSERT_EQ(out.batches.size(), 3u);
+    EXPECT_EQ(out.batches.front().features, kFacadeSurface) << "the buildings first: what they hide is then not shaded";
     std::map<int, int> countByPaint;
     for (const DrawBatch& b : out.batches) countByPaint[b.features] += b.count;
     EXPECT_EQ(countByPaint[kPlainSurface], 1);
@@ -340,6 +342,78 @@ TEST_F(DrawListTest, EachSurfacePaintIsBatchedApartSoThatPlainSurfacesSkipTheWin
     for (const DrawBatch& b : out.batches)
         for (int i = b.first; i < b.first + b.count; ++i)
             EXPECT_EQ(surfaceFeatures(out.instances[static_cast<std::size_t>(i)]), b.features);
+}
+
+} // namespace
+} // namespace hh::test
+
+namespace hh::test {
+namespace {
+
+TEST_F(DrawListTest, WhatIsSmallOnScreenIsDrawnCoarserOrNotAtAllAndFarFacadesWithoutTheirWindows) {
+    struct Case {
+        const char* name;
+        MeshShape shape;
+        Vec3 at, size;
+        const char* paint; // the material's name
+        int detail;   // kNotDrawn: not drawn
+        bool windows; // drawn with its window grid
+        bool casts;   // in the shadow map
+    };
+    const Case cases[] = {
+        {"a wheel near by", MeshShape::Cylinder, {1, 0.5f, 6}, {0.4f, 1, 1}, "Paint", 0, false, true},
+        {"a wheel across the street", MeshShape::Cylinder, {-1, 0.5f, 30}, {0.4f, 1, 1}, "Paint", 1, false, true},
+        {"a wheel 80 m off", MeshShape::Cylinder, {1, 0.5f, 80}, {0.4f, 1, 1}, "Paint", kDetailLevels - 1, false, true},
+        {"a lamp globe 80 m off", MeshShape::Sphere, {2, 5, 80}, {0.6f, 0.6f, 0.6f}, "Paint", kDetailLevels - 1, false, true},
+        {"a crate 80 m off has one mesh", MeshShape::Box, {-2, 0.5f, 80}, {1, 1, 1}, "Paint", 0, false, true},
+        {"a bolt 200 m off", MeshShape::Sphere, {0, 1, 200}, {0.1f, 0.1f, 0.1f}, "Paint", kNotDrawn, false, false},
+        {"an indicator lamp 200 m off", MeshShape::Sphere, {1, 1, 200}, {0.1f, 0.1f, 0.1f}, "Lamp", kDetailLevels - 1, false, true},
+        {"a sign 200 m off", MeshShape::Box, {3, 2, 200}, {2, 1, 0.1f}, "Paint", 0, false, true},
+        {"an office down the street", MeshShape::Box, {-12, 10, 300}, {10, 20, 10}, "Office", 0, true, true},
+        {"an office on the far side of town", MeshShape::Box, {-40, 10, 800}, {10, 20, 10}, "Office", 0, false, true},
+        {"a tower in the full fog", MeshShape::Box, {600, 20, 900}, {10, 40, 10}, "Paint", kNotDrawn, false, true},
+    };
+    Camera* cam = nullptr;
+    loadScene(0, [&](Scene& s) {
+        cam = &addCamera(s, "Camera", {0, 2, 0}, {0, 2, 10});
+        engine->assets().get<Material>("DrawListTest/Office").facade = Vec4(3.0f, 3.2f, 0.4f, 0.0f);
+        engine->assets().get<Material>("DrawListTest/Lamp").emission = Vec3(1.0f, 0.6f, 0.0f);
+        for (const Case& c : cases)
+            addShape(s, c.name, c.shape, c.at, c.size, engine->assets().get<Material>(std::string("DrawListTest/") + c.paint));
+    });
+    FrameScene scene;
+    scene.gather(*engine);
+    const CameraPass pass = cameraPasses({cam}, 1280, 720).front();
+    const Frustum view = Frustum::fromMatrix(pass.projection * pass.view);
+    for (const RenderItem& item : scene.items) ASSERT_TRUE(view.intersects(item.center, item.extents)) << "every case is in view";
+    chooseDetail(scene.items, pass);
+    DrawBatches drawn, casters;
+    collectOpaque(scene.items, view, pass.eye, drawn);
+    Frustum everywhere;
+    for (Vec4& p : everywhere.planes) p = Vec4(0, 0, 0, 1);
+    collectCasters(scene.items, everywhere, casters);
+
+    // Where each case's instance went: its batch's level of detail and paint.
+    const auto find = [](const DrawBatches& batches, const Vec3& at) -> const DrawBatch* {
+        for (const DrawBatch& b : batches.batches)
+            for (int i = b.first; i < b.first + b.count; ++i)
+                if (glm::distance(Vec3(batches.instances[static_cast<std::size_t>(i)].model[3]), at) < 1e-3f) return &b;
+        return nullptr;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DrawBatch* b = find(drawn, c.at);
+        EXPECT_EQ(b != nullptr, c.detail != kNotDrawn);
+        if (b) {
+            EXPECT_EQ(b->detail, c.detail);
+            EXPECT_EQ((b->features & kFacadeSurface) != 0, c.windows);
+        }
+        const DrawBatch* shadow = find(casters, c.at);
+        EXPECT_EQ(shadow != nullptr, c.casts);
+        if (shadow && b) {
+            EXPECT_EQ(shadow->detail, b->detail) << "a shape and its shadow have one mesh";
+        }
+    }
 }
 
 } // namespace

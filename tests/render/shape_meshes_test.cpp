@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <string>
 
 namespace hh {
 namespace {
@@ -30,10 +32,12 @@ const ShapeCase kShapes[] = {
     {MeshShape::Capsule, "capsule", (kPi * 0.25f + kPi / 6.0f) * 0.5f, true},
 };
 
-TEST(ShapeMeshes, EveryShapeIsWoundOutwardClosedAndOfTheRightSize) {
+TEST(ShapeMeshes, EveryShapeIsWoundOutwardClosedAndOfTheRightSizeAtEveryLevelOfDetail) {
     for (const ShapeCase& c : kShapes) {
-        SCOPED_TRACE(c.name);
-        const MeshData mesh = buildShapeMesh(c.shape);
+      size_t finerTriangles = 0;
+      for (int detail = 0; detail < kDetailLevels; ++detail) {
+        SCOPED_TRACE(std::string(c.name) + " at level " + std::to_string(detail));
+        const MeshData mesh = buildShapeMesh(c.shape, detail);
         ASSERT_FALSE(mesh.indices.empty());
         ASSERT_EQ(mesh.indices.size() % 3, 0u);
 
@@ -70,10 +74,20 @@ TEST(ShapeMeshes, EveryShapeIsWoundOutwardClosedAndOfTheRightSize) {
         EXPECT_EQ(inward, 0) << "faces turned toward the inside";
         if (c.volume > 0.0f) {
             EXPECT_LT(glm::length(areaNormal), 1e-3f) << "a closed surface has no hole";
-            EXPECT_NEAR(volume, c.volume, c.volume * 0.04f);
+            // The coarser a round shape, the more its flat facets cut off.
+            const float share = std::array{0.04f, 0.12f, 0.3f}[static_cast<size_t>(detail)];
+            EXPECT_LE(volume, c.volume * 1.001f);
+            EXPECT_NEAR(volume, c.volume, c.volume * share);
         } else {
             EXPECT_NEAR(areaNormal.y, 1.0f, 1e-4f) << "one square metre facing up";
         }
+        const size_t triangles = mesh.indices.size() / 3;
+        if (detail > 0) {
+            if (hasDetailLevels(c.shape)) EXPECT_LT(triangles * 4, finerTriangles * 3) << "far fewer than the finer level";
+            else EXPECT_EQ(triangles, finerTriangles) << "one level for a shape of flat faces";
+        }
+        finerTriangles = triangles;
+      }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace hh {
 
@@ -61,8 +62,9 @@ void addItems(const MeshRenderer& r, std::vector<RenderItem>& items, std::uint64
         d.color = m->color;
         d.emission = Vec4(m->emission, m->stripeSpacing);
         d.stripeColor = m->stripeColor;
-        d.facade = m->facade;
+        d.facade = Vec4(Vec3(m->facade), 0.0f);
         item.features = surfaceFeatures(d);
+        item.drawnFeatures = item.features;
     } else {
         d.color = Vec4(0.8f, 0.8f, 0.8f, 1.0f); // unpainted: light grey, so a forgotten material shows
     }
@@ -96,15 +98,16 @@ void addItems(const MeshRenderer& r, std::vector<RenderItem>& items, std::uint64
     }
 }
 
-void appendRun(DrawBatches& out, MeshShape shape, int features, const DrawInstance& instance) {
-    if (out.batches.empty() || out.batches.back().shape != shape || out.batches.back().features != features)
-        out.batches.push_back({shape, static_cast<int>(out.instances.size()), 0, features});
+void appendRun(DrawBatches& out, MeshShape shape, int detail, int features, const DrawInstance& instance) {
+    if (out.batches.empty() || out.batches.back().shape != shape || out.batches.back().detail != detail ||
+        out.batches.back().features != features)
+        out.batches.push_back({shape, static_cast<int>(out.instances.size()), 0, features, detail});
     out.instances.push_back(instance);
     ++out.batches.back().count;
 }
 
 template <class Keep, class Less>
-void collectSorted(const std::vector<RenderItem>& items, Keep keep, Less less, DrawBatches& out, bool byFeatures = true) {
+void collectSorted(const std::vector<RenderItem>& items, Keep keep, Less less, DrawBatches& out, bool forShadows = false) {
     std::vector<std::pair<float, const RenderItem*>> picked;
     for (const RenderItem& item : items) {
         if (keep(item)) picked.emplace_back(0.0f, &item);
@@ -112,14 +115,61 @@ void collectSorted(const std::vector<RenderItem>& items, Keep keep, Less less, D
     for (auto& p : picked) p.first = less.key(*p.second);
     std::sort(picked.begin(), picked.end(), [&](const auto& a, const auto& b) { return less(a, b); });
     out.clear();
-    for (const auto& p : picked)
-        appendRun(out, p.second->shape, byFeatures ? p.second->features : kPlainSurface, p.second->instance);
+    for (const auto& [key, item] : picked) {
+        if (forShadows) {
+            // Depth only: the surface's paint does not matter. The mesh is the one the view draws, so
+            // that a shape near by shades itself as before; what the view leaves out is far off.
+            const int detail = item->detail != kNotDrawn ? item->detail : (hasDetailLevels(item->shape) ? kDetailLevels - 1 : 0);
+            appendRun(out, item->shape, detail, kPlainSurface, item->instance);
+        } else {
+            appendRun(out, item->shape, item->detail, item->drawnFeatures, item->instance);
+        }
+    }
 }
 
 } // namespace
 
 int surfaceFeatures(const DrawInstance& d) {
     return (d.emission.w > 0.0f ? kStripedSurface : 0) | (d.facade.y > 0.0f ? kFacadeSurface : 0);
+}
+
+Vec2 fogRange(const Camera& camera) { return {camera.farClip * 0.35f, camera.farClip}; }
+
+float pixelsPerMetre(const CameraPass& pass) { return 0.5f * static_cast<float>(pass.pixels.w) * pass.projection[1][1]; }
+
+float facadePaneMetres(const Vec4& facade) { return std::min(0.6f * facade.x, 0.52f * facade.y); }
+
+void chooseDetail(std::vector<RenderItem>& items, const CameraPass& pass) {
+    const float perMetre = pixelsPerMetre(pass);
+    const float fogEnd = fogRange(*pass.camera).y;
+    for (RenderItem& item : items) {
+        const Vec3 offset = item.center - pass.eye;
+        const float distance2 = glm::dot(offset, offset);
+        const float radius2 = glm::dot(item.extents, item.extents);
+        // The bounding sphere's width on screen (straight ahead; it only grows toward the edges).
+        const float pixels = distance2 > radius2 ? 2.0f * std::sqrt(radius2 / (distance2 - radius2)) * perMetre
+                                                 : std::numeric_limits<float>::infinity();
+        const float nearest = glm::length(glm::max(glm::abs(offset) - item.extents, Vec3(0.0f)));
+        // A glowing lamp stands out even a pixel across (a far car's indicators).
+        const bool glows = glm::dot(Vec3(item.instance.emission), Vec3(1.0f)) > 0.0f;
+        item.tooSmall = pixels < kSmallestDrawnPixels && !glows;
+        item.drawnFeatures = item.features;
+        item.instance.facade.w = 0.0f;
+        if (item.tooSmall || nearest >= fogEnd) {
+            item.detail = kNotDrawn;
+            continue;
+        }
+        item.detail = !hasDetailLevels(item.shape) || pixels >= kFinestDetailPixels ? 0
+                      : pixels >= kMiddleDetailPixels                               ? 1
+                                                                                    : kDetailLevels - 1;
+        if (item.features & kFacadeSurface) {
+            // From twice the smallest size to it the windows fade into their mean, which the plain shader paints beyond.
+            const float pane = facadePaneMetres(item.instance.facade) * perMetre / std::max(nearest, 1e-3f);
+            const float t = std::clamp(2.0f - pane / kFlatFacadePixels, 0.0f, 1.0f);
+            item.instance.facade.w = t * t * (3.0f - 2.0f * t);
+            if (pane < kFlatFacadePixels) item.drawnFeatures &= ~kFacadeSurface;
+        }
+    }
 }
 
 std::vector<CameraPass> cameraPasses(const std::vector<const Camera*>& cameras, int width, int height) {
@@ -232,7 +282,10 @@ struct NearFirst {
     float key(const RenderItem& i) const { return glm::dot(i.center - eye, i.center - eye); }
     bool operator()(const std::pair<float, const RenderItem*>& a, const std::pair<float, const RenderItem*>& b) const {
         if (a.second->shape != b.second->shape) return a.second->shape < b.second->shape;
-        if (a.second->features != b.second->features) return a.second->features < b.second->features;
+        if (a.second->detail != b.second->detail) return a.second->detail < b.second->detail;
+        // Facades first: the buildings hide most of what stands behind them, which the depth test
+        // then rejects before shading (drawn after it, a street's boxes behind them were shaded in vain).
+        if (a.second->drawnFeatures != b.second->drawnFeatures) return a.second->drawnFeatures > b.second->drawnFeatures;
         return a.first < b.first;
     }
 };
@@ -246,28 +299,33 @@ struct FarFirst {
 struct ByShape {
     float key(const RenderItem&) const { return 0.0f; }
     bool operator()(const std::pair<float, const RenderItem*>& a, const std::pair<float, const RenderItem*>& b) const {
-        return a.second->shape < b.second->shape;
+        if (a.second->shape != b.second->shape) return a.second->shape < b.second->shape;
+        return a.second->detail < b.second->detail;
     }
 };
 } // namespace
 
 void collectOpaque(const std::vector<RenderItem>& items, const Frustum& frustum, const Vec3& eye, DrawBatches& out) {
     collectSorted(
-        items, [&](const RenderItem& i) { return !i.transparent && frustum.intersects(i.center, i.extents); },
+        items,
+        [&](const RenderItem& i) { return !i.transparent && i.detail != kNotDrawn && frustum.intersects(i.center, i.extents); },
         NearFirst{eye}, out);
 }
 
 void collectTransparent(const std::vector<RenderItem>& items, const Frustum& frustum, const Vec3& eye, DrawBatches& out) {
     collectSorted(
-        items, [&](const RenderItem& i) { return i.transparent && frustum.intersects(i.center, i.extents); },
+        items,
+        [&](const RenderItem& i) { return i.transparent && i.detail != kNotDrawn && frustum.intersects(i.center, i.extents); },
         FarFirst{eye}, out);
 }
 
 void collectCasters(const std::vector<RenderItem>& items, const Frustum& volume, DrawBatches& out) {
     collectSorted(
         items,
-        [&](const RenderItem& i) { return !i.transparent && i.castShadows && volume.intersects(i.center, i.extents); },
-        ByShape{}, out, false); // depth only: the surface's paint does not matter
+        [&](const RenderItem& i) {
+            return !i.transparent && i.castShadows && !i.tooSmall && volume.intersects(i.center, i.extents);
+        },
+        ByShape{}, out, true);
 }
 
 namespace {
@@ -293,7 +351,7 @@ int dropOccluded(DrawBatches& batches, OcclusionBuffer& buffer, int maxOccluders
             const DrawInstance& d = batches.instances[static_cast<size_t>(i)];
             Vec3 c, e;
             boundsOf(d, c, e);
-            if (buffer.mayBeVisible(c, e)) appendRun(kept, b.shape, b.features, d);
+            if (buffer.mayBeVisible(c, e)) appendRun(kept, b.shape, b.detail, b.features, d);
             else ++dropped;
         }
     }
@@ -309,7 +367,7 @@ void splitByVolume(DrawBatches& all, const Frustum& volume, DrawBatches& inside)
             const DrawInstance& d = all.instances[static_cast<size_t>(i)];
             Vec3 c, e;
             boundsOf(d, c, e);
-            appendRun(volume.intersects(c, e) ? inside : outside, b.shape, b.features, d);
+            appendRun(volume.intersects(c, e) ? inside : outside, b.shape, b.detail, b.features, d);
         }
     }
     all = std::move(outside);
@@ -323,7 +381,7 @@ void reachedBy(const DrawBatches& from, const Lamp& lamp, DrawBatches& out) {
             Vec3 c, e;
             boundsOf(d, c, e);
             const Vec3 gap = glm::clamp(lamp.position, c - e, c + e) - lamp.position;
-            if (glm::dot(gap, gap) < lamp.range * lamp.range) appendRun(out, b.shape, b.features, d);
+            if (glm::dot(gap, gap) < lamp.range * lamp.range) appendRun(out, b.shape, b.detail, b.features, d);
         }
     }
 }

@@ -48,7 +48,8 @@ struct DrawInstance {
     /// Where the piece lies on its surface in metres (stripes are painted in metres): its size along
     /// local X and Z, then the offset of its centre from the surface's centre.
     Vec4 surface{1.0f, 1.0f, 0.0f, 0.0f};
-    Vec4 facade{0.0f}; // the material's window bays on upright faces
+    /// The material's window bays on upright faces; w how far, far off, they fade into their mean.
+    Vec4 facade{0.0f};
 };
 
 /// What a lit surface paints over its colour; each set has a shader of its own, so that a surface
@@ -62,9 +63,12 @@ enum SurfaceFeature : int {
 /// The features an instance's material asks for.
 int surfaceFeatures(const DrawInstance& d);
 
+/// An item's `detail` when the view does not draw it.
+inline constexpr int kNotDrawn = -1;
+
 struct RenderItem {
     MeshShape shape = MeshShape::Box;
-    int features = kPlainSurface;
+    int features = kPlainSurface; // as the material asks
     bool transparent = false;
     bool castShadows = true;
     Vec3 center{0.0f};  // world bounding box
@@ -73,6 +77,10 @@ struct RenderItem {
     /// Its renderer's record of how it was last drawn (shared by a surface's tiles); the shadow
     /// cache reads and marks it.
     MeshRenderer::DrawnPose* pose = nullptr;
+    // What the view being drawn makes of it (`chooseDetail`; until then, the whole of it).
+    int detail = 0;                    // the mesh's level of detail, or kNotDrawn
+    int drawnFeatures = kPlainSurface; // `features`, less a facade too far off for its windows to show
+    bool tooSmall = false;             // a pixel or so on screen: neither drawn nor casting a shadow
 };
 
 struct SunLight {
@@ -116,6 +124,7 @@ struct DrawBatch {
     int first; // index of the first instance
     int count;
     int features = kPlainSurface;
+    int detail = 0; // the shape's level of detail
 };
 
 struct DrawBatches {
@@ -127,13 +136,36 @@ struct DrawBatches {
     }
 };
 
-/// Opaque items seen by `frustum`, one batch per shape and feature set, near to far inside a batch so that hidden
-/// surfaces are rejected by depth before they are shaded.
+/// The fog of a camera's view: none nearer than x metres, nothing but the fog's colour from y on.
+Vec2 fogRange(const Camera& camera);
+/// Pixels a metre spans on the screen one metre in front of the eye.
+float pixelsPerMetre(const CameraPass& pass);
+
+/// Sizes on screen, in pixels across an item's bounding sphere, that pick a round shape's mesh: the
+/// finest from the first on, the middle one from the second, else the coarsest. Below the smallest
+/// an item is not drawn at all, nor its shadow, unless it glows.
+inline constexpr float kFinestDetailPixels = 48.0f;
+inline constexpr float kMiddleDetailPixels = 16.0f;
+inline constexpr float kSmallestDrawnPixels = 1.5f;
+/// Window panes smaller on screen than this (in pixels high or wide) are too small to show: there a
+/// facade is drawn in the plain shader as the mean of its wall and glass. From twice this size the
+/// window grid fades toward that mean, so that the change does not show.
+inline constexpr float kFlatFacadePixels = 1.5f;
+/// A facade's window pane (the smaller of its width and height) in metres.
+float facadePaneMetres(const Vec4& facade);
+
+/// Works out what `pass` draws of each item: its mesh's level of detail by its size on screen,
+/// nothing of one that is a pixel or so across or wholly in the full fog, and no window grid on
+/// a facade whose panes are too small to see. The collect functions below follow it.
+void chooseDetail(std::vector<RenderItem>& items, const CameraPass& pass);
+
+/// Opaque items seen by `frustum`, one batch per shape, level of detail and feature set (facades first),
+/// near to far inside a batch so that hidden surfaces are rejected by depth before they are shaded.
 void collectOpaque(const std::vector<RenderItem>& items, const Frustum& frustum, const Vec3& eye, DrawBatches& out);
 /// Transparent items seen by `frustum`, far to near; consecutive items of one shape and feature set
 /// share a batch.
 void collectTransparent(const std::vector<RenderItem>& items, const Frustum& frustum, const Vec3& eye, DrawBatches& out);
-/// Opaque shadow casters inside the sun's shadow volume.
+/// Opaque shadow casters inside the sun's shadow volume, at the view's levels of detail.
 void collectCasters(const std::vector<RenderItem>& items, const Frustum& volume, DrawBatches& out);
 /// Drops the instances that the nearest opaque boxes of `batches` (at most `maxOccluders`) hide
 /// wholly from the view `buffer` was begun with. Returns how many were dropped.

@@ -40,6 +40,8 @@ layout(location = 11) in vec4 iStripeColor;
 layout(location = 12) in vec4 iSurface;
 layout(location = 13) in vec4 iFacade;
 uniform mat4 uViewProj;
+uniform vec3 uFogColor;
+uniform float uNight;
 invariant gl_Position; // the lamp passes must land on exactly the depths of the first pass
 out vec3 vWorld;
 flat out vec4 vColor;
@@ -48,9 +50,15 @@ flat out vec4 vEmission; // w: stripe spacing, 0 on the sides of a striped shape
 out vec2 vStripe;
 flat out vec4 vStripeColor;
 #endif
+// A window pane is 0.6 of a bay wide and 0.52 of a storey high: on average glass covers this share of a
+// facade, and the glass shows the sky's colour by this much.
+const float kPaneShare = 0.6 * 0.52;
+const float kGlassSky = 0.45;
 #if FACADE
-flat out vec4 vFacade;  // bay width, storey height, lit share; 0 off the upright faces
-out vec2 vFacadeUv;     // metres across and up the face
+// Bay width, storey height, lit share, how far the windows have faded into their mean; 0 off the
+// upright faces.
+flat out vec4 vFacade;
+out vec2 vFacadeCell;  // bays across and storeys up the face
 #endif
 #if LAMP
 out vec3 vNormal;
@@ -78,7 +86,13 @@ void main() {
 #endif
 #if FACADE
     vFacade = abs(n.y) < 0.5 ? iFacade : vec4(0.0);
-    vFacadeUv = vec2(dot(world.xz, vec2(-n.z, n.x)), world.y);
+    vFacadeCell = vec2(dot(world.xz, vec2(-n.z, n.x)), world.y) / max(iFacade.xy, vec2(1e-3));
+#else
+    if (iFacade.y > 0.0 && abs(n.y) < 0.5) {
+        // A facade too far off for its windows to show: the mean of its wall and windows.
+        vColor.rgb = mix(iColor.rgb, mix(vec3(0.1, 0.13, 0.18), uFogColor, kGlassSky), kPaneShare);
+        vEmission.rgb += kPaneShare * iFacade.z * uNight * vec3(1.0, 0.8, 0.45);
+    }
 #endif
 #if LAMP
     vNormal = n;
@@ -103,7 +117,9 @@ flat in vec4 vStripeColor;
 #endif
 #if FACADE
 flat in vec4 vFacade;
-in vec2 vFacadeUv;
+in vec2 vFacadeCell;
+const float kPaneShare = 0.6 * 0.52; // as in the vertex shader
+const float kGlassSky = 0.45;
 #endif
 uniform vec3 uEye;
 uniform float uNight; // 0 by day, 1 at night: lit windows glow
@@ -136,6 +152,7 @@ float band(float v, float halfWidth, float aa) {
 void main() {
     vec4 base = vColor;
     vec3 glow = vec3(0.0);
+    float dist = length(uEye - vWorld);
 #if STRIPES
     float spacing = vEmission.w;
     if (spacing > 0.0) {
@@ -150,21 +167,24 @@ void main() {
 #if FACADE
     if (vFacade.y > 0.0) {
         // A grid of windows: a pane in the middle of each bay, between sill and lintel of each storey.
-        vec2 cell = vFacadeUv / vFacade.xy;
+        vec2 cell = vFacadeCell;
         vec2 f = fract(cell) - vec2(0.5, 0.55);
         vec2 aa = fwidth(cell);
         float pane = band(f.x, 0.3, aa.x) * band(f.y, 0.26, aa.y) * step(1.0, cell.y);
-        vec3 glass = mix(vec3(0.1, 0.13, 0.18), uFogColor, 0.45 - 0.3 * f.y);
-        base.rgb = mix(base.rgb, glass, pane);
+        // Far off, the grid fades into its mean (panes a pixel or two across only flicker), so that the
+        // plain shader, which paints the mean beyond, takes over unseen.
+        float far = vFacade.w;
+        vec3 glass = mix(vec3(0.1, 0.13, 0.18), uFogColor, kGlassSky - 0.3 * f.y * (1.0 - far));
+        base.rgb = mix(base.rgb, glass, mix(pane, kPaneShare, far));
 #if NIGHT
         // Which windows are lit matters only after dark (by day uNight is 0 and this is left out).
         vec2 id = floor(cell);
         float lit = step(1.0 - vFacade.z, fract(sin(dot(id, vec2(12.9898, 78.233))) * 43758.5453));
-        glow = pane * lit * uNight * vec3(1.0, 0.8, 0.45);
+        glow = mix(pane * lit, kPaneShare * vFacade.z, far) * uNight * vec3(1.0, 0.8, 0.45);
 #endif
     }
 #endif
-    float fog = clamp((length(uEye - vWorld) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+    float fog = clamp((dist - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
     fog = fog * fog * (3.0 - 2.0 * fog);
 #if LAMP
     vec3 d = uLampPos.xyz - vWorld;
@@ -323,12 +343,12 @@ GlRenderer::GlRenderer(Log& log) : m_log(log), m_shadowCache(log) {
     m_skyProgram = link(kSkyVertex, kSkyFragment);
 
     glGenBuffers(1, &m_instanceBuffer);
-    glGenVertexArrays(8, m_vaos.data());
-    glGenBuffers(8, m_vertexBuffers.data());
-    glGenBuffers(8, m_indexBuffers.data());
-    for (int s = 0; s < kMeshShapeCount; ++s) {
-        const MeshData mesh = buildShapeMesh(static_cast<MeshShape>(s));
-        const auto i = static_cast<std::size_t>(s);
+    glGenVertexArrays(kMeshes, m_vaos.data());
+    glGenBuffers(kMeshes, m_vertexBuffers.data());
+    glGenBuffers(kMeshes, m_indexBuffers.data());
+    for (int m = 0; m < kMeshes; ++m) {
+        const MeshData mesh = buildShapeMesh(static_cast<MeshShape>(m / kDetailLevels), m % kDetailLevels);
+        const auto i = static_cast<std::size_t>(m);
         glBindVertexArray(m_vaos[i]);
         glBindBuffer(GL_ARRAY_BUFFER, m_vertexBuffers[i]);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
@@ -356,10 +376,10 @@ GlRenderer::~GlRenderer() {
     for (const auto& [key, program] : m_litPrograms) glDeleteProgram(program);
     glDeleteProgram(m_depthProgram);
     glDeleteProgram(m_skyProgram);
-    glDeleteVertexArrays(8, m_vaos.data());
+    glDeleteVertexArrays(kMeshes, m_vaos.data());
     glDeleteVertexArrays(1, &m_skyVao);
-    glDeleteBuffers(8, m_vertexBuffers.data());
-    glDeleteBuffers(8, m_indexBuffers.data());
+    glDeleteBuffers(kMeshes, m_vertexBuffers.data());
+    glDeleteBuffers(kMeshes, m_indexBuffers.data());
     glDeleteBuffers(1, &m_instanceBuffer);
     if (m_msaaFbo) glDeleteFramebuffers(1, &m_msaaFbo);
     if (m_msaaColor) glDeleteRenderbuffers(1, &m_msaaColor);
@@ -535,6 +555,7 @@ void GlRenderer::drawPass(const CameraPass& pass, const Settings& settings, bool
     const Camera& cam = *pass.camera;
     const bool vertexLit = cam.renderingPath == RenderingPath::VertexLit;
     withShadows = withShadows && !vertexLit;
+    chooseDetail(m_scene.items, pass); // before the shadow map, which leaves out what the view does not draw
     Mat4 shadowMatrix(0.0f);
     if (withShadows) shadowMatrix = renderShadowMap(pass, settings);
 
@@ -609,7 +630,7 @@ void GlRenderer::setCommon(std::uint32_t p, const CameraPass& pass, const Camera
     set(p, "uViewProj", pass.projection * pass.view);
     set(p, "uEye", pass.eye);
     set(p, "uFogColor", sky.horizon);
-    set(p, "uFogRange", Vec2(cam.farClip * 0.35f, cam.farClip));
+    set(p, "uFogRange", fogRange(cam));
     set(p, "uNight", nightShare());
 }
 
@@ -679,14 +700,23 @@ void GlRenderer::drawBatches(const DrawBatches& batches, const std::function<voi
         if (use && b.features != using_) {
             use(b.features);
             using_ = b.features;
+            // Facades go first (see collectOpaque) and sit a hair behind what is fixed flush to them,
+            // a door or a shop window, so that it still shows when drawn after them.
+            if (b.features & kFacadeSurface) {
+                glEnable(GL_POLYGON_OFFSET_FILL);
+                glPolygonOffset(0.0f, 2.0f);
+            } else {
+                glDisable(GL_POLYGON_OFFSET_FILL);
+            }
         }
-        const auto s = static_cast<std::size_t>(b.shape);
+        const auto s = static_cast<std::size_t>(static_cast<int>(b.shape) * kDetailLevels + std::clamp(b.detail, 0, kDetailLevels - 1));
         glBindVertexArray(m_vaos[s]);
         pointInstances(b.first);
         glDrawElementsInstanced(GL_TRIANGLES, m_indexCounts[s], GL_UNSIGNED_SHORT, nullptr, b.count);
         ++m_stats.drawCalls;
         m_stats.instances += b.count;
     }
+    if (use) glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 bool GlRenderer::writeScreenshot(const std::filesystem::path& file, int width, int height) {

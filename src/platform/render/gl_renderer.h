@@ -6,6 +6,7 @@
 #include "platform/render/draw_list.h"
 #include "platform/render/renderer.h"
 #include "platform/render/shadow_cache.h"
+#include "platform/render/shape_meshes.h"
 
 #include <array>
 #include <cstdint>
@@ -102,8 +103,10 @@ private:
 
     std::map<int, std::uint32_t> m_litPrograms;
     std::uint32_t m_depthProgram = 0, m_skyProgram = 0;
-    std::array<std::uint32_t, 8> m_vaos{}, m_vertexBuffers{}, m_indexBuffers{};
-    std::array<int, 8> m_indexCounts{};
+    /// Every shape at every level of detail (one level for the shapes that have one), shape by shape.
+    static constexpr int kMeshes = kMeshShapeCount * kDetailLevels;
+    std::array<std::uint32_t, kMeshes> m_vaos{}, m_vertexBuffers{}, m_indexBuffers{};
+    std::array<int, kMeshes> m_indexCounts{};
     std::uint32_t m_instanceBuffer = 0;
     std::uint32_t m_skyVao = 0;
     ShadowCache m_shadowCache;

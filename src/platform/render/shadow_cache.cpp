@@ -37,9 +37,11 @@ Vec3 snapped(const Vec3& centre, const Vec3& dir, float texel) {
     return Vec3(glm::inverse(rotation) * Vec4(local, 1.0f));
 }
 
-bool caster(const RenderItem& i) { return !i.transparent && i.castShadows; }
+/// A pixel-sized prop far off throws no shadow worth a caster (see chooseDetail).
+bool caster(const RenderItem& i) { return !i.transparent && i.castShadows && !i.tooSmall; }
 
-/// Batches of the picked items, one per shape.
+/// Batches of the picked items, one per shape, at the shape's coarsest level of detail: the map's
+/// texels are far coarser than the facets.
 template <class Keep>
 int batchByShape(const std::vector<RenderItem>& items, Keep keep, DrawBatches& out) {
     std::array<std::vector<const RenderItem*>, kMeshShapeCount> byShape;
@@ -49,7 +51,9 @@ int batchByShape(const std::vector<RenderItem>& items, Keep keep, DrawBatches& o
     for (int s = 0; s < kMeshShapeCount; ++s) {
         const auto& picked = byShape[static_cast<std::size_t>(s)];
         if (picked.empty()) continue;
-        out.batches.push_back({static_cast<MeshShape>(s), static_cast<int>(out.instances.size()), static_cast<int>(picked.size())});
+        const auto shape = static_cast<MeshShape>(s);
+        out.batches.push_back({shape, static_cast<int>(out.instances.size()), static_cast<int>(picked.size()), kPlainSurface,
+                               hasDetailLevels(shape) ? kDetailLevels - 1 : 0});
         for (const RenderItem* i : picked) out.instances.push_back(i->instance);
     }
     return static_cast<int>(out.instances.size());

@@ -1,5 +1,6 @@
 #include "platform/render/shape_meshes.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -101,23 +102,29 @@ void box(Builder& b) {
     }
 }
 
-void cylinder(Builder& b) {
-    constexpr int kSegments = 24;
-    b.lathe({{0.5f, 0.5f, 1.0f, 0.0f}, {-0.5f, 0.5f, 1.0f, 0.0f}}, kSegments);
-    b.disc(0.5f, 1.0f, kSegments);
-    b.disc(-0.5f, -1.0f, kSegments);
+// Segments round a round shape at each level of detail: multiples of four, so that every level
+// reaches the unit cube's faces and the shape keeps its size from near to far.
+constexpr std::array<int, kDetailLevels> kSegments{24, 12, 8};
+constexpr std::array<int, kDetailLevels> kConeSegments{20, 12, 8};
+
+void cylinder(Builder& b, int detail) {
+    const int segments = kSegments[static_cast<size_t>(detail)];
+    b.lathe({{0.5f, 0.5f, 1.0f, 0.0f}, {-0.5f, 0.5f, 1.0f, 0.0f}}, segments);
+    b.disc(0.5f, 1.0f, segments);
+    b.disc(-0.5f, -1.0f, segments);
     // Stand the Y axis on X, so that a wheel needs no rotation of its own (a rotation, not a mirror).
     b.transform(glm::mat3(Vec3(0, -1, 0), Vec3(1, 0, 0), Vec3(0, 0, 1)));
 }
 
-void sphere(Builder& b) {
-    constexpr int kRings = 12;
+void sphere(Builder& b, int detail) {
+    const int segments = kSegments[static_cast<size_t>(detail)];
+    const int ringCount = segments / 2; // an even count keeps a ring on the equator
     std::vector<Builder::Ring> rings;
-    for (int i = 0; i <= kRings; ++i) {
-        const float phi = kPi * static_cast<float>(i) / kRings;
+    for (int i = 0; i <= ringCount; ++i) {
+        const float phi = kPi * static_cast<float>(i) / static_cast<float>(ringCount);
         rings.push_back({0.5f * std::cos(phi), 0.5f * std::sin(phi), std::sin(phi), std::cos(phi)});
     }
-    b.lathe(rings, 24);
+    b.lathe(rings, segments);
 }
 
 void ramp(Builder& b) {
@@ -131,12 +138,12 @@ void ramp(Builder& b) {
 
 void plane(Builder& b) { b.polygon({{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}}, {0, 1, 0}); }
 
-void cone(Builder& b) {
-    constexpr int kSegments = 20;
+void cone(Builder& b, int detail) {
+    const int segments = kConeSegments[static_cast<size_t>(detail)];
     // Side normal of a cone of radius 0.5 and height 1: (height, radius) across the slope.
     const Vec2 n = glm::normalize(Vec2(1.0f, 0.5f));
-    b.lathe({{0.5f, 0.0f, n.x, n.y}, {-0.5f, 0.5f, n.x, n.y}}, kSegments);
-    b.disc(-0.5f, -1.0f, kSegments);
+    b.lathe({{0.5f, 0.0f, n.x, n.y}, {-0.5f, 0.5f, n.x, n.y}}, segments);
+    b.disc(-0.5f, -1.0f, segments);
 }
 
 void arrow(Builder& b) {
@@ -157,34 +164,41 @@ void arrow(Builder& b) {
     }
 }
 
-void capsule(Builder& b) {
+void capsule(Builder& b, int detail) {
     // A capsule of diameter 1 and height 2, squeezed into the unit cube.
-    constexpr int kHalfRings = 6;
+    const int segments = kConeSegments[static_cast<size_t>(detail)];
+    const int halfRings = std::array<int, kDetailLevels>{6, 3, 2}[static_cast<size_t>(detail)];
     std::vector<Builder::Ring> rings;
     for (int half = 0; half < 2; ++half) {
         const float centre = half == 0 ? 0.5f : -0.5f;
-        for (int i = 0; i <= kHalfRings; ++i) {
-            const float phi = 0.5f * kPi * (static_cast<float>(i + half * kHalfRings) / kHalfRings);
+        for (int i = 0; i <= halfRings; ++i) {
+            const float phi = 0.5f * kPi * (static_cast<float>(i + half * halfRings) / static_cast<float>(halfRings));
             rings.push_back({centre + 0.5f * std::cos(phi), 0.5f * std::sin(phi), std::sin(phi), std::cos(phi)});
         }
     }
-    b.lathe(rings, 20);
+    b.lathe(rings, segments);
     b.transform(glm::mat3(Vec3(1, 0, 0), Vec3(0, 0.5f, 0), Vec3(0, 0, 1)));
 }
 
 } // namespace
 
-MeshData buildShapeMesh(MeshShape shape) {
+bool hasDetailLevels(MeshShape shape) {
+    return shape == MeshShape::Cylinder || shape == MeshShape::Sphere || shape == MeshShape::Cone ||
+           shape == MeshShape::Capsule;
+}
+
+MeshData buildShapeMesh(MeshShape shape, int detail) {
+    detail = hasDetailLevels(shape) ? std::clamp(detail, 0, kDetailLevels - 1) : 0;
     Builder b;
     switch (shape) {
     case MeshShape::Box: box(b); break;
-    case MeshShape::Cylinder: cylinder(b); break;
-    case MeshShape::Sphere: sphere(b); break;
+    case MeshShape::Cylinder: cylinder(b, detail); break;
+    case MeshShape::Sphere: sphere(b, detail); break;
     case MeshShape::Ramp: ramp(b); break;
     case MeshShape::Plane: plane(b); break;
-    case MeshShape::Cone: cone(b); break;
+    case MeshShape::Cone: cone(b, detail); break;
     case MeshShape::Arrow: arrow(b); break;
-    case MeshShape::Capsule: capsule(b); break;
+    case MeshShape::Capsule: capsule(b, detail); break;
     }
     b.orient();
     return std::move(b.mesh);

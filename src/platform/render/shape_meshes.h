@@ -22,11 +22,15 @@ struct MeshData {
 };
 
 inline constexpr int kMeshShapeCount = 8;
+/// The round shapes (cylinder, sphere, cone, capsule) come in this many levels of detail, 0 the
+/// finest: the coarser ones stand in where the shape is small on screen. The others have one level.
+inline constexpr int kDetailLevels = 3;
+bool hasDetailLevels(MeshShape shape);
 
 /// Box; cylinder along X; sphere; ramp rising toward +Z with its tall face at z = +0.5; plane facing
 /// up; cone with its tip up; flat arrow pointing to +Z; upright capsule (round ends exact when the
-/// height is twice the diameter).
-MeshData buildShapeMesh(MeshShape shape);
+/// height is twice the diameter). `detail` picks a round shape's level (a wheel has 24, 12 or 8 segments round).
+MeshData buildShapeMesh(MeshShape shape, int detail = 0);
 
 /// The scale that turns a shape's unit mesh into a renderer's `size` (a cylinder's round section
 /// takes size.y both ways).
