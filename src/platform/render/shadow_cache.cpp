@@ -40,20 +40,22 @@ Vec3 snapped(const Vec3& centre, const Vec3& dir, float texel) {
 /// A pixel-sized prop far off throws no shadow worth a caster (see chooseDetail).
 bool caster(const RenderItem& i) { return !i.transparent && i.castShadows && !i.tooSmall; }
 
-/// Batches of the picked items, one per shape, at the shape's coarsest level of detail: the map's
-/// texels are far coarser than the facets.
+/// Batches of the picked items, one per shape and level of detail: the level the view draws it at (a
+/// coarser one would change the shadow a shape throws on itself), the coarsest for what it does not draw.
 template <class Keep>
 int batchByShape(const std::vector<RenderItem>& items, Keep keep, DrawBatches& out) {
-    std::array<std::vector<const RenderItem*>, kMeshShapeCount> byShape;
-    for (const RenderItem& i : items)
-        if (keep(i)) byShape[static_cast<std::size_t>(i.shape)].push_back(&i);
+    std::array<std::vector<const RenderItem*>, kMeshShapeCount * kDetailLevels> byMesh;
+    for (const RenderItem& i : items) {
+        if (!keep(i)) continue;
+        const int detail = i.detail != kNotDrawn ? i.detail : (hasDetailLevels(i.shape) ? kDetailLevels - 1 : 0);
+        byMesh[static_cast<std::size_t>(static_cast<int>(i.shape) * kDetailLevels + detail)].push_back(&i);
+    }
     out.clear();
-    for (int s = 0; s < kMeshShapeCount; ++s) {
-        const auto& picked = byShape[static_cast<std::size_t>(s)];
+    for (int m = 0; m < kMeshShapeCount * kDetailLevels; ++m) {
+        const auto& picked = byMesh[static_cast<std::size_t>(m)];
         if (picked.empty()) continue;
-        const auto shape = static_cast<MeshShape>(s);
-        out.batches.push_back({shape, static_cast<int>(out.instances.size()), static_cast<int>(picked.size()), kPlainSurface,
-                               hasDetailLevels(shape) ? kDetailLevels - 1 : 0});
+        out.batches.push_back({static_cast<MeshShape>(m / kDetailLevels), static_cast<int>(out.instances.size()),
+                               static_cast<int>(picked.size()), kPlainSurface, m % kDetailLevels});
         for (const RenderItem* i : picked) out.instances.push_back(i->instance);
     }
     return static_cast<int>(out.instances.size());
