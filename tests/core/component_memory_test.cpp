@@ -34,9 +34,12 @@ TEST_F(ComponentMemoryTest, UsingAFreedComponentIsReportedBySanitizerBuilds) {
     EXPECT_TRUE(ComponentMemory::sanitizerSeesPools());
     Scene& s = loadScene(0, [](Scene& sc) { sc.createObject("x").addComponent<Sized>(); });
     Sized* c = s.find("x")->getComponent<Sized>();
+    // The byte's address is taken while the component lives: a member access through the freed
+    // component would be reported by clang's vptr check before the read reaches the poisoned memory.
+    volatile char* byte = &c->bytes[0];
     engine->destroy(*c);
     runFrames(1);
-    EXPECT_DEATH({ [[maybe_unused]] volatile char b = *static_cast<volatile char*>(&c->bytes[0]); }, "use-after-poison");
+    EXPECT_DEATH({ [[maybe_unused]] char b = *byte; }, "use-after-poison");
 }
 #endif
 
