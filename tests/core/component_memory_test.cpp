@@ -34,12 +34,12 @@ TEST_F(ComponentMemoryTest, UsingAFreedComponentIsReportedBySanitizerBuilds) {
     EXPECT_TRUE(ComponentMemory::sanitizerSeesPools());
     Scene& s = loadScene(0, [](Scene& sc) { sc.createObject("x").addComponent<Sized>(); });
     Sized* c = s.find("x")->getComponent<Sized>();
-    // The address is taken while the component lives: reading through the freed object's type would
-    // have the undefined-behaviour checker object to its type first, before the memory is touched.
-    volatile char* bytes = &c->bytes[0];
+    // The byte's address is taken while the component lives: a member access through the freed
+    // component would be reported by clang's vptr check before the read reaches the poisoned memory.
+    volatile char* byte = &c->bytes[0];
     engine->destroy(*c);
     runFrames(1);
-    EXPECT_DEATH({ [[maybe_unused]] char b = *bytes; }, "use-after-poison");
+    EXPECT_DEATH({ [[maybe_unused]] char b = *byte; }, "use-after-poison");
 }
 #endif
 
