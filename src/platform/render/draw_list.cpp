@@ -319,11 +319,13 @@ void collectTransparent(const std::vector<RenderItem>& items, const Frustum& fru
         FarFirst{eye}, out);
 }
 
-void collectCasters(const std::vector<RenderItem>& items, const Frustum& volume, DrawBatches& out) {
+void collectCasters(const std::vector<RenderItem>& items, const Frustum& volume, DrawBatches& out,
+                    const std::function<bool(const RenderItem&)>& also) {
     collectSorted(
         items,
         [&](const RenderItem& i) {
-            return !i.transparent && i.castShadows && !i.tooSmall && volume.intersects(i.center, i.extents);
+            return !i.transparent && i.castShadows && !i.tooSmall && volume.intersects(i.center, i.extents) &&
+                   (!also || also(i));
         },
         ByShape{}, out, true);
 }

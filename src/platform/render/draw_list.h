@@ -9,6 +9,7 @@
 #include "platform/render/occlusion.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace hh {
@@ -165,8 +166,10 @@ void collectOpaque(const std::vector<RenderItem>& items, const Frustum& frustum,
 /// Transparent items seen by `frustum`, far to near; consecutive items of one shape and feature set
 /// share a batch.
 void collectTransparent(const std::vector<RenderItem>& items, const Frustum& frustum, const Vec3& eye, DrawBatches& out);
-/// Opaque shadow casters inside the sun's shadow volume, at the view's levels of detail.
-void collectCasters(const std::vector<RenderItem>& items, const Frustum& volume, DrawBatches& out);
+/// Opaque shadow casters inside the sun's shadow volume, at the view's levels of detail (the coarsest
+/// for what the view leaves out); when `also` is given, only those it keeps (it sees each caster once).
+void collectCasters(const std::vector<RenderItem>& items, const Frustum& volume, DrawBatches& out,
+                    const std::function<bool(const RenderItem&)>& also = {});
 /// Drops the instances that the nearest opaque boxes of `batches` (at most `maxOccluders`) hide
 /// wholly from the view `buffer` was begun with. Returns how many were dropped.
 int dropOccluded(DrawBatches& batches, OcclusionBuffer& buffer, int maxOccluders);

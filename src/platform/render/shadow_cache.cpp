@@ -1,12 +1,10 @@
 #include "platform/render/shadow_cache.h"
 
 #include "platform/core/log.h"
-#include "platform/render/shape_meshes.h"
 
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace hh {
@@ -35,30 +33,6 @@ Vec3 snapped(const Vec3& centre, const Vec3& dir, float texel) {
     local.x = std::floor(local.x / texel) * texel;
     local.y = std::floor(local.y / texel) * texel;
     return Vec3(glm::inverse(rotation) * Vec4(local, 1.0f));
-}
-
-/// A pixel-sized prop far off throws no shadow worth a caster (see chooseDetail).
-bool caster(const RenderItem& i) { return !i.transparent && i.castShadows && !i.tooSmall; }
-
-/// Batches of the picked items, one per shape and level of detail: the level the view draws it at (a
-/// coarser one would change the shadow a shape throws on itself), the coarsest for what it does not draw.
-template <class Keep>
-int batchByShape(const std::vector<RenderItem>& items, Keep keep, DrawBatches& out) {
-    std::array<std::vector<const RenderItem*>, kMeshShapeCount * kDetailLevels> byMesh;
-    for (const RenderItem& i : items) {
-        if (!keep(i)) continue;
-        const int detail = i.detail != kNotDrawn ? i.detail : (hasDetailLevels(i.shape) ? kDetailLevels - 1 : 0);
-        byMesh[static_cast<std::size_t>(static_cast<int>(i.shape) * kDetailLevels + detail)].push_back(&i);
-    }
-    out.clear();
-    for (int m = 0; m < kMeshShapeCount * kDetailLevels; ++m) {
-        const auto& picked = byMesh[static_cast<std::size_t>(m)];
-        if (picked.empty()) continue;
-        out.batches.push_back({static_cast<MeshShape>(m / kDetailLevels), static_cast<int>(out.instances.size()),
-                               static_cast<int>(picked.size()), kPlainSurface, m % kDetailLevels});
-        for (const RenderItem* i : picked) out.instances.push_back(i->instance);
-    }
-    return static_cast<int>(out.instances.size());
 }
 
 bool overlap(const glm::ivec4& a, const glm::ivec4& b, int gap) {
@@ -183,8 +157,8 @@ void ShadowCache::update(const std::vector<RenderItem>& items, const Request& rq
         m_half = rq.radius;
         m_texel = 2.0f * m_half / static_cast<float>(m_size);
         m_lightViewProj = lightBox(snapped(rq.centre, dir, m_texel), m_half, dir);
-        const Frustum volume = Frustum::fromMatrix(m_lightViewProj);
-        m_stats.movingCasters = batchByShape(items, [&](const RenderItem& i) { return caster(i) && volume.intersects(i.center, i.extents); }, m_batches);
+        collectCasters(items, Frustum::fromMatrix(m_lightViewProj), m_batches);
+        m_stats.movingCasters = static_cast<int>(m_batches.instances.size());
         drawInto(m_live, true, m_batches, draw);
         m_epoch = 0; // the live map no longer holds the cached one
         m_dirty.clear();
@@ -216,16 +190,16 @@ void ShadowCache::update(const std::vector<RenderItem>& items, const Request& rq
         m_margin = rq.margin;
         m_lightViewProj = lightBox(m_centre, m_half, dir);
         m_epoch = m_lastEpoch = std::max(rq.frame, m_lastEpoch + 1);
-        const Frustum volume = Frustum::fromMatrix(m_lightViewProj);
         const auto settled = [&](const RenderItem& i) {
             const MeshRenderer::DrawnPose* p = i.pose;
             return p && (p->changedFrame == 0 || rq.frame >= p->changedFrame + kSettleFrames);
         };
-        m_stats.stillCasters = batchByShape(items, [&](const RenderItem& i) {
-            if (!caster(i) || !settled(i) || !volume.intersects(i.center, i.extents)) return false;
+        collectCasters(items, Frustum::fromMatrix(m_lightViewProj), m_batches, [&](const RenderItem& i) {
+            if (!settled(i)) return false;
             i.pose->cachedIn = m_epoch;
             return true;
-        }, m_batches);
+        });
+        m_stats.stillCasters = static_cast<int>(m_batches.instances.size());
         m_members = 0;
         for (const RenderItem& i : items) m_members += i.pose && i.pose->cachedIn == m_epoch ? 1 : 0;
         drawInto(m_still, true, m_batches, draw);
@@ -237,9 +211,9 @@ void ShadowCache::update(const std::vector<RenderItem>& items, const Request& rq
     // Back to the still world where the moving casters were last frame, then this frame's over it.
     for (const glm::ivec4& r : m_dirty) restore(r);
     m_dirty.clear();
-    m_stats.movingCasters = batchByShape(items, [&](const RenderItem& i) {
-        return caster(i) && !(i.pose && i.pose->cachedIn == m_epoch) && m_shaded.intersects(i.center, i.extents);
-    }, m_batches);
+    collectCasters(items, m_shaded, m_batches,
+                   [&](const RenderItem& i) { return !(i.pose && i.pose->cachedIn == m_epoch); });
+    m_stats.movingCasters = static_cast<int>(m_batches.instances.size());
     if (m_stats.movingCasters > 0) {
         drawInto(m_live, false, m_batches, draw);
         // Where they went, as a few rectangles: what lies close together is restored in one.
