@@ -394,6 +394,18 @@ Camera& buildNight(Scene& s, float sunIntensity = 0.0f) {
     return c;
 }
 
+/// A lamp at (-4, 2, 2) reaching 5 m, and a glowing gate at (5, 1, 2) out of its reach.
+void addLampAndGlowingGate(Scene& s) {
+    SceneObject& lamp = s.createObject("Lamp");
+    lamp.transform().setPosition({-4, 2, 2});
+    auto& l = lamp.addComponent<Light>();
+    l.range = 5.0f;
+    l.intensity = 2.0f;
+    Material& gate = testMaterial(s, "Gate", {0.2f, 0.2f, 0.2f, 1});
+    gate.emission = Vec3(1.0f, 0.8f, 0.1f);
+    addShape(s, "Gate", MeshShape::Box, {5, 1, 2}, {1, 2, 1}, gate);
+}
+
 TEST_F(WindowedHostTest, LampsLightTheirSurroundingsAndGlowingPartsShineInTheDark) {
     for (int quality : {0, 1}) {
         SCOPED_TRACE("quality " + std::to_string(quality));
@@ -401,14 +413,7 @@ TEST_F(WindowedHostTest, LampsLightTheirSurroundingsAndGlowingPartsShineInTheDar
         Camera* cam = nullptr;
         const Image img = shoot([&](Scene& s) {
             cam = &buildNight(s);
-            SceneObject& lamp = s.createObject("Lamp");
-            lamp.transform().setPosition({-4, 2, 2});
-            auto& l = lamp.addComponent<Light>();
-            l.range = 5.0f;
-            l.intensity = 2.0f;
-            Material& gate = testMaterial(s, "Gate", {0.2f, 0.2f, 0.2f, 1});
-            gate.emission = Vec3(1.0f, 0.8f, 0.1f);
-            addShape(s, "Gate", MeshShape::Box, {5, 1, 2}, {1, 2, 1}, gate);
+            addLampAndGlowingGate(s);
             addShape(s, "Crate", MeshShape::Box, {2, 1, 2}, {1, 2, 1}, testMaterial(s, "Crate", {0.6f, 0.6f, 0.6f, 1}));
         });
         const Vec3 gate = img.at(pixelOf(*cam, Vec3(5, 1, 2), img.width, img.height));
@@ -431,14 +436,7 @@ TEST_F(WindowedHostTest, InFullDaylightALampGlowsButIsNotDrawnAgainForItsLight) 
         const Image img = shoot(
             [&](Scene& s) {
                 cam = &buildNight(s, sun);
-                SceneObject& lamp = s.createObject("Lamp");
-                lamp.transform().setPosition({-4, 2, 2});
-                auto& l = lamp.addComponent<Light>();
-                l.range = 5.0f;
-                l.intensity = 2.0f;
-                Material& gate = testMaterial(s, "Gate", {0.2f, 0.2f, 0.2f, 1});
-                gate.emission = Vec3(1.0f, 0.8f, 0.1f);
-                addShape(s, "Gate", MeshShape::Box, {5, 1, 2}, {1, 2, 1}, gate);
+                addLampAndGlowingGate(s);
             },
             &run, &lampPasses);
         const Vec3 gate = img.at(pixelOf(*cam, Vec3(5, 1, 2), img.width, img.height));
