@@ -21,6 +21,7 @@ namespace hh {
 namespace {
 constexpr float kStuckSeconds = 3.0f;
 constexpr float kWideOfLine = 0.8f; // metres off the planned line
+constexpr float kTurnRoom = 1.1f;   // a turn planned this much wider than the tightest the vehicle drives
 
 } // namespace
 
@@ -55,12 +56,12 @@ void BotDriver::releaseControls() {
 }
 
 std::optional<std::vector<PathPoint>> BotDriver::roadRoute(const Vec3& from, const Vec3& heading,
-                                                           const std::vector<Vec3>& stops) const {
+                                                           const std::vector<Vec3>& stops, float turnRadius) const {
     std::vector<PathPoint> all;
     Vec3 at = from;
     Vec3 dir = heading;
     for (const Vec3& stop : stops) {
-        auto leg = roads->route(at, dir, stop);
+        auto leg = roads->route(at, dir, stop, turnRadius);
         if (!leg || leg->empty()) return std::nullopt;
         if (!all.empty()) leg->erase(leg->begin());
         all.insert(all.end(), leg->begin(), leg->end());
@@ -94,6 +95,21 @@ void BotDriver::trackGuide(const Vec3& position) {
     m_guideIndex = bestIndex;
 }
 
+float BotDriver::turnRadiusOf(const VehicleController& vehicle) const {
+    const float wheelbase = vehicle.wheelbase();
+    if (wheelbase <= 0.5f) return 0.0f;
+    // The lock narrows with speed, and the speed planned for a bend grows with its radius: a few
+    // rounds find the radius that holds at its own speed.
+    float radius = wheelbase;
+    for (int i = 0; i < 4; ++i) {
+        const float kmh = std::sqrt(bendAcceleration * radius) * 3.6f;
+        const float lock = glm::mix(vehicle.maxSteerAngle, vehicle.highSpeedSteerAngle,
+                                    std::clamp(kmh / std::max(vehicle.steerLimitSpeed, 1.0f), 0.0f, 1.0f));
+        radius = wheelbase / std::tan(radians(std::max(lock, 5.0f)));
+    }
+    return radius * kTurnRoom;
+}
+
 bool BotDriver::plan(VehicleController& vehicle) {
     GameControllerScript* gc = controller();
     Level* level = gc ? gc->level.get() : nullptr;
@@ -120,7 +136,7 @@ bool BotDriver::plan(VehicleController& vehicle) {
         } else if (Transform* dest = level->destinationPoint.get()) {
             stops.push_back(dest->position());
         }
-        auto route = roadRoute(from, heading, stops);
+        auto route = roadRoute(from, heading, stops, turnRadiusOf(vehicle));
         if (!route) return false;
         pts = std::move(*route);
         m_plannedFor = chain ? chain->targetCheckpoint : Ref<Transform>();
@@ -129,7 +145,7 @@ bool BotDriver::plan(VehicleController& vehicle) {
         const auto& nodes = roads->nodes();
         if (nodes.empty()) return false;
         const Vec3 goal = nodes[static_cast<size_t>(engine().random().range(0, static_cast<int>(nodes.size())))];
-        auto route = roads->route(from, heading, goal);
+        auto route = roads->route(from, heading, goal, turnRadiusOf(vehicle));
         if (!route) return false;
         pts = std::move(*route);
     } else {

@@ -47,7 +47,11 @@ private:
     GameControllerScript* controller() const;
     bool plan(VehicleController& vehicle);
     void releaseControls();
-    std::optional<std::vector<PathPoint>> roadRoute(const Vec3& from, const Vec3& heading, const std::vector<Vec3>& stops) const;
+    std::optional<std::vector<PathPoint>> roadRoute(const Vec3& from, const Vec3& heading, const std::vector<Vec3>& stops,
+                                                    float turnRadius) const;
+    /// The tightest circle (metres) the vehicle's fixed axle drives at the speed the bot takes a turn
+    /// at, with a little room for the wheels' turning in: the radius its right turns are planned on.
+    float turnRadiusOf(const VehicleController& vehicle) const;
 
     VehicleInputPanel* controls();
     void trackGuide(const Vec3& position);

@@ -113,7 +113,8 @@ std::vector<int> RoadGraph::shortestNodePath(int startNode, int goalNode, int ba
     return path;
 }
 
-std::optional<std::vector<PathPoint>> RoadGraph::route(const Vec3& from, const Vec3& heading, const Vec3& to) const {
+std::optional<std::vector<PathPoint>> RoadGraph::route(const Vec3& from, const Vec3& heading, const Vec3& to,
+                                                       float turnRadius) const {
     const auto s = nearest(from);
     const auto g = nearest(to);
     if (!s || !g) return std::nullopt;
@@ -192,13 +193,66 @@ std::optional<std::vector<PathPoint>> RoadGraph::route(const Vec3& from, const V
         const float turn = std::abs(glm::dot(legDir(i), legDir(i + 1)));
         return turn > 0.5f && turn < 0.999f ? kBendSetback : kCornerSetback;
     };
+    const auto legEnd = [&](size_t i) {
+        const Edge& e = m_edges[static_cast<size_t>(legs[i].edge)];
+        return i + 1 == legs.size() ? (legs[i].fromNode == ge.a ? g->t : 1.0f - g->t) * ge.length
+                                    : e.length - std::min(setbackAt(i), e.length * 0.4f);
+    };
+    // A right turn at the junction after leg i as an arc of `turnRadius` from the lane into the new
+    // lane (a little towards its kerb): where the arc leaves the lane (metres along leg i), where it
+    // ends (metres along leg i + 1) and its points. Nothing where the turn is a bend, or the legs are
+    // too short for the arc.
+    struct Arc {
+        float leave = 0.0f, reach = 0.0f;
+        std::vector<Vec3> points;
+    };
+    const auto arcAfter = [&](size_t i) -> std::optional<Arc> {
+        if (turnRadius <= 0.0f || i + 1 >= legs.size()) return std::nullopt;
+        const Vec3 d1 = legDir(i), d2 = legDir(i + 1);
+        if (glm::dot(d2, rightOf(d1)) <= 0.5f || glm::dot(d1, d2) > 0.5f) return std::nullopt;
+        const Vec3 node = m_nodes[static_cast<size_t>(legs[i + 1].fromNode)];
+        const Vec3 a = lanePoint(legs[i].edge, legs[i].fromNode, 0.0f);
+        const Vec3 b = lanePoint(legs[i + 1].edge, legs[i + 1].fromNode, 0.0f) + rightOf(d2) * kRightTurnInset;
+        // Where the two lines cross: a + d1 * s = b + d2 * u.
+        const float cross = d1.x * d2.z - d1.z * d2.x;
+        if (std::abs(cross) < 1e-3f) return std::nullopt;
+        const Vec3 ab = b - a;
+        const float s = (ab.x * d2.z - ab.z * d2.x) / cross;
+        const Vec3 meet = a + d1 * s;
+        const float turn = std::acos(std::clamp(glm::dot(d1, d2), -1.0f, 1.0f));
+        const float tangent = turnRadius * std::tan(turn * 0.5f);
+        Arc arc;
+        arc.leave = s - tangent;
+        arc.reach = glm::dot(meet - node, d2) + tangent;
+        const float outLength = m_edges[static_cast<size_t>(legs[i + 1].edge)].length;
+        const float inBegin = i == 0 ? along : std::min(setbackAt(i - 1), m_edges[static_cast<size_t>(legs[i].edge)].length * 0.4f);
+        // Only where the arc is wider than the corner drawn without it, and fits both legs.
+        if (arc.leave >= legEnd(i) || arc.leave <= inBegin || arc.reach + kRightTurnSettle >= std::min(legEnd(i + 1), outLength * 0.6f))
+            return std::nullopt;
+        const Vec3 start = meet - d1 * tangent;
+        const Vec3 centre = start + rightOf(d1) * turnRadius;
+        const Vec3 r0 = start - centre;
+        const int steps = std::max(2, static_cast<int>(std::ceil(turn * turnRadius / 1.5f)));
+        for (int k = 0; k <= steps; ++k) {
+            const float ang = turn * static_cast<float>(k) / static_cast<float>(steps);
+            const float c = std::cos(ang), sn = std::sin(ang);
+            arc.points.push_back(centre + Vec3(r0.x * c + r0.z * sn, 0.0f, -r0.x * sn + r0.z * c));
+        }
+        return arc;
+    };
+    std::optional<Arc> arcIn; // the arc into the current leg
     for (size_t i = 0; i < legs.size(); ++i) {
         const Edge& e = m_edges[static_cast<size_t>(legs[i].edge)];
         const float begin = i == 0 ? along : std::min(setbackAt(i - 1), e.length * 0.4f);
-        const float end = i + 1 == legs.size() ? (legs[i].fromNode == ge.a ? g->t : 1.0f - g->t) * ge.length
-                                               : e.length - std::min(setbackAt(i), e.length * 0.4f);
+        const float end = legEnd(i);
+        const std::optional<Arc> arcOut = arcAfter(i);
         const bool rightTurn = i > 0 && glm::dot(legDir(i), rightOf(legDir(i - 1))) > 0.5f;
-        if (rightTurn && end > begin + kRightTurnSettle) {
+        if (arcIn) {
+            // The arc's points are in already: settle back into the lane, then on.
+            pts.push_back({lanePoint(legs[i].edge, legs[i].fromNode, arcIn->reach + kRightTurnSettle)});
+            const float to = arcOut ? arcOut->leave : end;
+            if (to > arcIn->reach + kRightTurnSettle) pts.push_back({lanePoint(legs[i].edge, legs[i].fromNode, to)});
+        } else if (rightTurn && end > begin + kRightTurnSettle) {
             // Out of a right turn a long vehicle runs wide towards the middle of the road: aim it a
             // little towards the kerb until it is straight again.
             pts.push_back({lanePoint(legs[i].edge, legs[i].fromNode, begin) + rightOf(legDir(i)) * kRightTurnInset});
@@ -206,7 +260,10 @@ std::optional<std::vector<PathPoint>> RoadGraph::route(const Vec3& from, const V
         } else {
             pts.push_back({lanePoint(legs[i].edge, legs[i].fromNode, begin)});
         }
-        if (end > begin) pts.push_back({lanePoint(legs[i].edge, legs[i].fromNode, end)});
+        if (!arcIn && end > begin) pts.push_back({lanePoint(legs[i].edge, legs[i].fromNode, arcOut ? arcOut->leave : end)});
+        if (arcOut)
+            for (const Vec3& p : arcOut->points) pts.push_back({p});
+        arcIn = arcOut;
     }
     pts.push_back({to});
     return pts;

@@ -32,7 +32,11 @@ public:
     std::optional<Spot> nearest(const Vec3& p) const;
     /// A lane-following line from `from` (facing `heading`) to `to`, or nothing when no road reaches.
     /// The line starts at `from` and ends at the road point nearest `to`, then at `to` itself.
-    std::optional<std::vector<PathPoint>> route(const Vec3& from, const Vec3& heading, const Vec3& to) const;
+    /// With a `turnRadius` (metres, the tightest circle the vehicle's fixed axle can drive), each right
+    /// turn at a junction is an arc at least that wide, begun early enough to end in the new lane: a
+    /// long vehicle cannot follow a tighter corner and would run wide across the new street.
+    std::optional<std::vector<PathPoint>> route(const Vec3& from, const Vec3& heading, const Vec3& to,
+                                                float turnRadius = 0.0f) const;
 
     /// The way along the road at `at` (a flat unit vector, one way or the other along the road there)
     /// that reaches `target` by the shorter drive: where a vehicle put back on the road should face.

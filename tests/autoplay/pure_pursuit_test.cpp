@@ -87,6 +87,44 @@ TEST(PurePursuitTest, FollowsATownRouteInItsLaneAndStopsAtTheEnd) {
     EXPECT_GT(d.seconds, 45.0f) << "a town route at town speeds";
 }
 
+TEST(PurePursuitTest, ALongVehiclesRightTurnKeepsItsFrontOutOfTheNewStreetsOncomingLane) {
+    // A 12 m street north to a junction, then right (east) along the next; a coach in its lane turns
+    // there. Its fixed axle drives no tighter than its lock allows, and its front overhangs that axle
+    // by 9 m: on a corner drawn tighter than that it runs wide and its front swings across the new
+    // street, where a car may stand waiting for it.
+    WorldLayout w;
+    w.nodes = {{"a", {0.0f, 0.0f, -120.0f}}, {"b", {0.0f, 0.0f, 0.0f}}, {"c", {120.0f, 0.0f, 0.0f}}};
+    w.roads = {{0, 1, 12.0f, false}, {1, 2, 12.0f, false}};
+    const RoadGraph roads(w);
+    Bicycle coach;
+    coach.wheelbase = 6.8f;
+    coach.maxSteerDeg = 28.0f; // the lock left at turning speed
+    coach.position = {3.0f, 0.0f, -80.0f};
+    const float radius = 6.8f / std::tan(radians(28.0f)) * 1.1f;
+    const float frontOfAxle = 9.1f, halfWidth = 1.3f;
+    // A car waiting in the new street's far lane keeps its near side 1.6 m beyond the middle.
+    const float carNearSide = 1.6f;
+    for (const float turnRadius : {radius, radius + 3.0f}) {
+        Bicycle bus = coach;
+        auto route = roads.route(bus.position, bus.forward(), {60.0f, 0.0f, -3.0f}, turnRadius);
+        ASSERT_TRUE(route.has_value());
+        PurePursuit pilot;
+        pilot.setPath(planned(*route, 12.0f));
+        float widest = -1e9f; // the front corners' furthest reach beyond the middle of the new street
+        const float dt = 0.02f;
+        for (float t = 0.0f; t < 120.0f; t += dt) {
+            const PilotCommand c = pilot.update(bus.state(), dt);
+            if (c.arrived) break;
+            bus.step(c, dt);
+            const Vec3 f = bus.forward(), right(f.z, 0.0f, -f.x);
+            const Vec3 front = bus.position + f * (frontOfAxle - bus.wheelbase * 0.5f);
+            for (const float side : {-1.0f, 1.0f}) widest = std::max(widest, (front + right * (side * halfWidth)).z);
+        }
+        EXPECT_LT(glm::length(bus.position - Vec3(60.0f, 0.0f, -3.0f)), 1.5f) << "turning on " << turnRadius << " m";
+        EXPECT_LT(widest, carNearSide - 1.0f) << "turning on " << turnRadius << " m, the front swings into the far lane";
+    }
+}
+
 TEST(PurePursuitTest, ReversesIntoABayAfterDrivingPastIt) {
     // Drive 30 m up, then back down and 6 m to the right into a bay, ending square to it.
     std::vector<PathPoint> pts{{{0, 0, 0}}, {{0, 0, 15}}, {{0, 0, 30}}};
