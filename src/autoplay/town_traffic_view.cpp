@@ -23,6 +23,7 @@ constexpr float kBayGap = 4.0f; // metres from the nose to the end of the line w
 constexpr float kTurnGap = 4.5f; // metres from the nose to the middle of a car right in front of it
 constexpr float kSweep = 3.5f;   // metres from the line within which a standing car meets the vehicle's front
 constexpr float kRearAxle = 3.0f; // metres the rear axle, which keeps to the line, is behind the middle
+constexpr float kCommitted = 2.0f; // metres past its stopping place before a junction where the vehicle is in it
 constexpr float kClear = 1e6f;
 constexpr float kNoConcern = 120.0f; // metres beyond which a car is not looked at for the vehicle's lane
 
@@ -247,7 +248,9 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
             const Vec3 j = on.junction;
             const float sJ = on.along;
             const float entry = on.entry;
-            if (entry < 0.5f) continue; // already in it
+            // In it once the nose is well past where the vehicle stops for it: a vehicle held there
+            // that creeps a little on is not in it yet, and still lets a car coming go first.
+            if (entry < -kCommitted) continue;
             const float busTime = (sJ + 20.0f) / std::max(speed, 2.0f);
             for (const auto& ref : m_traffic->AllVehicles) {
                 const SplineTrafficAI* car = ref.get();
