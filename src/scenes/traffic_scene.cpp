@@ -101,8 +101,16 @@ private:
             // Away from the vehicle: on if the vehicle is behind the car, back if it is ahead of it.
             const bool ahead = glm::dot(-d, car->transform().forward()) > 0.0f;
             const PathDirection dir = f->direction();
-            const PathDirection away = ahead ? (dir == PathDirection::Forward ? PathDirection::Backward : PathDirection::Forward) : dir;
-            f->setPercent(f->travel(f->percent(), 2.0f * (vehicle.halfSize.y + kSpawnClearance), away));
+            const PathDirection back = dir == PathDirection::Forward ? PathDirection::Backward : PathDirection::Forward;
+            const PathDirection away = ahead ? back : dir;
+            const float distance = 2.0f * (vehicle.halfSize.y + kSpawnClearance);
+            double to = f->travel(f->percent(), distance, away);
+            // A car at its street's end there would turn back at once, into the vehicle's lane right
+            // behind it: it goes the other way along its street instead.
+            const SplinePath* street = f->spline();
+            if (street && street->lengthBetween(f->unclipPercent(f->percent()), f->unclipPercent(to)) < distance - 1.0f)
+                to = f->travel(f->percent(), distance, away == dir ? back : dir);
+            f->setPercent(to);
         }
     }
     static constexpr float kSpawnClearance = 12.0f;

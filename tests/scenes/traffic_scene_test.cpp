@@ -77,6 +77,26 @@ TEST_F(TrafficSceneTest, UsingUpTheTrafficHealthFailsTheLevelOnce) {
     EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("F_L_", 0) == 0; }), 1);
 }
 
+TEST_F(TrafficSceneTest, NoCarRunsIntoTheVehicleStandingWhereALevelPutsItDown) {
+    // Cars filled onto the streets where the vehicle is put down move out of its way; one at its
+    // street's end, which would turn back there into the lane behind the vehicle, goes the other way.
+    int contacts = 0, levels = 0;
+    for (int index = 0; index < static_cast<int>(content.levels.size()); ++index) {
+        const LevelEntry& level = content.levels[static_cast<size_t>(index)];
+        if (level.mode != ModeType::Career || !level.toLoadTraffic || !level.townTraffic || level.mission != "none") continue;
+        for (const std::uint64_t seed : {4u}) { // seed 4 has a car at its street's end behind the coach on one level
+            engine->random().seed(seed);
+            playLevel(index, 2); // the longest vehicle
+            runUntilPlaying();
+            runSeconds(2.0);
+            for (const auto& car : traffic().AllVehicles) contacts += car ? car->playerContacts() : 0;
+            ++levels;
+        }
+    }
+    EXPECT_GT(levels, 4);
+    EXPECT_EQ(contacts, 0);
+}
+
 class TrafficCarBodyTest : public PhysicsTest {};
 
 TEST_F(TrafficCarBodyTest, AVehicleRunningIntoATrafficCarIsStoppedByItRatherThanDrivingThrough) {
