@@ -24,6 +24,10 @@ namespace {
 constexpr float kBehindCar = 3.6f;
 // Metres from the player's vehicle within which a car looks ahead at every physics step.
 constexpr float kFullRateDistance = 60.0f;
+// Metres between the points of its way ahead a car looks at for the kept-clear vehicle, and half a
+// car's width.
+constexpr float kWayStep = 2.0f;
+constexpr float kCarHalfWidth = 1.0f;
 } // namespace
 
 SplineTrafficAI::SplineTrafficAI() {
@@ -164,11 +168,44 @@ bool SplineTrafficAI::junctionOccupied() const {
     return front > -kBehindCar;
 }
 
+bool SplineTrafficAI::vehicleOnWayAhead() const {
+    // The rays look straight ahead: round a bend they miss a vehicle standing in the lane until too
+    // late to stop. The car's own way along its street is looked at for the kept-clear vehicle.
+    const Transform* body = keepClearOf.body.get();
+    const PathFollower* f = pathFollower.get();
+    const SplinePath* s = f ? f->spline() : nullptr;
+    if (!body || !s || s->length() <= 0.0f) return false;
+    const Vec3 centre = body->transformPoint(keepClearOf.centre);
+    const Vec3 d = centre - transform().position();
+    const float reach = detectDistance + keepClearOf.halfSize.x + keepClearOf.halfSize.y;
+    if (d.x * d.x + d.z * d.z > reach * reach) return false;
+    Vec3 along = body->forward(), across = body->right();
+    along.y = across.y = 0.0f;
+    if (glm::length(along) < 1e-3f || glm::length(across) < 1e-3f) return false;
+    along = glm::normalize(along);
+    across = glm::normalize(across);
+    const float side = f->placement().offset.x;
+    for (float ahead = kWayStep; ahead <= detectDistance; ahead += kWayStep) {
+        const double p = f->unclipPercent(f->travel(f->percent(), ahead, f->direction()));
+        const Vec3 dir = s->direction(p);
+        const Vec3 right = glm::normalize(Vec3(dir.z, 0.0f, -dir.x) + Vec3(1e-9f, 0.0f, 0.0f));
+        const Vec3 q = s->evaluate(p) + right * side - centre;
+        if (std::abs(glm::dot(q, across)) < keepClearOf.halfSize.x + kCarHalfWidth &&
+            std::abs(glm::dot(q, along)) < keepClearOf.halfSize.y + kWayStep * 0.5f)
+            return true;
+    }
+    return false;
+}
+
 void SplineTrafficAI::detect() {
     PhysicsWorld* world = PhysicsWorld::find(engine());
     if (!world) return;
     m_junctionWait = junctionOccupied();
     if (m_junctionWait) { // the way is blocked whatever the rays would see
+        hitAtleastOnce = true;
+        return;
+    }
+    if (vehicleOnWayAhead()) {
         hitAtleastOnce = true;
         return;
     }

@@ -101,6 +101,7 @@ public:
 private:
     void detect();
     bool junctionOccupied() const;
+    bool vehicleOnWayAhead() const;
     void playerContact(const SceneObject* other, bool begins);
     Vec3 lastPosition{0.0f};
     float originalSpeed = 0.0f;

@@ -149,6 +149,35 @@ TEST_F(TrafficTest, ACarStopsForARedLightFacingItButNotForOneFacingAcross) {
     }
 }
 
+TEST_F(TrafficTest, ACarRoundABendStopsForTheVehicleStandingInItsLaneBeyondIt) {
+    // A street north, then right round a bend, then east; a bus stands in the lane just round the bend.
+    // The car's rays look straight ahead, past the bus, until it is too close to stop: the car looks
+    // along its own way for the vehicle it keeps clear of.
+    SplinePath& s = road("street", {{0, 0, -80}, {0, 0, -15}, {4.4f, 0, -4.4f}, {15, 0, 0}, {120, 0, 0}});
+    const double at = s.travel(0.0, 94.0f, 1);
+    const Vec3 dir = s.direction(at);
+    SceneObject& bus = scene->createObject("Bus");
+    bus.transform().setPositionAndRotation(s.evaluate(at) + Vec3(dir.z, 0.0f, -dir.x) * 2.5f + Vec3(0.0f, 1.5f, 0.0f),
+                                           lookRotation(dir));
+    bus.addComponent<BoxCollider>(Vec3(2.5f, 3.0f, 11.0f));
+    SplineTrafficAI& ai = car(s, s.travel(0.0, 40.0f, 1), 12.5f, 2.5f);
+    ai.detectDistance = 15.0f;
+    ai.keepClearOf.body = Ref<Transform>(bus.transform());
+    ai.keepClearOf.halfSize = {1.25f, 5.5f};
+    float nearest = 1e9f; // metres from the car's middle to the bus's box
+    for (int frame = 0; frame < 8 * 60; ++frame) {
+        runFrames(1);
+        const Vec3 local = bus.transform().inverseTransformPoint(ai.transform().position());
+        nearest = std::min(nearest, glm::length(glm::max(Vec2(std::abs(local.x) - 1.25f, std::abs(local.z) - 5.5f), Vec2(0.0f))));
+    }
+    EXPECT_EQ(ai.pathFollower->speed(), 0.0f);
+    EXPECT_GT(nearest, 3.0f) << "the car's front (2.1 m ahead of its middle) stays clear of the bus";
+    // The bus drives off: the car goes on.
+    bus.transform().setPosition(bus.transform().position() + Vec3(0.0f, 0.0f, 60.0f));
+    runSeconds(3);
+    EXPECT_GT(ai.pathFollower->speed(), 5.0f);
+}
+
 TEST_F(TrafficTest, AHitByThePlayerStopsTheCarForFiveSecondsThenItResumes) {
     SplinePath& s = road("street", {{0, 0, 0}, {0, 0, 500}});
     SplineTrafficAI& ai = car(s, 0.0, 10.0f);
@@ -425,7 +454,7 @@ TEST_F(TrafficTest, ACarWaitsBeforeAJunctionThePlayersVehicleIsInOrDrivingIntoAn
         {"driving into it along the crossing street", -30.0f, {25.0f, 0.0f, 3.0f}, 270.0f, {-8.0f, 0.0f, 0.0f}, true},
         {"driving away from it", -30.0f, {25.0f, 0.0f, -3.0f}, 90.0f, {8.0f, 0.0f, 0.0f}, false},
         {"following the car", -30.0f, {2.5f, 0.0f, -45.0f}, 0.0f, {0.0f, 0.0f, 8.0f}, false},
-        {"in it, with the car already at it", -10.0f, {3.0f, 0.0f, 2.0f}, 90.0f, {}, false},
+        {"in it beside the car's lane, with the car already at it", -10.0f, {-3.0f, 0.0f, 2.0f}, 180.0f, {}, false},
         {"in it, with the junction out of sight ahead", -80.0f, {3.0f, 0.0f, 2.0f}, 90.0f, {}, false},
     };
     engine->system<PhysicsWorld>().setGravity(Vec3(0.0f));
