@@ -141,11 +141,10 @@ bool BotDriver::plan(VehicleController& vehicle) {
         pts = std::move(*route);
         m_plannedFor = chain ? chain->targetCheckpoint : Ref<Transform>();
     } else if (level->currentModeType == ModeType::FreeRoam || level->currentModeType == ModeType::Multiplayer) {
-        // Wander: drive to a junction far away, then pick another.
-        const auto& nodes = roads->nodes();
-        if (nodes.empty()) return false;
-        const Vec3 goal = nodes[static_cast<size_t>(engine().random().range(0, static_cast<int>(nodes.size())))];
-        auto route = roads->route(from, heading, goal, turnRadiusOf(vehicle));
+        // Wander: drive to the middle of a road somewhere, then pick another.
+        const int roadCount = static_cast<int>(roads->edges().size());
+        if (roadCount == 0) return false;
+        auto route = roads->routeToRoad(from, heading, engine().random().range(0, roadCount), turnRadiusOf(vehicle));
         if (!route) return false;
         pts = std::move(*route);
     } else {

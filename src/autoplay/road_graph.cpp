@@ -70,6 +70,17 @@ Vec3 RoadGraph::directionToward(const Vec3& at, const Vec3& target) const {
     return glm::dot(along, straight) >= 0.0f ? along : -along;
 }
 
+std::optional<std::vector<PathPoint>> RoadGraph::routeToRoad(const Vec3& from, const Vec3& heading, int edge,
+                                                             float turnRadius) const {
+    if (edge < 0 || edge >= static_cast<int>(m_edges.size())) return std::nullopt;
+    const Edge& e = m_edges[static_cast<size_t>(edge)];
+    const Vec3 middle = glm::mix(m_nodes[static_cast<size_t>(e.a)], m_nodes[static_cast<size_t>(e.b)], 0.5f);
+    auto line = route(from, heading, middle, turnRadius);
+    // The route's last step goes from the lane onto the middle line itself.
+    if (line && line->size() > 2) line->pop_back();
+    return line;
+}
+
 Vec3 RoadGraph::lanePoint(int edge, int fromNode, float distanceFromStart) const {
     const Edge& e = m_edges[static_cast<size_t>(edge)];
     const int toNode = fromNode == e.a ? e.b : e.a;

@@ -38,6 +38,11 @@ public:
     std::optional<std::vector<PathPoint>> route(const Vec3& from, const Vec3& heading, const Vec3& to,
                                                 float turnRadius = 0.0f) const;
 
+    /// A line from `from` (facing `heading`) to the middle of road `edge`, ending in the lane it
+    /// arrives there in: where a wandering vehicle drives to next. Stopped on a junction instead, it
+    /// would block the crossing, and its next line would start at an angle across the road.
+    std::optional<std::vector<PathPoint>> routeToRoad(const Vec3& from, const Vec3& heading, int edge, float turnRadius = 0.0f) const;
+
     /// The way along the road at `at` (a flat unit vector, one way or the other along the road there)
     /// that reaches `target` by the shorter drive: where a vehicle put back on the road should face.
     Vec3 directionToward(const Vec3& at, const Vec3& target) const;

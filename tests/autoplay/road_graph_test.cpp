@@ -50,5 +50,26 @@ TEST(RoadGraphTest, TheWayOnFollowsTheRoadsNotTheStraightLine) {
     EXPECT_LT(std::abs(deltaAngle(yawOf(roads.directionToward({20.0f, 0.0f, 80.0f}, {20.0f, 0.0f, 5.0f})), 180.0f)), 0.1f);
 }
 
+TEST(RoadGraphTest, ALineToARoadsMiddleEndsInALaneThereForEveryRoadOfTheWorld) {
+    // A wandering vehicle's next place: the middle of a road, reached in the lane it arrives in, not
+    // the road's middle line (the next line would start at an angle across the road).
+    const GameContent content = loadContent(defaultContentDir());
+    const RoadGraph roads(content.world);
+    const LevelEntry& level = content.levels[6];
+    const Vec3 heading = eulerToQuat({0.0f, level.start.yaw, 0.0f}) * kForward;
+    ASSERT_GT(roads.edges().size(), 10u);
+    for (size_t i = 0; i < roads.edges().size(); ++i) {
+        const RoadGraph::Edge& e = roads.edges()[i];
+        const Vec3 a = roads.nodes()[static_cast<size_t>(e.a)], b = roads.nodes()[static_cast<size_t>(e.b)];
+        const auto line = roads.routeToRoad(level.start.position, heading, static_cast<int>(i));
+        ASSERT_TRUE(line.has_value()) << "road " << i;
+        const Vec3 end = line->back().position;
+        const Vec2 along = glm::normalize(Vec2(b.x - a.x, b.z - a.z));
+        const Vec2 fromMiddle = Vec2(end.x, end.z) - (Vec2(a.x, a.z) + Vec2(b.x, b.z)) * 0.5f;
+        EXPECT_NEAR(std::abs(along.x * fromMiddle.y - along.y * fromMiddle.x), e.width * 0.25f, 0.05f) << "road " << i << ": in a lane";
+        EXPECT_LT(std::abs(glm::dot(along, fromMiddle)), 1.0f) << "road " << i << ": at its middle";
+    }
+}
+
 } // namespace
 } // namespace hh::test
