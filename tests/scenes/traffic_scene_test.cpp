@@ -84,14 +84,12 @@ TEST_F(TrafficSceneTest, NoCarRunsIntoTheVehicleStandingWhereALevelPutsItDown) {
     for (int index = 0; index < static_cast<int>(content.levels.size()); ++index) {
         const LevelEntry& level = content.levels[static_cast<size_t>(index)];
         if (level.mode != ModeType::Career || !level.toLoadTraffic || !level.townTraffic || level.mission != "none") continue;
-        for (const std::uint64_t seed : {4u}) { // seed 4 has a car at its street's end behind the coach on one level
-            engine->random().seed(seed);
-            playLevel(index, 2); // the longest vehicle
-            runUntilPlaying();
-            runSeconds(2.0);
-            for (const auto& car : traffic().AllVehicles) contacts += car ? car->playerContacts() : 0;
-            ++levels;
-        }
+        engine->random().seed(4); // this draw has a car at its street's end behind the coach on one level
+        playLevel(index, 2);      // the longest vehicle
+        runUntilPlaying();
+        runSeconds(2.0);
+        for (const auto& car : traffic().AllVehicles) contacts += car ? car->playerContacts() : 0;
+        ++levels;
     }
     EXPECT_GT(levels, 4);
     EXPECT_EQ(contacts, 0);
