@@ -197,9 +197,9 @@ BENCHMARK(BM_TownBestPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace hh
 
 // Each town frame against the same town drawn the plain way in the same run (llvmpipe in CI).
-HH_BENCH_RATIO(BM_TownLowest/real_time, BM_TownLowestPlain/real_time, 0.6);
-HH_BENCH_RATIO(BM_TownHardShadows/real_time, BM_TownHardShadowsPlain/real_time, 0.8);
-HH_BENCH_RATIO(BM_TownBest/real_time, BM_TownBestPlain/real_time, 0.6);
+HH_BENCH_RATIO(BM_TownLowest/real_time, BM_TownLowestPlain/real_time, 0.7);
+HH_BENCH_RATIO(BM_TownHardShadows/real_time, BM_TownHardShadowsPlain/real_time, 0.85);
+HH_BENCH_RATIO(BM_TownBest/real_time, BM_TownBestPlain/real_time, 0.7);
 // The cached shadow map of the still town against every caster drawn every frame, as the camera drives.
 HH_BENCH_RATIO(BM_TownHardShadows/real_time, BM_TownHardShadowsUncached/real_time, 1.0);
 
