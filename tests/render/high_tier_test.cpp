@@ -99,13 +99,15 @@ TEST_F(HighTierTest, TheGamesQualityShowsShadowsAndSmoothEdgesOnAHighEndDeviceAn
             cam.addComponent<Camera>().backgroundColor = Vec3(0.6f, 0.75f, 0.95f);
         });
         ASSERT_EQ(edge.width, 1280);
-        const float sky = brightness(edge.at(640, 40));
+        // Against the sky beside the board on the same row (the sky pales towards the horizon).
         int between = 0;
-        for (int y = 120; y < 600; ++y)
+        for (int y = 120; y < 600; ++y) {
+            const float sky = brightness(edge.at(300, y));
             for (int x = 300; x < 980; ++x) {
                 const float b = brightness(edge.at(x, y));
                 if (b > 0.15f * sky && b < 0.55f * sky) ++between;
             }
+        }
         if (c.smooth) EXPECT_GT(between, 400) << "smoothed edges";
         else EXPECT_LT(between, 40) << "plain edges";
     }

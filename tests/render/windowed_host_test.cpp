@@ -390,17 +390,36 @@ TEST_F(WindowedHostTest, EdgesAreSmoothedAboveTheLowestQualityAndTheReadoutSaysH
             cam.addComponent<Camera>().backgroundColor = Vec3(0.6f, 0.75f, 0.95f);
         });
         ASSERT_EQ(img.width, 1280);
-        const float sky = brightness(img.at(640, 40));
+        // Against the sky beside the board on the same row (the sky pales towards the horizon).
         int between = 0;
-        for (int y = 120; y < 600; ++y)
+        for (int y = 120; y < 600; ++y) {
+            const float sky = brightness(img.at(300, y));
             for (int x = 300; x < 980; ++x) {
                 const float b = brightness(img.at(x, y));
                 if (b > 0.15f * sky && b < 0.55f * sky) ++between;
             }
+        }
         if (c.smooth) EXPECT_GT(between, 400);
         else EXPECT_LT(between, 40);
         EXPECT_EQ(engine->findSystem<Display>()->antiAliasingLabel(), c.readout);
     }
+}
+
+TEST_F(WindowedHostTest, TheSkyShadesFromTheHorizonToADeeperZenith) {
+    // Nothing but the sky, looked at 30 degrees up: its top is the zenith's deeper colour, its foot
+    // the paler horizon (clouds only ever lighten it, so the top's darkest pixel is clear sky).
+    const Image img = shoot([&](Scene& s) {
+        SceneObject& cam = s.createObject("Camera");
+        cam.transform().lookAt(Vec3(0, 10, 17.3f));
+        cam.addComponent<Camera>().backgroundColor = Vec3(0.3f, 0.5f, 0.8f);
+    });
+    ASSERT_EQ(img.width, 1280);
+    float top = 1e9f, foot = 0.0f;
+    for (int x = 0; x < img.width; x += 8) {
+        top = std::min(top, brightness(img.at(x, 60)));
+        foot += brightness(img.at(x, img.height - 5)) / static_cast<float>(img.width / 8);
+    }
+    EXPECT_LT(top, 0.8f * foot) << "a deeper blue overhead than at the horizon";
 }
 
 /// A dark evening: no sun, a deep blue sky, so that only lamps and glowing things light anything.

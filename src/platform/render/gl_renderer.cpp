@@ -225,11 +225,11 @@ void main() {}
 )";
 
 // One triangle over the whole view at the far plane; drawn after the opaque shapes, so only the
-// uncovered pixels are shaded.
+// uncovered pixels are shaded. Its corners go clockwise on screen, as every face the view keeps.
 const char* const kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec2 p = vec2(gl_VertexID == 2 ? 3.0 : -1.0, gl_VertexID == 1 ? 3.0 : -1.0);
     vNdc = p;
     gl_Position = vec4(p, 1.0, 1.0);
 }
