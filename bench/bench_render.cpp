@@ -1,6 +1,9 @@
 // Frame cost of the OpenGL renderer at 1280x720 on whatever OpenGL the machine has (in CI: Mesa
 // llvmpipe through SDL's offscreen driver): a town of about 3,000 buildings with streets, lane stripes,
-// street lamps and a bus driving through it, at each quality level, against an empty sky as baseline.
+// street lamps and a bus driving through it, at each quality level, against the same town drawn the
+// plain way (every item in view drawn whole, nothing culled behind buildings, no levels of detail, the
+// shadow map drawn from scratch every frame). The empty sky is measured too, as what a frame costs
+// with nothing in it.
 #include "bench_main.h"
 
 #include "platform/app/windowed_host.h"
@@ -19,6 +22,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace hh {
 namespace {
@@ -124,7 +128,9 @@ int buildTown(Scene& s) {
     return buildings;
 }
 
-void renderFrames(benchmark::State& state, bool town, int quality, ShadowQuality shadows, bool cacheShadows = true) {
+enum class Drawing { Optimised, UncachedShadows, Plain };
+
+void renderFrames(benchmark::State& state, bool town, int quality, ShadowQuality shadows, Drawing drawing = Drawing::Optimised) {
     Engine engine(1);
     Device& device = engine.addSystem<Device>(engine.log());
     engine.addSystem<Display>();
@@ -148,7 +154,8 @@ void renderFrames(benchmark::State& state, bool town, int quality, ShadowQuality
         state.SkipWithError("no OpenGL window");
         return;
     }
-    host.renderer()->setShadowCache(cacheShadows);
+    host.renderer()->setPlainDrawing(drawing == Drawing::Plain);
+    if (drawing == Drawing::UncachedShadows) host.renderer()->setShadowCache(false);
     for (int i = 0; i < 5; ++i) host.frame(); // shaders compile on first use
     glFinish();
     for (auto _ : state) {
@@ -171,24 +178,39 @@ void BM_TownLowest(benchmark::State& s) { renderFrames(s, true, 0, ShadowQuality
 void BM_TownHardShadows(benchmark::State& s) { renderFrames(s, true, 1, ShadowQuality::HardOnly); }
 void BM_TownBest(benchmark::State& s) { renderFrames(s, true, 2, ShadowQuality::All); }
 // The same town with every shadow caster drawn into the shadow map every frame, as without the cache.
-void BM_TownHardShadowsUncached(benchmark::State& s) { renderFrames(s, true, 1, ShadowQuality::HardOnly, false); }
+void BM_TownHardShadowsUncached(benchmark::State& s) {
+    renderFrames(s, true, 1, ShadowQuality::HardOnly, Drawing::UncachedShadows);
+}
+// The same towns drawn the plain way.
+void BM_TownLowestPlain(benchmark::State& s) { renderFrames(s, true, 0, ShadowQuality::HardOnly, Drawing::Plain); }
+void BM_TownHardShadowsPlain(benchmark::State& s) { renderFrames(s, true, 1, ShadowQuality::HardOnly, Drawing::Plain); }
+void BM_TownBestPlain(benchmark::State& s) { renderFrames(s, true, 2, ShadowQuality::All, Drawing::Plain); }
 BENCHMARK(BM_SkyOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TownLowest)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TownHardShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TownBest)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TownHardShadowsUncached)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TownLowestPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TownHardShadowsPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TownBestPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace hh
 
-// Each town frame against the empty sky of the same run (llvmpipe in CI: the figures follow the cores).
-HH_BENCH_RATIO(BM_TownLowest/real_time, BM_SkyOnly/real_time, 10.0);
-HH_BENCH_RATIO(BM_TownHardShadows/real_time, BM_SkyOnly/real_time, 14.0);
-HH_BENCH_RATIO(BM_TownBest/real_time, BM_SkyOnly/real_time, 20.0);
+// Each town frame against the same town drawn the plain way in the same run (llvmpipe in CI).
+HH_BENCH_RATIO(BM_TownLowest/real_time, BM_TownLowestPlain/real_time, 0.8);
+HH_BENCH_RATIO(BM_TownHardShadows/real_time, BM_TownHardShadowsPlain/real_time, 0.9);
+HH_BENCH_RATIO(BM_TownBest/real_time, BM_TownBestPlain/real_time, 0.8);
 // The cached shadow map of the still town against every caster drawn every frame, as the camera drives.
 HH_BENCH_RATIO(BM_TownHardShadows/real_time, BM_TownHardShadowsUncached/real_time, 1.0);
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0); // no window on the desktop
-    return hh::bench::runAndReport(argc, argv);
+    // The repetitions of the frames and their baselines taken in turn, in a random order, rather than
+    // each benchmark's one after the other: a shared machine's speed drifts within the run, and a
+    // ratio of two medians taken a minute apart would measure the drift.
+    std::vector<char*> args(argv, argv + argc);
+    std::string interleave = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave.data());
+    return hh::bench::runAndReport(static_cast<int>(args.size()), args.data());
 }

@@ -55,6 +55,10 @@ void FPSDisplay::onEnable() {
         // Below it, what the renderer spends on shadows.
         ImGui::GetForegroundDrawList()->AddText(ImGui::GetFont(), fontSize * 0.7f, ImVec2(10.0f, 10.0f + fontSize * 1.1f),
                                                 IM_COL32(0, 0, 128, 255), me->shadowLabel().c_str());
+        // And on its edges.
+        if (const Display* display = me->engine().findSystem<Display>())
+            ImGui::GetForegroundDrawList()->AddText(ImGui::GetFont(), fontSize * 0.7f, ImVec2(10.0f, 10.0f + fontSize * 1.9f),
+                                                    IM_COL32(0, 0, 128, 255), display->antiAliasingLabel().c_str());
     });
 }
 

@@ -414,6 +414,17 @@ TEST_F(DrawListTest, WhatIsSmallOnScreenIsDrawnCoarserOrNotAtAllAndFarFacadesWit
             EXPECT_EQ(shadow->detail, b->detail) << "a shape and its shadow have one mesh";
         }
     }
+
+    // Drawn the plain way (the benchmarks' baseline), every case is drawn whole, windows and all.
+    drawEverything(scene.items);
+    collectOpaque(scene.items, view, pass.eye, drawn);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + ", drawn the plain way");
+        const DrawBatch* b = find(drawn, c.at);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->detail, 0);
+        EXPECT_EQ((b->features & kFacadeSurface) != 0, std::string(c.paint) == "Office");
+    }
 }
 
 } // namespace

@@ -1,7 +1,7 @@
-// The picture at the highest quality level after the game's own device presets have run: on a
-// high-end device (which the presets give hard shadows) it has shadows and smoothed edges; a low-end
-// device drops to the lowest level and has neither. A change that switched the high tier's shadows or
-// anti-aliasing off shows up here as pixels.
+// The picture at the quality level the game runs at, after its own device presets have run: on a
+// high-end device (which keeps the level a device starts at, 1, and gets hard shadows) it has shadows
+// and smoothed edges; a low-end device drops to the lowest level and has neither. A change that
+// switched the high tier's shadows or anti-aliasing off shows up here as pixels.
 #include "fixtures/engine_fixture.h"
 #include "fixtures/render_scene.h"
 #include "fixtures/temp_dir.h"
@@ -56,7 +56,7 @@ private:
     int m_scenes = 0;
 };
 
-TEST_F(HighTierTest, TheHighestQualityShowsShadowsAndSmoothEdgesOnAHighEndDeviceAndALowEndOneNeither) {
+TEST_F(HighTierTest, TheGamesQualityShowsShadowsAndSmoothEdgesOnAHighEndDeviceAndALowEndOneNeither) {
     struct Case {
         int memoryMb;
         bool shadowed, smooth;
@@ -65,8 +65,8 @@ TEST_F(HighTierTest, TheHighestQualityShowsShadowsAndSmoothEdgesOnAHighEndDevice
         SCOPED_TRACE(std::to_string(c.memoryMb) + " MB");
         prefs->openInMemory(); // a fresh installation: the tier is decided again
         device->overrideSystemMemorySize(c.memoryMb);
-        device->setQualityLevel(Device::kQualityLevels - 1);
-        device->setShadows(ShadowQuality::Disable); // the presets, not this, decide
+        device->setQualityLevel(1); // the level every device starts at; the presets, not this, decide
+        device->setShadows(ShadowQuality::Disable);
 
         // A slab hung over pale ground with the sun high behind it, seen from the side.
         Camera* camera = nullptr;
@@ -99,13 +99,15 @@ TEST_F(HighTierTest, TheHighestQualityShowsShadowsAndSmoothEdgesOnAHighEndDevice
             cam.addComponent<Camera>().backgroundColor = Vec3(0.6f, 0.75f, 0.95f);
         });
         ASSERT_EQ(edge.width, 1280);
-        const float sky = brightness(edge.at(640, 40));
+        // Against the sky beside the board on the same row (the sky pales towards the horizon).
         int between = 0;
-        for (int y = 120; y < 600; ++y)
+        for (int y = 120; y < 600; ++y) {
+            const float sky = brightness(edge.at(300, y));
             for (int x = 300; x < 980; ++x) {
                 const float b = brightness(edge.at(x, y));
                 if (b > 0.15f * sky && b < 0.55f * sky) ++between;
             }
+        }
         if (c.smooth) EXPECT_GT(between, 400) << "smoothed edges";
         else EXPECT_LT(between, 40) << "plain edges";
     }

@@ -281,21 +281,35 @@ private:
     Vec3 m_step;
 };
 
+/// Turns its object about the vertical a little every frame, as a light riding with a turning camera.
+class Turn : public Component {
+public:
+    void update() override {
+        m_yaw += 0.5f;
+        transform().setEulerAngles({60, m_yaw, 0});
+    }
+
+private:
+    float m_yaw = 0.0f;
+};
+
 TEST_F(WindowedHostTest, TheShadowMapKeepsTheStillWorldAndFollowsWhatMovesAndWhereTheViewGoes) {
     // A roof hung over the ground and a box that flies 3 m a frame past it, under a high sun; the
-    // camera creeps forward, or at the fifth of six frames jumps 400 m to a second roof.
+    // camera creeps forward, or at the fifth of six frames jumps 400 m to a second roof, or the sun
+    // turns every frame.
     struct Case {
         const char* what;
-        bool jump;
+        bool jump, turnSun;
     };
-    for (const Case c : {Case{"the view creeps", false}, Case{"the view jumps away", true}}) {
+    for (const Case c : {Case{"the view creeps", false, false}, Case{"the view jumps away", true, false},
+                         Case{"the sun turns", false, true}}) {
         SCOPED_TRACE(c.what);
         device->setQualityLevel(1);
         device->setShadows(ShadowQuality::HardOnly);
         ShadowScene scene;
         SceneObject* box = nullptr;
         WindowRun run;
-        loadScene(100 + (c.jump ? 1 : 0), [&](Scene& s) {
+        loadScene(100 + (c.jump ? 1 : 0) + (c.turnSun ? 2 : 0), [&](Scene& s) {
             Material& pale = testMaterial(s, "Pale", {0.8f, 0.8f, 0.8f, 1});
             Material& grey = testMaterial(s, "Slab", {0.5f, 0.5f, 0.5f, 1});
             addShape(s, "Ground", MeshShape::Plane, {200, 0, 0}, {900, 1, 200}, pale);
@@ -308,6 +322,7 @@ TEST_F(WindowedHostTest, TheShadowMapKeepsTheStillWorldAndFollowsWhatMovesAndWhe
             auto& sun = sunObject.addComponent<Light>();
             sun.type = LightType::Directional;
             sun.castShadows = true;
+            if (c.turnSun) sunObject.addComponent<Turn>();
             SceneObject& cam = s.createObject("Camera");
             cam.transform().setPosition({4, 18, -8});
             cam.transform().lookAt(Vec3(4, 0, 2));
@@ -318,7 +333,7 @@ TEST_F(WindowedHostTest, TheShadowMapKeepsTheStillWorldAndFollowsWhatMovesAndWhe
         WindowOptions options;
         options.seconds = 6.0 / 60.0;
         options.frameSeconds = 1.0f / 60.0f;
-        options.screenshot = dir.path() / (std::string("cache") + (c.jump ? "1" : "0") + ".png");
+        options.screenshot = dir.path() / (std::string("cache") + (c.jump ? "1" : "0") + (c.turnSun ? "t" : "") + ".png");
         WindowedHost host(*engine, options);
         ASSERT_TRUE(host.open());
         run = host.run();
@@ -341,20 +356,29 @@ TEST_F(WindowedHostTest, TheShadowMapKeepsTheStillWorldAndFollowsWhatMovesAndWhe
             EXPECT_GT(shade(at - Vec3(3, 0, 0)), 0.95f) << "none where it was a frame ago";
             EXPECT_GT(shade({1, 3, 0}), 0.95f) << "none where it stood still in the first frame";
             EXPECT_LT(shade({-6, 4, 0}), 0.75f) << "the roof's shadow stays";
-            EXPECT_FALSE(stats.shadowMapRedrawn) << "the still world is not drawn again while the view stays near";
-            EXPECT_GE(stats.movingShadowCasters, 1) << "the box is drawn over it";
-            EXPECT_LE(host.renderer()->shadowRedraws(), 2u) << "drawn at the start and once the box set off";
+            EXPECT_GE(stats.movingShadowCasters, 1) << "the box is drawn";
+            if (c.turnSun) {
+                // A map cached for one sun serves no other: every caster goes straight into the map
+                // looked up, and nothing is copied from a cached one.
+                EXPECT_TRUE(stats.shadowMapRedrawn);
+                EXPECT_EQ(stats.shadowTexelsCopied, 0);
+            } else {
+                EXPECT_FALSE(stats.shadowMapRedrawn) << "the still world is not drawn again while the view stays near";
+                EXPECT_GT(stats.shadowTexelsCopied, 0) << "where the box was is put back from the cached map";
+                EXPECT_LE(host.renderer()->shadowRedraws(), 2u) << "drawn at the start and once the box set off";
+            }
         }
     }
 }
 
-TEST_F(WindowedHostTest, EdgesAreSmoothedAtTheHighestQualityOnly) {
+TEST_F(WindowedHostTest, EdgesAreSmoothedAboveTheLowestQualityAndTheReadoutSaysHow) {
     // A black box turned against the sky: a smoothed edge has pixels between black and sky.
     struct Case {
         int quality;
         bool smooth;
+        const char* readout; // the frame-time readout's line on edges (F3)
     };
-    for (const Case c : {Case{2, true}, Case{1, false}, Case{0, false}}) {
+    for (const Case c : {Case{2, true, "4x MSAA"}, Case{1, true, "FXAA"}, Case{0, false, "no anti-aliasing"}}) {
         SCOPED_TRACE("quality " + std::to_string(c.quality));
         device->setQualityLevel(c.quality);
         const Image img = shoot([&](Scene& s) {
@@ -366,16 +390,36 @@ TEST_F(WindowedHostTest, EdgesAreSmoothedAtTheHighestQualityOnly) {
             cam.addComponent<Camera>().backgroundColor = Vec3(0.6f, 0.75f, 0.95f);
         });
         ASSERT_EQ(img.width, 1280);
-        const float sky = brightness(img.at(640, 40));
+        // Against the sky beside the board on the same row (the sky pales towards the horizon).
         int between = 0;
-        for (int y = 120; y < 600; ++y)
+        for (int y = 120; y < 600; ++y) {
+            const float sky = brightness(img.at(300, y));
             for (int x = 300; x < 980; ++x) {
                 const float b = brightness(img.at(x, y));
                 if (b > 0.15f * sky && b < 0.55f * sky) ++between;
             }
+        }
         if (c.smooth) EXPECT_GT(between, 400);
         else EXPECT_LT(between, 40);
+        EXPECT_EQ(engine->findSystem<Display>()->antiAliasingLabel(), c.readout);
     }
+}
+
+TEST_F(WindowedHostTest, TheSkyShadesFromTheHorizonToADeeperZenith) {
+    // Nothing but the sky, looked at 30 degrees up: its top is the zenith's deeper colour, its foot
+    // the paler horizon (clouds only ever lighten it, so the top's darkest pixel is clear sky).
+    const Image img = shoot([&](Scene& s) {
+        SceneObject& cam = s.createObject("Camera");
+        cam.transform().lookAt(Vec3(0, 10, 17.3f));
+        cam.addComponent<Camera>().backgroundColor = Vec3(0.3f, 0.5f, 0.8f);
+    });
+    ASSERT_EQ(img.width, 1280);
+    float top = 1e9f, foot = 0.0f;
+    for (int x = 0; x < img.width; x += 8) {
+        top = std::min(top, brightness(img.at(x, 60)));
+        foot += brightness(img.at(x, img.height - 5)) / static_cast<float>(img.width / 8);
+    }
+    EXPECT_LT(top, 0.8f * foot) << "a deeper blue overhead than at the horizon";
 }
 
 /// A dark evening: no sun, a deep blue sky, so that only lamps and glowing things light anything.

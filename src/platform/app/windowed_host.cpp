@@ -202,6 +202,7 @@ bool WindowedHost::frame() {
 
     m_renderer->render(m_engine, m_pixelWidth, m_pixelHeight);
     m_display.recordShadowMap(m_renderer->stats().shadowMapSize);
+    m_display.recordAntiAliasing(m_renderer->stats().samples, m_renderer->stats().smoothedEdges);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();

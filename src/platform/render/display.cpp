@@ -4,6 +4,11 @@
 
 namespace hh {
 
+std::string Display::antiAliasingLabel() const {
+    if (m_samples > 0) return std::to_string(m_samples) + "x MSAA";
+    return m_smoothed ? "FXAA" : "no anti-aliasing";
+}
+
 void Display::addDrawer(Component& owner, Drawer draw) { m_drawers.push_back({Ref<Component>(owner), std::move(draw)}); }
 
 void Display::removeDrawers(const Component& owner) {

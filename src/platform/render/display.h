@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace hh {
@@ -34,6 +35,14 @@ public:
     /// The window host reports the side, in texels, of the shadow map the last frame used (0 for none).
     void recordShadowMap(int texels) { m_shadowMapTexels = texels; }
     int shadowMapTexels() const { return m_shadowMapTexels; }
+    /// The window host reports how the last frame's edges were anti-aliased: multisampled with this
+    /// many samples a pixel (0 for none), or smoothed after drawing.
+    void recordAntiAliasing(int samples, bool smoothed) {
+        m_samples = samples;
+        m_smoothed = smoothed;
+    }
+    /// What the readout says of it: "4x MSAA", "FXAA" or "no anti-aliasing".
+    std::string antiAliasingLabel() const;
 
 private:
     struct Entry {
@@ -43,6 +52,8 @@ private:
     std::vector<Entry> m_drawers;
     float m_frameSeconds = 0.0f;
     int m_shadowMapTexels = 0;
+    int m_samples = 0;
+    bool m_smoothed = false;
 };
 
 } // namespace hh

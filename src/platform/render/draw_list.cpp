@@ -172,6 +172,15 @@ void chooseDetail(std::vector<RenderItem>& items, const CameraPass& pass) {
     }
 }
 
+void drawEverything(std::vector<RenderItem>& items) {
+    for (RenderItem& item : items) {
+        item.detail = 0;
+        item.drawnFeatures = item.features;
+        item.tooSmall = false;
+        item.instance.facade.w = 0.0f;
+    }
+}
+
 std::vector<CameraPass> cameraPasses(const std::vector<const Camera*>& cameras, int width, int height) {
     std::vector<CameraPass> out;
     if (width <= 0 || height <= 0) return out;
@@ -221,15 +230,22 @@ void FrameScene::gather(const Engine& engine) {
     cameras.clear();
     items.clear();
     lamps.clear();
-    for (const Camera* c : engine.findObjectsOfType<Camera>()) {
-        if (c->isActiveAndEnabled()) cameras.push_back(c);
-    }
-    for (const MeshRenderer* r : engine.findObjectsOfType<MeshRenderer>()) {
-        if (r->isActiveAndEnabled() && r->visible) addItems(*r, items, engine.time().frameCount());
+    // One walk over the scenes for the cameras, renderers and lights: a town has thousands of objects,
+    // and a walk for each kind paid for reaching every one of them three times a frame.
+    std::vector<const Light*> lights;
+    const std::uint64_t frame = engine.time().frameCount();
+    for (const Component* c : engine.findObjectsOfType<Component>()) {
+        if (!c->isActiveAndEnabled()) continue;
+        if (const auto* r = dynamic_cast<const MeshRenderer*>(c)) {
+            if (r->visible) addItems(*r, items, frame);
+        } else if (const auto* cam = dynamic_cast<const Camera*>(c)) {
+            cameras.push_back(cam);
+        } else if (const auto* light = dynamic_cast<const Light*>(c)) {
+            lights.push_back(light);
+        }
     }
     bool haveSun = false;
-    for (const Light* l : engine.findObjectsOfType<Light>()) {
-        if (!l->isActiveAndEnabled()) continue;
+    for (const Light* l : lights) {
         const Transform& t = l->transform();
         if (l->type == LightType::Directional) {
             if (haveSun) continue; // one sun; a second directional light is ignored

@@ -159,6 +159,9 @@ float facadePaneMetres(const Vec4& facade);
 /// nothing of one that is a pixel or so across or wholly in the full fog, and no window grid on
 /// a facade whose panes are too small to see. The collect functions below follow it.
 void chooseDetail(std::vector<RenderItem>& items, const CameraPass& pass);
+/// What `chooseDetail` would leave out or simplify, kept: every item drawn at its finest mesh, with
+/// all its paint (the plain way, to compare with).
+void drawEverything(std::vector<RenderItem>& items);
 
 /// Opaque items seen by `frustum`, one batch per shape, level of detail and feature set (facades first),
 /// near to far inside a batch so that hidden surfaces are rejected by depth before they are shaded.

@@ -225,11 +225,11 @@ void main() {}
 )";
 
 // One triangle over the whole view at the far plane; drawn after the opaque shapes, so only the
-// uncovered pixels are shaded.
+// uncovered pixels are shaded. Its corners go clockwise on screen, as every face the view keeps.
 const char* const kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vec2 p = vec2(gl_VertexID == 2 ? 3.0 : -1.0, gl_VertexID == 1 ? 3.0 : -1.0);
     vNdc = p;
     gl_Position = vec4(p, 1.0, 1.0);
 }
@@ -267,6 +267,41 @@ void main() {
         vec3 cloud = mix(uHorizon, vec3(1.0), 0.55) * (0.75 + 0.25 * sun);
         c = mix(c, cloud, cover * 0.85);
     }
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+// Edge smoothing after the view is drawn (the cheaper form of FXAA): where the luma of a pixel's four
+// diagonal neighbours shows an edge, the pixel is the mean of two filtered look-ups along the edge,
+// a third and two thirds of the way to either side. Five plain fetches and two filtered ones a pixel,
+// one pass over the screen: a software rasteriser pays far less for it than for multisampling, which
+// tests and stores every drawn pixel four times and then resolves them.
+const char* const kSmoothVertex = R"(
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const kSmoothFragment = R"(
+uniform sampler2D uView;
+uniform vec2 uTexel; // one pixel in texture coordinates
+out vec4 fragColor;
+float luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    ivec2 last = textureSize(uView, 0) - 1;
+    float nw = luma(texelFetch(uView, clamp(p + ivec2(-1, 1), ivec2(0), last), 0).rgb);
+    float ne = luma(texelFetch(uView, min(p + ivec2(1, 1), last), 0).rgb);
+    float sw = luma(texelFetch(uView, max(p - ivec2(1, 1), ivec2(0)), 0).rgb);
+    float se = luma(texelFetch(uView, clamp(p + ivec2(1, -1), ivec2(0), last), 0).rgb);
+    // Across the edge the luma changes; the blend goes along it, up to 8 pixels, and where nothing
+    // changes the direction is nil and both look-ups land on the pixel itself.
+    vec2 dir = vec2(-((nw + ne) - (sw + se)), (nw + sw) - (ne + se));
+    float reduce = max((nw + ne + sw + se) * (0.25 / 8.0), 1.0 / 128.0);
+    dir = clamp(dir / (min(abs(dir.x), abs(dir.y)) + reduce), vec2(-8.0), vec2(8.0)) * uTexel;
+    vec2 uv = (vec2(p) + 0.5) * uTexel;
+    vec3 c = 0.5 * (texture(uView, uv - dir / 6.0).rgb + texture(uView, uv + dir / 6.0).rgb);
     fragColor = vec4(c, 1.0);
 }
 )";
@@ -341,6 +376,7 @@ GlRenderer::GlRenderer(Log& log) : m_log(log), m_shadowCache(log) {
     litProgram(0, false, kStripedSurface | kFacadeSurface); // compiles now, so that a broken driver shows at start
     m_depthProgram = link(kDepthVertex, kDepthFragment);
     m_skyProgram = link(kSkyVertex, kSkyFragment);
+    m_smoothProgram = link(kSmoothVertex, kSmoothFragment);
 
     glGenBuffers(1, &m_instanceBuffer);
     glGenVertexArrays(kMeshes, m_vaos.data());
@@ -376,6 +412,10 @@ GlRenderer::~GlRenderer() {
     for (const auto& [key, program] : m_litPrograms) glDeleteProgram(program);
     glDeleteProgram(m_depthProgram);
     glDeleteProgram(m_skyProgram);
+    glDeleteProgram(m_smoothProgram);
+    if (m_smoothFbo) glDeleteFramebuffers(1, &m_smoothFbo);
+    if (m_smoothColor) glDeleteTextures(1, &m_smoothColor);
+    if (m_smoothDepth) glDeleteRenderbuffers(1, &m_smoothDepth);
     glDeleteVertexArrays(kMeshes, m_vaos.data());
     glDeleteVertexArrays(1, &m_skyVao);
     glDeleteBuffers(kMeshes, m_vertexBuffers.data());
@@ -418,6 +458,9 @@ GlRenderer::Settings GlRenderer::settingsFor(const Engine& engine) const {
     s.shadowMargin = 0.5f;
     s.shadowDistance = level >= 2 ? 90.0f : 60.0f;
     s.samples = level >= 2 ? 4 : 0;
+    // Level 1 smooths its edges after drawing: a software rasteriser pays for 4x multisampling on
+    // every pixel it draws, and for the smoothing pass once per pixel of the screen.
+    s.smoothEdges = level == 1;
     return s;
 }
 
@@ -445,6 +488,8 @@ void GlRenderer::render(const Engine& engine, int width, int height) {
     const Settings settings = settingsFor(engine);
     m_target = ensureTarget(settings.samples, width, height);
     m_stats.samples = m_target ? m_msaaSamples : 0;
+    if (!m_target && settings.smoothEdges) m_target = ensureSmoothTarget(width, height);
+    m_stats.smoothedEdges = m_target && m_target == m_smoothFbo;
 
     glBindFramebuffer(GL_FRAMEBUFFER, m_target);
     glViewport(0, 0, width, height);
@@ -465,7 +510,22 @@ void GlRenderer::render(const Engine& engine, int width, int height) {
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
     glBindVertexArray(0);
-    if (m_target) {
+    if (m_stats.smoothedEdges) {
+        // The view onto the window, its edges smoothed; the interface is drawn over it afterwards.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_BLEND);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(m_smoothProgram);
+        set(m_smoothProgram, "uView", 0);
+        set(m_smoothProgram, "uTexel", Vec2(1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height)));
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, m_smoothColor);
+        glBindVertexArray(m_skyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        ++m_stats.drawCalls;
+    } else if (m_target) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, m_target);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -502,6 +562,36 @@ std::uint32_t GlRenderer::ensureTarget(int samples, int width, int height) {
     m_msaaWidth = width;
     m_msaaHeight = height;
     return m_msaaFbo;
+}
+
+std::uint32_t GlRenderer::ensureSmoothTarget(int width, int height) {
+    if (width <= 0 || height <= 0) return 0;
+    if (m_smoothFbo && width == m_smoothWidth && height == m_smoothHeight) return m_smoothFbo;
+    if (!m_smoothFbo) {
+        glGenFramebuffers(1, &m_smoothFbo);
+        glGenTextures(1, &m_smoothColor);
+        glGenRenderbuffers(1, &m_smoothDepth);
+    }
+    glBindTexture(GL_TEXTURE_2D, m_smoothColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_smoothDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_smoothFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_smoothColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_smoothDepth);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!complete) {
+        m_log.warn("No edge smoothing: its framebuffer is incomplete");
+        return 0;
+    }
+    m_smoothWidth = width;
+    m_smoothHeight = height;
+    return m_smoothFbo;
 }
 
 Mat4 GlRenderer::renderShadowMap(const CameraPass& pass, const Settings& settings) {
@@ -544,6 +634,7 @@ Mat4 GlRenderer::renderShadowMap(const CameraPass& pass, const Settings& setting
     m_stats.shadowCasters = cached.stillCasters + cached.movingCasters;
     m_stats.movingShadowCasters = cached.movingCasters;
     m_stats.shadowMapRedrawn = cached.redrawn;
+    m_stats.shadowTexelsCopied = cached.copiedTexels;
     m_shadowTexelWorld = m_shadowCache.texelMetres();
     m_shadowVolume = m_shadowCache.shadedVolume();
 
@@ -555,7 +646,9 @@ void GlRenderer::drawPass(const CameraPass& pass, const Settings& settings, bool
     const Camera& cam = *pass.camera;
     const bool vertexLit = cam.renderingPath == RenderingPath::VertexLit;
     withShadows = withShadows && !vertexLit;
-    chooseDetail(m_scene.items, pass); // before the shadow map, which leaves out what the view does not draw
+    // Before the shadow map, which leaves out what the view does not draw.
+    if (m_plain) drawEverything(m_scene.items);
+    else chooseDetail(m_scene.items, pass);
     Mat4 shadowMatrix(0.0f);
     if (withShadows) shadowMatrix = renderShadowMap(pass, settings);
 
@@ -579,7 +672,7 @@ void GlRenderer::drawPass(const CameraPass& pass, const Settings& settings, bool
     const Frustum frustum = Frustum::fromMatrix(viewProj);
     collectOpaque(m_scene.items, frustum, pass.eye, m_batches);
     m_occlusion.begin(pass.view, pass.projection, r.z, r.w);
-    m_stats.occluded += dropOccluded(m_batches, m_occlusion, kMaxOccluders);
+    if (!m_plain) m_stats.occluded += dropOccluded(m_batches, m_occlusion, kMaxOccluders);
     if (withShadows) {
         // Only what the shadow map covers pays for looking it up; it is also the nearer part.
         splitByVolume(m_batches, m_shadowVolume, m_nearBatches);

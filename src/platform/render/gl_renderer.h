@@ -44,14 +44,23 @@ public:
         int lampPasses = 0;
         int occluded = 0; // in view but hidden behind nearer boxes
         int samples = 0;  // anti-aliasing samples per pixel, 0 for none
+        bool smoothedEdges = false; // the view's edges smoothed in a pass after it was drawn
         int shadowMapSize = 0; // 0 when no shadow map was drawn
         int movingShadowCasters = 0; // drawn over the cached map of the still world
         bool shadowMapRedrawn = false; // the still world was drawn into the shadow map again
+        std::int64_t shadowTexelsCopied = 0; // put back from the cached map of the still world
     };
     const Stats& stats() const { return m_stats; }
 
     /// With the cache off, every shadow caster is drawn into the shadow map every frame (for comparison).
     void setShadowCache(bool on) { m_cacheShadows = on; }
+    /// Plain drawing, for comparison: every item in view drawn whole (no levels of detail, nothing
+    /// left out for being tiny, far in the fog or hidden behind buildings) and every shadow caster
+    /// drawn into the shadow map every frame, as the renderer drew before it learnt to skip work.
+    void setPlainDrawing(bool on) {
+        m_plain = on;
+        m_cacheShadows = !on;
+    }
     /// How many times the still world has been drawn into the shadow map.
     std::uint64_t shadowRedraws() const { return m_shadowCache.redraws(); }
 
@@ -67,6 +76,7 @@ private:
         float shadowDistance = 60.0f;
         float shadowMargin = 0.5f; // how much wider than the view's shadowed part the map reaches
         int samples = 0; // multisampled anti-aliasing, 0 for none
+        bool smoothEdges = false; // without multisampling, smooth the edges after drawing
     };
     Settings settingsFor(const Engine& engine) const;
     /// The lit program for a shadow mode, or for adding one lamp's light, and a surface's features
@@ -87,6 +97,9 @@ private:
     /// The framebuffer the 3-D view is drawn into: a multisampled one when `samples` > 0 and the
     /// driver offers it (resolved onto the window's at the end of the frame), else the window's.
     std::uint32_t ensureTarget(int samples, int width, int height);
+    /// The framebuffer the view is drawn into for its edges to be smoothed onto the window's, or 0
+    /// when the driver cannot make one.
+    std::uint32_t ensureSmoothTarget(int width, int height);
 
     Log& m_log;
     FrameScene m_scene;
@@ -102,7 +115,7 @@ private:
     Stats m_stats;
 
     std::map<int, std::uint32_t> m_litPrograms;
-    std::uint32_t m_depthProgram = 0, m_skyProgram = 0;
+    std::uint32_t m_depthProgram = 0, m_skyProgram = 0, m_smoothProgram = 0;
     /// Every shape at every level of detail (one level for the shapes that have one), shape by shape.
     static constexpr int kMeshes = kMeshShapeCount * kDetailLevels;
     std::array<std::uint32_t, kMeshes> m_vaos{}, m_vertexBuffers{}, m_indexBuffers{};
@@ -111,10 +124,13 @@ private:
     std::uint32_t m_skyVao = 0;
     ShadowCache m_shadowCache;
     bool m_cacheShadows = true;
+    bool m_plain = false;
     std::uint64_t m_frame = 0; // the engine's frame count
     std::uint32_t m_target = 0; // the framebuffer drawn into this frame
     std::uint32_t m_msaaFbo = 0, m_msaaColor = 0, m_msaaDepth = 0;
     int m_msaaSamples = 0, m_msaaWidth = 0, m_msaaHeight = 0, m_maxSamples = -1;
+    std::uint32_t m_smoothFbo = 0, m_smoothColor = 0, m_smoothDepth = 0;
+    int m_smoothWidth = 0, m_smoothHeight = 0;
     void* m_frameFence = nullptr; // GLsync of the last frame shown
     float m_shadowTexelWorld = 0.0f; // metres per shadow-map texel this frame
     double m_skyTime = 0.0;          // game time, which the clouds drift with

@@ -121,6 +121,7 @@ void ShadowCache::restore(const glm::ivec4& r) {
     // A blit, not a copy: a software rasteriser queues a blit behind the frame still being drawn,
     // where a copy would wait for that frame to finish.
     if (r.z <= 0 || r.w <= 0) return;
+    m_stats.copiedTexels += static_cast<std::int64_t>(r.z) * r.w;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_still.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_live.fbo);
     glBlitFramebuffer(r.x, r.y, r.x + r.z, r.y + r.w, r.x, r.y, r.x + r.z, r.y + r.w, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
@@ -142,6 +143,16 @@ glm::ivec4 ShadowCache::footprint(const DrawInstance& d) const {
     const int x1 = std::clamp(static_cast<int>(std::ceil(hi.x)) + 1, 0, m_size);
     const int y1 = std::clamp(static_cast<int>(std::ceil(hi.y)) + 1, 0, m_size);
     return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void ShadowCache::fitCached(const Request& rq) {
+    // Centred on the sphere, a margin wider all round, on whole texels.
+    m_half = std::ceil(rq.radius * (1.0f + rq.margin));
+    m_texel = 2.0f * m_half / static_cast<float>(m_size);
+    m_centre = snapped(rq.centre, rq.sunDirection, m_texel);
+    m_sun = rq.sunDirection;
+    m_margin = rq.margin;
+    m_lightViewProj = lightBox(m_centre, m_half, rq.sunDirection);
 }
 
 void ShadowCache::update(const std::vector<RenderItem>& items, const Request& rq, const DrawDepth& draw) {
@@ -167,6 +178,24 @@ void ShadowCache::update(const std::vector<RenderItem>& items, const Request& rq
         return;
     }
 
+    // A sun that turned since the last frame (a light riding with a turning camera) would have the
+    // still world drawn into the cached map and then all of it copied, maybe every frame: it is drawn
+    // straight into the live map instead, on the cached map's grid, and cached once the sun stays put.
+    const bool sunTurning = m_updated && dir != m_lastSun;
+    m_updated = true;
+    m_lastSun = dir;
+    if (sunTurning) {
+        fitCached(rq);
+        collectCasters(items, Frustum::fromMatrix(m_lightViewProj), m_batches);
+        m_stats.movingCasters = static_cast<int>(m_batches.instances.size());
+        drawInto(m_live, true, m_batches, draw);
+        m_epoch = 0;
+        m_dirty.clear();
+        ++m_redraws;
+        m_stats.redrawn = true;
+        return;
+    }
+
     // The cached map still serves while it holds the sphere, with its sun, and every shape drawn
     // into it is still there, unmoved (a shape that moves or goes drops its mark).
     bool keep = m_epoch != 0 && dir == m_sun && rq.margin == m_margin;
@@ -182,13 +211,7 @@ void ShadowCache::update(const std::vector<RenderItem>& items, const Request& rq
     }
 
     if (!keep) {
-        // Re-centred on the sphere, a margin wider all round, on whole texels.
-        m_half = std::ceil(rq.radius * (1.0f + rq.margin));
-        m_texel = 2.0f * m_half / static_cast<float>(m_size);
-        m_centre = snapped(rq.centre, dir, m_texel);
-        m_sun = dir;
-        m_margin = rq.margin;
-        m_lightViewProj = lightBox(m_centre, m_half, dir);
+        fitCached(rq);
         m_epoch = m_lastEpoch = std::max(rq.frame, m_lastEpoch + 1);
         const auto settled = [&](const RenderItem& i) {
             const MeshRenderer::DrawnPose* p = i.pose;

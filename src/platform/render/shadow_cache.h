@@ -54,6 +54,7 @@ public:
         int stillCasters = 0;  // drawn into the cached map this frame (0 when it was kept)
         int movingCasters = 0; // drawn over it this frame
         bool redrawn = false;  // the still world was drawn again this frame
+        std::int64_t copiedTexels = 0; // copied back from the cached map this frame
     };
     const Stats& stats() const { return m_stats; }
     /// How many times the still world has been drawn.
@@ -68,6 +69,8 @@ private:
         std::uint32_t fbo = 0, texture = 0;
     };
     void ensureTargets(int size, bool cached);
+    /// Places the cached map's projection round the request's sphere and sun.
+    void fitCached(const Request& request);
     void makeTarget(Target& t, int size, bool compared);
     void drawInto(const Target& t, bool clear, const DrawBatches& batches, const DrawDepth& draw);
     /// Copies a rectangle of texels of the cached map onto the live one.
@@ -88,6 +91,8 @@ private:
     std::uint64_t m_lastEpoch = 0;
     int m_members = 0;         // items whose shapes are in it
     std::vector<glm::ivec4> m_dirty; // the live map's texels the moving casters covered last frame
+    Vec3 m_lastSun{0.0f};            // the sun of the last update
+    bool m_updated = false;
     DrawBatches m_batches;
     Stats m_stats;
     std::uint64_t m_redraws = 0;
