@@ -54,6 +54,8 @@ int runWindowed(const ProgramOptions& options) {
         if (options.seconds) w.realSecondsLimit = *options.seconds * 3.0 + 30.0;
     }
     w.screenshot = options.screenshot;
+    // The game keeps to 60 frames a second before it smooths its edges.
+    w.frameBudgetSeconds = 1.0f / 60.0f;
     if (options.portraitLevel) {
         // A run that starts upright opens a phone-shaped window.
         w.width = 720;

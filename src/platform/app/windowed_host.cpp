@@ -129,6 +129,7 @@ bool WindowedHost::open() {
     SDL_GL_MakeCurrent(m_window, m_context);
     try {
         m_renderer = std::make_unique<GlRenderer>(log);
+        m_renderer->setFrameBudget(m_options.frameBudgetSeconds);
     } catch (const std::exception& e) {
         log.errorf("The renderer does not start: {}", e.what());
         return false;
@@ -202,7 +203,8 @@ bool WindowedHost::frame() {
 
     m_renderer->render(m_engine, m_pixelWidth, m_pixelHeight);
     m_display.recordShadowMap(m_renderer->stats().shadowMapSize);
-    m_display.recordAntiAliasing(m_renderer->stats().samples, m_renderer->stats().smoothedEdges);
+    m_display.recordAntiAliasing(m_renderer->stats().samples, m_renderer->stats().smoothedEdges,
+                                 m_renderer->stats().smoothingHeldBack);
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
@@ -236,6 +238,7 @@ bool WindowedHost::frame() {
     m_renderer->frameShown();
     const double work = secondsSince(frameStart);
     m_display.recordFrame(static_cast<float>(work));
+    m_renderer->frameWorked(static_cast<float>(work));
     m_run.workSeconds += work;
     if (m_options.seconds) m_run.frameWorkSeconds.push_back(static_cast<float>(work));
 

@@ -40,6 +40,9 @@ struct WindowOptions {
     float maxFrameDelta = kMaxFrameSeconds;
     /// Frames per second with vertical sync off; 0 for as many as the machine can draw.
     int frameRateCap = 60;
+    /// The frame time the renderer keeps to, holding back optional work while frames take longer
+    /// (0 for none: the picture then depends on the quality level only).
+    float frameBudgetSeconds = 0.0f;
 };
 
 struct WindowRun {

@@ -6,7 +6,8 @@ namespace hh {
 
 std::string Display::antiAliasingLabel() const {
     if (m_samples > 0) return std::to_string(m_samples) + "x MSAA";
-    return m_smoothed ? "FXAA" : "no anti-aliasing";
+    if (m_smoothed) return "FXAA";
+    return m_smoothingHeldBack ? "FXAA held back for the frame rate" : "no anti-aliasing";
 }
 
 void Display::addDrawer(Component& owner, Drawer draw) { m_drawers.push_back({Ref<Component>(owner), std::move(draw)}); }

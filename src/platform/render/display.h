@@ -36,12 +36,15 @@ public:
     void recordShadowMap(int texels) { m_shadowMapTexels = texels; }
     int shadowMapTexels() const { return m_shadowMapTexels; }
     /// The window host reports how the last frame's edges were anti-aliased: multisampled with this
-    /// many samples a pixel (0 for none), or smoothed after drawing.
-    void recordAntiAliasing(int samples, bool smoothed) {
+    /// many samples a pixel (0 for none), or smoothed after drawing, or that smoothing was held back
+    /// for the frame rate.
+    void recordAntiAliasing(int samples, bool smoothed, bool heldBack = false) {
         m_samples = samples;
         m_smoothed = smoothed;
+        m_smoothingHeldBack = heldBack;
     }
-    /// What the readout says of it: "4x MSAA", "FXAA" or "no anti-aliasing".
+    /// What the readout says of it: "4x MSAA", "FXAA", "FXAA held back for the frame rate" or "no
+    /// anti-aliasing".
     std::string antiAliasingLabel() const;
 
 private:
@@ -54,6 +57,7 @@ private:
     int m_shadowMapTexels = 0;
     int m_samples = 0;
     bool m_smoothed = false;
+    bool m_smoothingHeldBack = false;
 };
 
 } // namespace hh

@@ -464,6 +464,14 @@ GlRenderer::Settings GlRenderer::settingsFor(const Engine& engine) const {
     return s;
 }
 
+void GlRenderer::frameWorked(float seconds) {
+    const bool before = m_smoothingBudget.allows();
+    m_smoothingBudget.record(seconds, m_stats.smoothedEdges);
+    const float ms = m_smoothingBudget.budget() * 1000.0f;
+    if (before && !m_smoothingBudget.allows()) m_log.infof("Edge smoothing held back: frames take longer than {:.1f} ms with it", ms);
+    if (!before && m_smoothingBudget.allows()) m_log.infof("Edge smoothing back on: frames have room for it within {:.1f} ms", ms);
+}
+
 void GlRenderer::frameShown() {
     if (m_frameFence) glDeleteSync(static_cast<GLsync>(m_frameFence));
     m_frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
@@ -488,7 +496,8 @@ void GlRenderer::render(const Engine& engine, int width, int height) {
     const Settings settings = settingsFor(engine);
     m_target = ensureTarget(settings.samples, width, height);
     m_stats.samples = m_target ? m_msaaSamples : 0;
-    if (!m_target && settings.smoothEdges) m_target = ensureSmoothTarget(width, height);
+    m_stats.smoothingHeldBack = settings.smoothEdges && !m_smoothingBudget.allows();
+    if (!m_target && settings.smoothEdges && !m_stats.smoothingHeldBack) m_target = ensureSmoothTarget(width, height);
     m_stats.smoothedEdges = m_target && m_target == m_smoothFbo;
 
     glBindFramebuffer(GL_FRAMEBUFFER, m_target);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/render/draw_list.h"
+#include "platform/render/frame_budget.h"
 #include "platform/render/renderer.h"
 #include "platform/render/shadow_cache.h"
 #include "platform/render/shape_meshes.h"
@@ -34,6 +35,11 @@ public:
     void frameDrawn() override;
     /// Marks the end of the frame, for the next one to wait on.
     void frameShown() override;
+    /// Feeds the frame budget that decides whether the edges are smoothed after drawing.
+    void frameWorked(float seconds) override;
+    /// The frame time to keep to: smoothing the edges after drawing is held back while frames take
+    /// longer with it (0, the default, always smooths where the quality level asks for it).
+    void setFrameBudget(float seconds) { m_smoothingBudget.setBudget(seconds); }
 
     /// What the last frame drew, for the benchmarks and a development readout.
     struct Stats {
@@ -45,6 +51,7 @@ public:
         int occluded = 0; // in view but hidden behind nearer boxes
         int samples = 0;  // anti-aliasing samples per pixel, 0 for none
         bool smoothedEdges = false; // the view's edges smoothed in a pass after it was drawn
+        bool smoothingHeldBack = false; // the quality asks for smoothing, the frame budget has no room
         int shadowMapSize = 0; // 0 when no shadow map was drawn
         int movingShadowCasters = 0; // drawn over the cached map of the still world
         bool shadowMapRedrawn = false; // the still world was drawn into the shadow map again
@@ -123,6 +130,7 @@ private:
     std::uint32_t m_instanceBuffer = 0;
     std::uint32_t m_skyVao = 0;
     ShadowCache m_shadowCache;
+    FrameBudget m_smoothingBudget;
     bool m_cacheShadows = true;
     bool m_plain = false;
     std::uint64_t m_frame = 0; // the engine's frame count

@@ -19,6 +19,8 @@ public:
     virtual void frameDrawn() {}
     /// Called once the frame is handed to the screen (after the swap).
     virtual void frameShown() {}
+    /// What the frame took to make (everything but waiting for a frame cap).
+    virtual void frameWorked(float /*seconds*/) {}
 };
 
 /// Draws nothing and needs no window, GPU or display.
