@@ -186,27 +186,46 @@ void SplineTrafficAI::detect() {
     q.ignoreBody = m_body.get();
     // Where the rays go; when nothing they could hit has its bounds near them, none is cast (most
     // cars, most steps: the next car is far ahead), and the verdict is the same: clear.
+    // The ray points are fixed parts of the car: their place in the car's frame is read once.
+    if (!m_raysKnown || m_rayPointsSeen != rayPoints.size()) {
+        m_raysKnown = true;
+        m_rayPointsSeen = rayPoints.size();
+        m_localRays = 0;
+        m_raysLocal = true;
+        for (const auto& point : rayPoints) {
+            const SceneObject* p = point.get();
+            if (!p || m_localRays == 3) continue;
+            const Transform& t = p->transform();
+            m_raysLocal = m_raysLocal && t.parent() == &transform();
+            m_rayFrom[m_localRays] = t.localPosition();
+            m_rayDir[m_localRays] = t.localRotation() * kForward;
+            ++m_localRays;
+        }
+    }
     Vec3 from[3], dir[3];
     int rays = 0;
     Vec3 lo(1e30f), hi(-1e30f);
     const Transform& self = transform();
     const Mat4& carToWorld = self.localToWorldMatrix();
     const Quat carRotation = self.rotation();
-    for (const auto& point : rayPoints) {
-        const SceneObject* p = point.get();
-        if (!p || rays == 3) continue;
-        const Transform& t = p->transform();
-        if (t.parent() == &self) { // the usual ray point: a child of the car, posed from the car's own pose
-            from[rays] = Vec3(carToWorld * Vec4(t.localPosition(), 1.0f));
-            dir[rays] = carRotation * (t.localRotation() * kForward);
-        } else {
-            from[rays] = t.position();
-            dir[rays] = t.forward();
+    if (m_raysLocal) {
+        for (; rays < m_localRays; ++rays) {
+            from[rays] = Vec3(carToWorld * Vec4(m_rayFrom[rays], 1.0f));
+            dir[rays] = carRotation * m_rayDir[rays];
         }
-        const Vec3 to = from[rays] + dir[rays] * detectDistance;
-        lo = glm::min(lo, glm::min(from[rays], to));
-        hi = glm::max(hi, glm::max(from[rays], to));
-        ++rays;
+    } else {
+        for (const auto& point : rayPoints) {
+            const SceneObject* p = point.get();
+            if (!p || rays == 3) continue;
+            from[rays] = p->transform().position();
+            dir[rays] = p->transform().forward();
+            ++rays;
+        }
+    }
+    for (int r = 0; r < rays; ++r) {
+        const Vec3 to = from[r] + dir[r] * detectDistance;
+        lo = glm::min(lo, glm::min(from[r], to));
+        hi = glm::max(hi, glm::max(from[r], to));
     }
     if (rays == 0 || !world->gatherInBox(lo, hi, q, m_candidates)) {
         hitAtleastOnce = false;

@@ -116,6 +116,11 @@ private:
     Ref<RigidBody> m_body;          // found once: the rays look through the car's own body
     bool m_bodyLooked = false;
     unsigned m_step = 0; // physics steps since the car was made
+    // The rays in the car's own frame, read from the ray points once.
+    bool m_raysKnown = false, m_raysLocal = false;
+    size_t m_rayPointsSeen = 0;
+    int m_localRays = 0;
+    Vec3 m_rayFrom[3], m_rayDir[3];
 };
 
 } // namespace hh

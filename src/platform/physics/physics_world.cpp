@@ -90,7 +90,9 @@ struct LayerRay : public btCollisionWorld::RayResultCallback {
                (m_triggers || !c->isTrigger);
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const PhysicsProxy* p = proxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return wants(proxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+    }
+    bool wants(const PhysicsProxy* p) const {
         if (!p || (p->trigger && !m_triggers)) return false;
         if (p->body && (p->body == m_ignore[0] || p->body == m_ignore[1])) return false;
         for (int i = 0; i < p->colliderCount(); ++i) {
@@ -130,6 +132,97 @@ struct LayerRay : public btCollisionWorld::RayResultCallback {
     std::vector<RaycastHit>* m_all;
     RaycastHit m_closest;
 };
+
+// A ray from `from` to `to` against one box, answered exactly (the slabs of its faces) rather than by
+// Bullet's convex cast: the same first crossing of the surface, on a face, with that face's normal. A
+// ray that starts inside the box reports nothing, as Bullet's cast does.
+void rayAgainstBox(const btVector3& from, const btVector3& to, const btTransform& pose, const btBoxShape& box, int child,
+                   LayerRay& ray, const btCollisionObject* object) {
+    const btVector3 o = pose.invXform(from);
+    const btVector3 d = pose.invXform(to) - o;
+    const btVector3 h = box.getHalfExtentsWithMargin();
+    btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < btScalar(1e-12)) {
+            if (o[i] < -h[i] || o[i] > h[i]) return;
+            continue;
+        }
+        btScalar t0 = (-h[i] - o[i]) / d[i], t1 = (h[i] - o[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        exit = std::min(exit, t1);
+        if (enter > exit) return;
+    }
+    if (axis < 0 || enter < 0.0f || enter > 1.0f || enter >= ray.m_closestHitFraction) return;
+    btVector3 n(0, 0, 0);
+    n[axis] = d[axis] > 0.0f ? -1.0f : 1.0f;
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = -1;
+    info.m_triangleIndex = child;
+    btCollisionWorld::LocalRayResult result(object, child >= 0 ? &info : nullptr, pose.getBasis() * n, enter);
+    ray.addSingleResult(result, true);
+}
+
+// One collision object against the ray: boxes (alone or as the parts of a body) exactly, any other
+// shape by Bullet's own test.
+void rayAgainstObject(const btVector3& from, const btVector3& to, const btCollisionObject* object, LayerRay& ray) {
+    const btCollisionShape* shape = object->getCollisionShape();
+    const btTransform& pose = object->getWorldTransform();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        rayAgainstBox(from, to, pose, *static_cast<const btBoxShape*>(shape), -1, ray, object);
+        return;
+    }
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        bool boxes = true;
+        for (int i = 0; i < compound->getNumChildShapes() && boxes; ++i)
+            boxes = compound->getChildShape(i)->getShapeType() == BOX_SHAPE_PROXYTYPE;
+        if (boxes) {
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                rayAgainstBox(from, to, pose * compound->getChildTransform(i),
+                              *static_cast<const btBoxShape*>(compound->getChildShape(i)), i, ray, object);
+            }
+            return;
+        }
+    }
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setIdentity();
+    toT.setOrigin(to);
+    btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object), shape, pose, ray);
+}
+
+// Whether the segment crosses the box (as the broadphase's own ray walk asks before a shape is tested).
+bool segmentCrossesBox(const btVector3& from, const btVector3& to, const btVector3& lo, const btVector3& hi) {
+    btVector3 dir = to - from;
+    const btScalar len = dir.length();
+    if (len <= 0.0f) return false;
+    dir /= len;
+    const btVector3 inverse(dir[0] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[0], dir[1] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[1],
+                            dir[2] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[2]);
+    const unsigned signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
+    const btVector3 bounds[2] = {lo, hi};
+    btScalar enter = 0.0f;
+    return btRayAabb2(from, inverse, signs, bounds, enter, 0.0f, len);
+}
+
+bool boxesOverlap(const btVector3& lo0, const btVector3& hi0, const btVector3& lo1, const btVector3& hi1) {
+    return lo0.x() <= hi1.x() && hi0.x() >= lo1.x() && lo0.y() <= hi1.y() && hi0.y() >= lo1.y() && lo0.z() <= hi1.z() &&
+           hi0.z() >= lo1.z();
+}
+
+// The parking grid: square cells on the ground, hashed into a fixed number of buckets.
+constexpr float kParkCell = 32.0f;
+constexpr int kParkBuckets = 4096;
+// Metres around a parked body's bounds within which a dynamic body or a trigger brings it back into
+// Bullet, and (more, so that a body on the edge does not go in and out at every step) leaves it out.
+constexpr float kComeInMargin = 2.0f;
+constexpr float kStayOutMargin = 3.0f;
 
 } // namespace
 
@@ -173,7 +266,8 @@ void PhysicsWorld::beforeTick(btDynamicsWorld* world, float dt) {
 PhysicsWorld::~PhysicsWorld() {
     for (const Joint& j : m_joints) m_world->removeConstraint(j.joint);
     for (RigidBody* b : m_bodies) {
-        if (b->m_inWorld) m_world->removeRigidBody(b->m_body.get());
+        if (b->m_inWorld && b->m_parkSlot < 0) m_world->removeRigidBody(b->m_body.get());
+        b->m_parkSlot = -1;
         b->m_inWorld = false;
         b->m_world = nullptr;
     }
@@ -448,12 +542,14 @@ void PhysicsWorld::placeSingle(Collider& c) {
     m_singles.push_back(&c);
     watch(c);
     c.m_simulated = true;
+    if (c.isTrigger) m_triggerGridDirty = true;
 }
 
 void PhysicsWorld::rebuildBody(RigidBody& b) {
     b.m_needsRebuild = false;
     if (b.m_inWorld) {
-        m_world->removeRigidBody(b.m_body.get());
+        if (b.m_parkSlot >= 0) forgetParked(b);
+        else m_world->removeRigidBody(b.m_body.get());
         b.m_inWorld = false;
         m_writeOrderDirty = true;
     }
@@ -493,7 +589,8 @@ void PhysicsWorld::insert(RigidBody& b) {
 
 void PhysicsWorld::reinsert(RigidBody& b) {
     if (!b.m_inWorld) return;
-    m_world->removeRigidBody(b.m_body.get());
+    if (b.m_parkSlot >= 0) forgetParked(b);
+    else m_world->removeRigidBody(b.m_body.get());
     b.m_inWorld = false;
     // The compound's children sit relative to the centre of mass.
     if (b.m_appliedCom != b.centerOfMass) rebuildBody(b);
@@ -512,6 +609,7 @@ void PhysicsWorld::colliderLeaving(Collider& c, bool silently) {
         return;
     }
     if (c.m_object) {
+        if (c.isTrigger) m_triggerGridDirty = true;
         m_world->removeRigidBody(c.m_object.get());
         c.m_object.reset();
         m_singles.erase(std::remove(m_singles.begin(), m_singles.end(), &c), m_singles.end());
@@ -561,7 +659,8 @@ void PhysicsWorld::bodyLeaving(RigidBody& b) {
     m_writeOrderDirty = true;
     removeJointsOf(b);
     if (b.m_inWorld) {
-        m_world->removeRigidBody(b.m_body.get());
+        if (b.m_parkSlot >= 0) forgetParked(b);
+        else m_world->removeRigidBody(b.m_body.get());
         b.m_inWorld = false;
     }
     setActionsInWorld(b, false);
@@ -610,6 +709,9 @@ void PhysicsWorld::bodyDestroyed(RigidBody& b) {
 
 void PhysicsWorld::addJoint(btTypedConstraint& joint, bool disableCollisionsBetweenLinkedBodies) {
     if (hasJoint(joint)) return;
+    for (const btRigidBody* rb : {&joint.getRigidBodyA(), &joint.getRigidBodyB()}) {
+        if (const PhysicsProxy* p = proxyOf(rb); p && p->body && p->body->m_parkSlot >= 0) unpark(*p->body);
+    }
     m_world->addConstraint(&joint, disableCollisionsBetweenLinkedBodies);
     m_joints.push_back({&joint, disableCollisionsBetweenLinkedBodies});
 }
@@ -638,6 +740,7 @@ void PhysicsWorld::removeJointsOf(RigidBody& b) {
 }
 
 void PhysicsWorld::addAction(btActionInterface& action, RigidBody& body) {
+    if (body.m_parkSlot >= 0) unpark(body);
     for (const Action& a : m_actions) {
         if (a.action == &action) return;
     }
@@ -661,8 +764,10 @@ void PhysicsWorld::setActionsInWorld(RigidBody& b, bool inWorld) {
 
 void PhysicsWorld::fixedStep(float dt) {
     flush();
+    m_lastDt = dt > 0.0f ? dt : m_lastDt;
     syncToBullet();
     flush(); // colliders found re-parented while syncing
+    updateParking();
     m_world->stepSimulation(dt, 0);
     ++m_steps;
     writeBack();
@@ -713,14 +818,29 @@ void PhysicsWorld::syncToBullet() {
             p->m_bodyVersion = bodyVersion;
         }
         if (reshaped) b->m_compound->recalculateLocalAabb();
-        if (refilter) refreshFilters(*parts.front());
+        if (refilter) {
+            refreshFilters(*parts.front());
+            if (b->m_parkSlot >= 0) {
+                Parked& p = m_parked[static_cast<size_t>(b->m_parkSlot)];
+                p.layers = 0;
+                for (const Collider* c : parts) p.layers |= Layers::bit(c->m_layer);
+            }
+        }
         for (Collider* p : moved) {
             colliderLeaving(*p, true);
             queue(*p);
         }
         if (!b->m_inWorld) continue;
 
-        if (bodyVersion != b->m_syncVersion) {
+        if (b->m_parkSlot >= 0) {
+            // Out of Bullet: its pose, velocity and place in the grid are kept here.
+            if (bodyVersion != b->m_syncVersion || reshaped) syncParked(*b);
+            else if (!body.getLinearVelocity().isZero() || !body.getAngularVelocity().isZero()) {
+                body.setInterpolationWorldTransform(body.getWorldTransform());
+                body.setLinearVelocity(btVector3(0, 0, 0));
+                body.setAngularVelocity(btVector3(0, 0, 0));
+            }
+        } else if (bodyVersion != b->m_syncVersion) {
             // Moved by hand (or a kinematic body following its Transform).
             const btTransform pose = b->bodyPoseFromTransform();
             body.setWorldTransform(pose);
@@ -769,6 +889,7 @@ void PhysicsWorld::syncSingle(Collider& c, std::vector<Collider*>& moved) {
     c.m_object->setWorldTransform(singlePose(c));
     m_world->updateSingleAabb(c.m_object.get());
     c.m_poseVersion = v;
+    if (c.isTrigger && !c.m_body) m_triggerGridDirty = true;
 }
 
 void PhysicsWorld::writeBack() {
@@ -927,6 +1048,278 @@ void PhysicsWorld::deliver(Collider& self, RigidBody* selfBody, Collider& other,
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Kinematic bodies kept out of Bullet's step
+
+bool PhysicsWorld::isParked(const RigidBody& b) const { return b.m_parkSlot >= 0; }
+
+namespace {
+int cellBucket(int x, int z) {
+    return static_cast<int>(((static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(z) * 19349663u)) &
+                            static_cast<std::uint32_t>(kParkBuckets - 1));
+}
+int cellOf(float v) { return static_cast<int>(std::floor(v * (1.0f / kParkCell))); }
+} // namespace
+
+int PhysicsWorld::bucketOf(float x, float z) const { return cellBucket(cellOf(x), cellOf(z)); }
+
+namespace {
+// The buckets of the cells a box on the ground covers, each once; false when they are too many (the
+// caller then looks at everything).
+template <class BucketOf>
+bool bucketsOf(const btVector3& lo, const btVector3& hi, BucketOf&&, int (&out)[16], int& count) {
+    const int x0 = cellOf(lo.x()), x1 = cellOf(hi.x()), z0 = cellOf(lo.z()), z1 = cellOf(hi.z());
+    count = 0;
+    if (x1 < x0 || z1 < z0 || (x1 - x0 + 1) * (z1 - z0 + 1) > 16) return false;
+    for (int x = x0; x <= x1; ++x) {
+        for (int z = z0; z <= z1; ++z) {
+            const int b = cellBucket(x, z);
+            if (std::find(out, out + count, b) == out + count) out[count++] = b;
+        }
+    }
+    return true;
+}
+} // namespace
+
+template <class Fn> void PhysicsWorld::forParkedIn(const btVector3& lo, const btVector3& hi, Fn&& fn) const {
+    if (m_parkedCount == 0) return;
+    // A body is filed under the cell of its middle: widen the box by the largest half size.
+    const btVector3 grow(m_parkedMaxHalf, 0.0f, m_parkedMaxHalf);
+    int buckets[16];
+    int count = 0;
+    if (!bucketsOf(lo - grow, hi + grow, [this](float x, float z) { return bucketOf(x, z); }, buckets, count)) {
+        for (const Parked& p : m_parked) {
+            if (p.body && boxesOverlap(p.lo, p.hi, lo, hi)) fn(p);
+        }
+        return;
+    }
+    for (int k = 0; k < count; ++k) {
+        for (int slot = m_parkBuckets[static_cast<size_t>(buckets[k])]; slot >= 0;) {
+            const Parked& p = m_parked[static_cast<size_t>(slot)];
+            if (boxesOverlap(p.lo, p.hi, lo, hi)) fn(p);
+            slot = p.next;
+        }
+    }
+}
+
+namespace {
+// What LayerRay::wants says of a parked body, from what its slot keeps: its parts are solid and
+// simulated, so only the bodies looked through and the layers count.
+template <class Ray> bool parkedWanted(const Ray& ray, const RigidBody* body, std::uint32_t layers) {
+    return body != ray.m_ignore[0] && body != ray.m_ignore[1] && (ray.m_mask & layers) != 0;
+}
+} // namespace
+
+template <class Ray> void PhysicsWorld::rayAmongParked(const btVector3& from, const btVector3& to, Ray& ray) const {
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    forParkedIn(lo, hi, [&](const Parked& p) {
+        if (parkedWanted(ray, p.body, p.layers) && segmentCrossesBox(from, to, p.lo, p.hi))
+            rayAgainstObject(from, to, p.body->m_body.get(), ray);
+    });
+}
+
+void PhysicsWorld::linkParked(int slot) {
+    Parked& p = m_parked[static_cast<size_t>(slot)];
+    const btVector3 mid = (p.lo + p.hi) * 0.5f;
+    p.bucket = bucketOf(mid.x(), mid.z());
+    int& head = m_parkBuckets[static_cast<size_t>(p.bucket)];
+    p.prev = -1;
+    p.next = head;
+    if (head >= 0) m_parked[static_cast<size_t>(head)].prev = slot;
+    head = slot;
+}
+
+void PhysicsWorld::unlinkParked(int slot) {
+    Parked& p = m_parked[static_cast<size_t>(slot)];
+    if (p.prev >= 0) m_parked[static_cast<size_t>(p.prev)].next = p.next;
+    else m_parkBuckets[static_cast<size_t>(p.bucket)] = p.next;
+    if (p.next >= 0) m_parked[static_cast<size_t>(p.next)].prev = p.prev;
+    p.prev = p.next = p.bucket = -1;
+}
+
+void PhysicsWorld::park(RigidBody& b) {
+    if (m_parkBuckets.empty()) m_parkBuckets.assign(kParkBuckets, -1);
+    int slot;
+    if (!m_parkedFree.empty()) {
+        slot = m_parkedFree.back();
+        m_parkedFree.pop_back();
+    } else {
+        slot = static_cast<int>(m_parked.size());
+        m_parked.emplace_back();
+    }
+    Parked& p = m_parked[static_cast<size_t>(slot)];
+    p.body = &b;
+    b.m_body->getCollisionShape()->getAabb(b.m_body->getWorldTransform(), p.lo, p.hi);
+    p.rotation = b.transform().rotation();
+    p.layers = 0;
+    for (const Collider* c : b.m_proxy.parts) p.layers |= Layers::bit(c->m_layer);
+    const btVector3 half = (p.hi - p.lo) * 0.5f;
+    m_parkedMaxHalf = std::max({m_parkedMaxHalf, half.x(), half.z()});
+    m_world->removeRigidBody(b.m_body.get());
+    b.m_parkSlot = slot;
+    ++m_parkedCount;
+    linkParked(slot);
+}
+
+void PhysicsWorld::forgetParked(RigidBody& b) {
+    const int slot = b.m_parkSlot;
+    if (slot < 0) return;
+    unlinkParked(slot);
+    m_parked[static_cast<size_t>(slot)].body = nullptr;
+    m_parkedFree.push_back(slot);
+    b.m_parkSlot = -1;
+    --m_parkedCount;
+}
+
+void PhysicsWorld::unpark(RigidBody& b) {
+    if (b.m_parkSlot < 0) return;
+    forgetParked(b);
+    // Its interpolation pose is the last step's: Bullet's first velocity for it is the true one.
+    m_world->addRigidBody(b.m_body.get());
+    b.m_body->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void PhysicsWorld::syncParked(RigidBody& b) {
+    btRigidBody& body = *b.m_body;
+    Parked& p = m_parked[static_cast<size_t>(b.m_parkSlot)];
+    const Transform& t = b.transform();
+    const Quat r = t.rotation();
+    const btTransform pose = toBt(t.position() + r * b.centerOfMass, r);
+    // The velocity Bullet would have worked out from the move, as it does for kinematic bodies.
+    const float dt = m_lastDt;
+    body.setLinearVelocity((pose.getOrigin() - body.getWorldTransform().getOrigin()) / dt);
+    if (r != p.rotation) {
+        Quat turn = r * glm::conjugate(p.rotation);
+        if (turn.w < 0.0f) turn = -turn;
+        const Vec3 axis(turn.x, turn.y, turn.z);
+        const float s = glm::length(axis);
+        body.setAngularVelocity(s > 1e-9f ? toBt(axis / s * (2.0f * std::atan2(s, turn.w) / dt)) : btVector3(0, 0, 0));
+    } else if (!body.getAngularVelocity().isZero()) {
+        body.setAngularVelocity(btVector3(0, 0, 0));
+    }
+    body.setInterpolationWorldTransform(body.getWorldTransform());
+    body.setWorldTransform(pose);
+    p.rotation = r;
+    b.m_syncVersion = t.worldVersion();
+    body.getCollisionShape()->getAabb(pose, p.lo, p.hi);
+    const btVector3 mid = (p.lo + p.hi) * 0.5f;
+    if (bucketOf(mid.x(), mid.z()) != p.bucket) {
+        const int slot = b.m_parkSlot;
+        unlinkParked(slot);
+        linkParked(slot);
+    }
+    const btVector3 half = (p.hi - p.lo) * 0.5f;
+    m_parkedMaxHalf = std::max({m_parkedMaxHalf, half.x(), half.z()});
+}
+
+void PhysicsWorld::rebuildTriggerGrid() {
+    m_triggerGridDirty = false;
+    m_triggerBounds.clear();
+    m_wideTriggers.clear();
+    std::vector<std::pair<int, int>> filed; // (bucket, trigger)
+    for (const Collider* c : m_singles) {
+        if (!c->isTrigger || c->m_body || !c->m_object) continue;
+        btVector3 lo, hi;
+        c->m_object->getCollisionShape()->getAabb(c->m_object->getWorldTransform(), lo, hi);
+        const int k = static_cast<int>(m_triggerBounds.size());
+        m_triggerBounds.emplace_back(lo, hi);
+        int buckets[16];
+        int count = 0;
+        if (!bucketsOf(lo, hi, [this](float x, float z) { return bucketOf(x, z); }, buckets, count)) {
+            m_wideTriggers.push_back(k);
+            continue;
+        }
+        for (int i = 0; i < count; ++i) filed.emplace_back(buckets[i], k);
+    }
+    // One flat list, bucket by bucket: a look at an empty bucket touches two numbers.
+    std::sort(filed.begin(), filed.end());
+    m_triggerStart.assign(kParkBuckets + 1, 0);
+    m_triggerIndex.clear();
+    for (const auto& [bucket, k] : filed) {
+        ++m_triggerStart[static_cast<size_t>(bucket) + 1];
+        m_triggerIndex.push_back(k);
+    }
+    for (size_t i = 1; i < m_triggerStart.size(); ++i) m_triggerStart[i] += m_triggerStart[i - 1];
+}
+
+bool PhysicsWorld::nearSomethingToTouch(const btVector3& lo, const btVector3& hi, const RigidBody& self) const {
+    for (size_t i = 0; i < m_movingToucher.size(); ++i) {
+        if (m_movingToucherBody[i] != &self && boxesOverlap(lo, hi, m_movingToucher[i].first, m_movingToucher[i].second))
+            return true;
+    }
+    for (int k : m_wideTriggers) {
+        const auto& t = m_triggerBounds[static_cast<size_t>(k)];
+        if (boxesOverlap(lo, hi, t.first, t.second)) return true;
+    }
+    if (m_triggerBounds.empty()) return false;
+    int buckets[16];
+    int count = 0;
+    if (!bucketsOf(lo, hi, [this](float x, float z) { return bucketOf(x, z); }, buckets, count)) return true;
+    for (int i = 0; i < count; ++i) {
+        const auto bucket = static_cast<size_t>(buckets[i]);
+        for (int j = m_triggerStart[bucket]; j < m_triggerStart[bucket + 1]; ++j) {
+            const auto& t = m_triggerBounds[static_cast<size_t>(m_triggerIndex[static_cast<size_t>(j)])];
+            if (boxesOverlap(lo, hi, t.first, t.second)) return true;
+        }
+    }
+    return false;
+}
+
+bool PhysicsWorld::parkable(const RigidBody& b) const {
+    if (!b.m_kinematic || !b.m_inWorld || b.m_parkSlot >= 0 || b.m_proxy.parts.empty()) return false;
+    if (b.m_body->getNumConstraintRefs() > 0) return false;
+    for (const Action& a : m_actions) {
+        if (a.body == &b) return false;
+    }
+    // A trigger riding on it stays with it in Bullet.
+    if (std::find(m_movingToucherBody.begin(), m_movingToucherBody.end(), &b) != m_movingToucherBody.end()) return false;
+    return true;
+}
+
+void PhysicsWorld::updateParking() {
+    if (m_triggerGridDirty) rebuildTriggerGrid();
+    // What could touch a kinematic body this step: dynamic bodies (reaching as far as they move in a
+    // step) and triggers riding on bodies.
+    m_movingToucher.clear();
+    m_movingToucherBody.clear();
+    for (const RigidBody* b : m_bodies) {
+        if (!b->m_inWorld || b->m_kinematic) continue;
+        btVector3 lo, hi;
+        b->m_body->getCollisionShape()->getAabb(b->m_body->getWorldTransform(), lo, hi);
+        const btVector3 v = b->m_body->getLinearVelocity() * m_lastDt;
+        m_movingToucher.emplace_back(lo - v.absolute(), hi + v.absolute());
+        m_movingToucherBody.push_back(b);
+    }
+    for (const Collider* c : m_singles) {
+        if (!c->m_body || !c->m_object) continue;
+        btVector3 lo, hi;
+        c->m_object->getCollisionShape()->getAabb(c->m_object->getWorldTransform(), lo, hi);
+        m_movingToucher.emplace_back(lo, hi);
+        m_movingToucherBody.push_back(c->m_body);
+    }
+    const btVector3 in(kComeInMargin, kComeInMargin, kComeInMargin), out(kStayOutMargin, kStayOutMargin, kStayOutMargin);
+    for (RigidBody* b : m_bodies) {
+        if (!b->m_kinematic || !b->m_inWorld) continue;
+        if (b->m_parkSlot >= 0) {
+            const Parked& p = m_parked[static_cast<size_t>(b->m_parkSlot)];
+            if (nearSomethingToTouch(p.lo - in, p.hi + in, *b)) unpark(*b);
+            continue;
+        }
+        btVector3 lo, hi;
+        b->m_body->getCollisionShape()->getAabb(b->m_body->getWorldTransform(), lo, hi);
+        const btVector3 half = (hi - lo) * 0.5f;
+        if (half.x() > kParkCell * 0.5f || half.z() > kParkCell * 0.5f) continue;
+        if (nearSomethingToTouch(lo - out, hi + out, *b) || !parkable(*b)) continue;
+        // Nothing it touched may still be listed as touching.
+        const bool touching = std::any_of(m_pairs.begin(), m_pairs.end(), [b](const Pair& pair) {
+            return pair.ca->m_body == b || pair.cb->m_body == b;
+        });
+        if (!touching) park(*b);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Ray casts
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask, RaycastHit& out,
@@ -957,6 +1350,7 @@ bool PhysicsWorld::castRayNow(const Vec3& from, const Vec3& to, const RayQuery& 
     const btVector3 a = toBt(from), b = toBt(to);
     LayerRay ray(a, b, query, nullptr);
     m_world->rayTest(a, b, ray);
+    rayAmongParked(a, b, ray);
     if (!ray.hasHit()) return false;
     out = ray.m_closest;
     out.distance *= glm::length(to - from);
@@ -987,6 +1381,9 @@ bool PhysicsWorld::anyInBox(const Vec3& lo, const Vec3& hi, const RayQuery& quer
     flush();
     AnyInBox box(query);
     m_broadphase->aabbTest(toBt(lo), toBt(hi), box);
+    if (!box.found) {
+        forParkedIn(toBt(lo), toBt(hi), [&](const Parked& p) { box.found = box.found || parkedWanted(box.ray, p.body, p.layers); });
+    }
     return box.found;
 }
 
@@ -1010,6 +1407,9 @@ bool PhysicsWorld::gatherInBox(const Vec3& lo, const Vec3& hi, const RayQuery& q
     flush();
     GatherInBox box(query, out);
     m_broadphase->aabbTest(toBt(lo), toBt(hi), box);
+    forParkedIn(toBt(lo), toBt(hi), [&](const Parked& p) {
+        if (parkedWanted(box.ray, p.body, p.layers)) out.push_back(p.body->m_body.get());
+    });
     return !out.empty();
 }
 
@@ -1021,26 +1421,20 @@ void PhysicsWorld::raycastAllAmong(const Vec3& origin, const Vec3& direction, fl
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + direction / len * maxDistance);
     LayerRay ray(from, to, query, &hits);
-    btTransform fromT, toT;
-    fromT.setIdentity();
-    fromT.setOrigin(from);
-    toT.setIdentity();
-    toT.setOrigin(to);
-    // As the broadphase's own ray walk does: only an object whose bounds the ray crosses is tested.
-    btVector3 dir = to - from;
-    dir.normalize();
-    const btVector3 inverse(dir[0] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[0], dir[1] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[1],
-                            dir[2] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[2]);
-    const unsigned signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
-    const btScalar lambdaMax = dir.dot(to - from);
     for (const btCollisionObject* object : candidates) {
-        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-        if (!proxy) continue;
-        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
-        btScalar enter = 0.0f;
-        if (!btRayAabb2(from, inverse, signs, bounds, enter, 0.0f, lambdaMax)) continue;
-        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object), object->getCollisionShape(),
-                                        object->getWorldTransform(), ray);
+        // As the broadphase's own ray walk does: only an object whose bounds the ray crosses is tested.
+        btVector3 lo, hi;
+        if (const btBroadphaseProxy* proxy = object->getBroadphaseHandle()) {
+            lo = proxy->m_aabbMin;
+            hi = proxy->m_aabbMax;
+        } else if (const PhysicsProxy* p = proxyOf(object); p && p->body && p->body->m_parkSlot >= 0) {
+            const Parked& parked = m_parked[static_cast<size_t>(p->body->m_parkSlot)];
+            lo = parked.lo;
+            hi = parked.hi;
+        } else {
+            continue;
+        }
+        if (segmentCrossesBox(from, to, lo, hi)) rayAgainstObject(from, to, object, ray);
     }
     for (RaycastHit& h : hits) h.distance *= maxDistance;
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
@@ -1056,6 +1450,7 @@ void PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float m
     const btVector3 to = toBt(origin + direction / len * maxDistance);
     LayerRay ray(from, to, query, &hits);
     m_world->rayTest(from, to, ray);
+    rayAmongParked(from, to, ray);
     for (RaycastHit& h : hits) h.distance *= maxDistance;
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
 }

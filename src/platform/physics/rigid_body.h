@@ -90,6 +90,7 @@ private:
     bool m_inWorld = false;
     bool m_queued = false;
     bool m_needsRebuild = true;
+    int m_parkSlot = -1; // kept out of Bullet's step: its slot in the world's grid
     std::uint64_t m_syncVersion = 0;        // transform version Bullet's pose corresponds to
     const Transform* m_parentSeen = nullptr; // to notice re-parenting (write order)
     // What was last applied to Bullet, to notice field changes.
