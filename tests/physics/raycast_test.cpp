@@ -100,7 +100,8 @@ TEST_F(RaycastTest, RaysAmongWhatABoxGatheredHitWhatTheyWouldHitInTheWholeWorld)
     // The box holds the zone, the near box and a turned body, not the far box: rays within it see what
     // Bullet's rays through the whole world see (the same colliders, nearest first, the same points
     // and normals), though they are answered exactly rather than by Bullet's convex casts. A ray
-    // passing beside a gathered box misses it, and one starting inside a box does not see that box.
+    // passing beside a gathered box misses it, one starting inside a box does not see that box, and one
+    // grazing an edge meets it where Bullet's margin rounds it.
     addTurnedBody(*engine->scenes().activeScene(), "Turned", {-6.0f, 1.0f, 3.0f});
     RayQuery q;
     q.mask = engine->layers().mask({"Default", "Props"});
@@ -117,6 +118,7 @@ TEST_F(RaycastTest, RaysAmongWhatABoxGatheredHitWhatTheyWouldHitInTheWholeWorld)
         {"beside the boxes", {2.5f, 1.0f, 0.0f}, kForward, {}},
         {"across the near box", {-2.5f, 1.0f, 5.0f}, kRight, {"Near"}},
         {"from inside the near box", {0.0f, 1.0f, 5.0f}, kRight, {}},
+        {"grazing the near box's rounded edge", {-2.5f, 1.0f, 4.005f}, kRight, {"Near"}},
         {"across the turned body", {-9.0f, 1.1f, 3.3f}, kRight, {"Turned"}},
         {"along its bar into it", {-8.96f, 1.05f, -2.22f}, {0.5f, 0.0f, 0.8660254f}, {"TurnedBar", "Turned"}},
         {"from inside the body", {-6.0f, 1.0f, 3.0f}, glm::normalize(Vec3(6.0f, 0.0f, 2.0f)), {"Near"}},

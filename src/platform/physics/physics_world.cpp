@@ -133,9 +133,42 @@ struct LayerRay : public btCollisionWorld::RayResultCallback {
     RaycastHit m_closest;
 };
 
+// Hands Bullet's hits on one part of a body to the ray with the part's index, as Bullet's own walk of
+// a compound does.
+struct PartRay : public btCollisionWorld::RayResultCallback {
+    PartRay(LayerRay& ray, int part) : m_ray(ray), m_part(part) {
+        m_closestHitFraction = ray.m_closestHitFraction;
+        m_flags = ray.m_flags;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = m_part;
+        btCollisionWorld::LocalRayResult result(r.m_collisionObject, m_part >= 0 ? &info : r.m_localShapeInfo,
+                                                r.m_hitNormalLocal, r.m_hitFraction);
+        m_closestHitFraction = m_ray.addSingleResult(result, normalInWorldSpace);
+        return m_closestHitFraction;
+    }
+    LayerRay& m_ray;
+    int m_part;
+};
+
+void bulletRayAgainstPart(const btVector3& from, const btVector3& to, const btTransform& pose, const btCollisionShape& shape,
+                          int part, LayerRay& ray, const btCollisionObject* object) {
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setIdentity();
+    toT.setOrigin(to);
+    PartRay partRay(ray, part);
+    btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object), &shape, pose, partRay);
+}
+
 // A ray from `from` to `to` against one box, answered exactly (the slabs of its faces) rather than by
-// Bullet's convex cast: the same first crossing of the surface, on a face, with that face's normal. A
-// ray that starts inside the box reports nothing, as Bullet's cast does.
+// Bullet's convex cast: the same first crossing of the surface, on a face, with that face's normal.
+// Bullet rounds a box's edges by its collision margin: a ray that misses the sharp box misses it, one
+// that meets a face clear of the rounding meets it there; a ray meeting the rounding, or starting
+// inside the box, is left to Bullet's own cast.
 void rayAgainstBox(const btVector3& from, const btVector3& to, const btTransform& pose, const btBoxShape& box, int child,
                    LayerRay& ray, const btCollisionObject* object) {
     const btVector3 o = pose.invXform(from);
@@ -157,7 +190,15 @@ void rayAgainstBox(const btVector3& from, const btVector3& to, const btTransform
         exit = std::min(exit, t1);
         if (enter > exit) return;
     }
-    if (axis < 0 || enter < 0.0f || enter > 1.0f || enter >= ray.m_closestHitFraction) return;
+    if (axis < 0 || exit < 0.0f || enter > 1.0f || enter >= ray.m_closestHitFraction) return;
+    const btVector3 at = o + d * enter;
+    const btScalar round = box.getMargin();
+    bool onFlat = enter >= 0.0f;
+    for (int i = 0; i < 3 && onFlat; ++i) onFlat = i == axis || std::abs(at[i]) < h[i] - round;
+    if (!onFlat) {
+        bulletRayAgainstPart(from, to, pose, box, child, ray, object);
+        return;
+    }
     btVector3 n(0, 0, 0);
     n[axis] = d[axis] > 0.0f ? -1.0f : 1.0f;
     btCollisionWorld::LocalShapeInfo info;
