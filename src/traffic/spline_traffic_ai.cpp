@@ -24,6 +24,8 @@ namespace {
 constexpr float kBehindCar = 3.6f;
 // Metres from the player's vehicle within which a car looks ahead at every physics step.
 constexpr float kFullRateDistance = 60.0f;
+// Metres from the player's vehicle within which a car's wheels turn at every frame.
+constexpr float kWheelsSeenDistance = 60.0f;
 } // namespace
 
 SplineTrafficAI::SplineTrafficAI() {
@@ -165,7 +167,11 @@ bool SplineTrafficAI::junctionOccupied() const {
 }
 
 void SplineTrafficAI::detect() {
-    PhysicsWorld* world = PhysicsWorld::find(engine());
+    if (!m_worldLooked) { // found once: a look-up by type costs more than the rays
+        m_world = PhysicsWorld::find(engine());
+        m_worldLooked = true;
+    }
+    PhysicsWorld* world = m_world;
     if (!world) return;
     m_junctionWait = junctionOccupied();
     if (m_junctionWait) { // the way is blocked whatever the rays would see
@@ -265,14 +271,27 @@ void SplineTrafficAI::detect() {
 void SplineTrafficAI::update() {
     const Vec3 pos = transform().position();
     if (pos != lastPosition) {
-        const float moved = glm::length(pos - lastPosition);
-        if (!carWheels.empty()) {
-            const Quat turn = eulerToQuat(multiple * moved); // the same turn for every wheel
+        m_wheelTravel += glm::length(pos - lastPosition);
+        lastPosition = pos;
+    }
+    // The wheels turn with the distance driven. Far from the player's vehicle they are too small to
+    // see turn: the distance is kept and they catch up at once when the car comes near (turns about
+    // one axis add up; about several they are turned every frame).
+    if (m_wheelTravel > 0.0f && !carWheels.empty()) {
+        const int axes = (multiple.x != 0.0f) + (multiple.y != 0.0f) + (multiple.z != 0.0f);
+        bool seen = axes > 1;
+        if (!seen) {
+            const Transform* player = keepClearOf.body.get();
+            const Vec3 d = player ? player->position() - pos : Vec3(0.0f);
+            seen = d.x * d.x + d.z * d.z <= kWheelsSeenDistance * kWheelsSeenDistance;
+        }
+        if (seen) {
+            const Quat turn = eulerToQuat(multiple * m_wheelTravel); // the same turn for every wheel
             for (auto& w : carWheels) {
                 if (Transform* t = w ? &w->transform() : nullptr) t->setLocalRotation(t->localRotation() * turn);
             }
+            m_wheelTravel = 0.0f;
         }
-        lastPosition = pos;
     }
     if (RecentCollision) return;
     if (hitAtleastOnce) ReduceSpeed();

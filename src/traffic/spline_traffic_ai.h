@@ -115,7 +115,10 @@ private:
     PhysicsWorld::RayCandidates m_candidates; // what the step's rays could hit
     Ref<RigidBody> m_body;          // found once: the rays look through the car's own body
     bool m_bodyLooked = false;
+    PhysicsWorld* m_world = nullptr; // the engine's, which outlives its scenes
+    bool m_worldLooked = false;
     unsigned m_step = 0; // physics steps since the car was made
+    float m_wheelTravel = 0.0f; // metres driven that the wheels have not turned for yet
     // The rays in the car's own frame, read from the ray points once.
     bool m_raysKnown = false, m_raysLocal = false;
     size_t m_rayPointsSeen = 0;

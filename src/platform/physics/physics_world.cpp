@@ -487,6 +487,9 @@ void PhysicsWorld::flush() {
             if (std::find(m_bodies.begin(), m_bodies.end(), b) == m_bodies.end()) {
                 m_bodies.push_back(b);
                 m_writeOrderDirty = true;
+        m_inBulletDirty = true;
+            m_inBulletDirty = true;
+    m_inBulletDirty = true;
             }
             b->m_needsRebuild = true;
             // Colliders below it were static or waiting for it: they belong to it now.
@@ -583,7 +586,8 @@ void PhysicsWorld::placeSingle(Collider& c) {
     m_singles.push_back(&c);
     watch(c);
     c.m_simulated = true;
-    if (c.isTrigger) m_triggerGridDirty = true;
+    if (!c.m_body) m_triggerGridDirty = true;
+    m_inBulletDirty = true;
 }
 
 void PhysicsWorld::rebuildBody(RigidBody& b) {
@@ -593,6 +597,8 @@ void PhysicsWorld::rebuildBody(RigidBody& b) {
         else m_world->removeRigidBody(b.m_body.get());
         b.m_inWorld = false;
         m_writeOrderDirty = true;
+        m_inBulletDirty = true;
+    m_inBulletDirty = true;
     }
     btCompoundShape& compound = *b.m_compound;
     while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
@@ -626,6 +632,7 @@ void PhysicsWorld::insert(RigidBody& b) {
     b.m_body->forceActivationState(b.m_kinematic || !b.allowSleep ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     b.m_body->activate(true);
     m_writeOrderDirty = true;
+    m_inBulletDirty = true;
 }
 
 void PhysicsWorld::reinsert(RigidBody& b) {
@@ -650,7 +657,8 @@ void PhysicsWorld::colliderLeaving(Collider& c, bool silently) {
         return;
     }
     if (c.m_object) {
-        if (c.isTrigger) m_triggerGridDirty = true;
+        m_triggerGridDirty = true;
+        m_inBulletDirty = true;
         m_world->removeRigidBody(c.m_object.get());
         c.m_object.reset();
         m_singles.erase(std::remove(m_singles.begin(), m_singles.end(), &c), m_singles.end());
@@ -698,6 +706,7 @@ void PhysicsWorld::bodyLeaving(RigidBody& b) {
     if (it == m_bodies.end()) return;
     m_bodies.erase(it);
     m_writeOrderDirty = true;
+    m_inBulletDirty = true;
     removeJointsOf(b);
     if (b.m_inWorld) {
         if (b.m_parkSlot >= 0) forgetParked(b);
@@ -811,6 +820,7 @@ void PhysicsWorld::fixedStep(float dt) {
     updateParking();
     m_world->stepSimulation(dt, 0);
     ++m_steps;
+    if (!m_inBulletDirty) copyMovingBounds();
     writeBack();
     gatherPairs();
     deliverChanges();
@@ -823,6 +833,9 @@ void PhysicsWorld::syncToBullet() {
         if (b->transform().parent() != b->m_parentSeen) {
             b->m_parentSeen = b->transform().parent();
             m_writeOrderDirty = true;
+        m_inBulletDirty = true;
+            m_inBulletDirty = true;
+    m_inBulletDirty = true;
         }
         if (b->mass != b->m_appliedMass || b->centerOfMass != b->m_appliedCom || b->allowSleep != b->m_appliedSleep) {
             reinsert(*b);
@@ -875,12 +888,17 @@ void PhysicsWorld::syncToBullet() {
 
         if (b->m_parkSlot >= 0) {
             // Out of Bullet: its pose, velocity and place in the grid are kept here.
-            if (bodyVersion != b->m_syncVersion || reshaped) syncParked(*b);
-            else if (!body.getLinearVelocity().isZero() || !body.getAngularVelocity().isZero()) {
-                body.setInterpolationWorldTransform(body.getWorldTransform());
-                body.setLinearVelocity(btVector3(0, 0, 0));
-                body.setAngularVelocity(btVector3(0, 0, 0));
+            if (bodyVersion != b->m_syncVersion || reshaped) {
+                syncParked(*b, reshaped);
+            } else {
+                Parked& p = m_parked[static_cast<size_t>(b->m_parkSlot)];
+                if (p.lastPosition != p.position || p.lastRotation != p.rotation) { // it stands: no velocity
+                    p.lastPosition = p.position;
+                    p.lastRotation = p.rotation;
+                    p.written = false;
+                }
             }
+            continue;
         } else if (bodyVersion != b->m_syncVersion) {
             // Moved by hand (or a kinematic body following its Transform).
             const btTransform pose = b->bodyPoseFromTransform();
@@ -920,6 +938,7 @@ void PhysicsWorld::syncSingle(Collider& c, std::vector<Collider*>& moved) {
     if (c.sceneObject().layerIndex() != c.m_layer) {
         c.m_layer = c.sceneObject().layerIndex();
         refreshFilters(c);
+        m_triggerGridDirty = true;
     }
     const std::uint64_t v = c.transform().worldVersion();
     if (v == c.m_poseVersion) return;
@@ -1098,7 +1117,11 @@ int cellBucket(int x, int z) {
     return static_cast<int>(((static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(z) * 19349663u)) &
                             static_cast<std::uint32_t>(kParkBuckets - 1));
 }
-int cellOf(float v) { return static_cast<int>(std::floor(v * (1.0f / kParkCell))); }
+int cellOf(float v) {
+    const float f = v * (1.0f / kParkCell);
+    const int i = static_cast<int>(f); // rounds towards zero: one less below zero, unless whole
+    return i - (f < static_cast<float>(i) ? 1 : 0);
+}
 } // namespace
 
 int PhysicsWorld::bucketOf(float x, float z) const { return cellBucket(cellOf(x), cellOf(z)); }
@@ -1127,7 +1150,14 @@ template <class Fn> void PhysicsWorld::forParkedIn(const btVector3& lo, const bt
     const btVector3 grow(m_parkedMaxHalf, 0.0f, m_parkedMaxHalf);
     int buckets[16];
     int count = 0;
-    if (!bucketsOf(lo - grow, hi + grow, [this](float x, float z) { return bucketOf(x, z); }, buckets, count)) {
+    const bool few = bucketsOf(lo - grow, hi + grow, [this](float x, float z) { return bucketOf(x, z); }, buckets, count);
+    forParkedIn(lo, hi, few, buckets, count, fn);
+}
+
+template <class Fn>
+void PhysicsWorld::forParkedIn(const btVector3& lo, const btVector3& hi, bool few, const int* buckets, int count, Fn&& fn) const {
+    if (m_parkedCount == 0) return;
+    if (!few) {
         for (const Parked& p : m_parked) {
             if (p.body && boxesOverlap(p.lo, p.hi, lo, hi)) fn(p);
         }
@@ -1155,8 +1185,10 @@ template <class Ray> void PhysicsWorld::rayAmongParked(const btVector3& from, co
     lo.setMin(to);
     hi.setMax(to);
     forParkedIn(lo, hi, [&](const Parked& p) {
-        if (parkedWanted(ray, p.body, p.layers) && segmentCrossesBox(from, to, p.lo, p.hi))
+        if (parkedWanted(ray, p.body, p.layers) && segmentCrossesBox(from, to, p.lo, p.hi)) {
+            refreshParked(*p.body);
             rayAgainstObject(from, to, p.body->m_body.get(), ray);
+        }
     });
 }
 
@@ -1191,13 +1223,21 @@ void PhysicsWorld::park(RigidBody& b) {
     }
     Parked& p = m_parked[static_cast<size_t>(slot)];
     p.body = &b;
-    b.m_body->getCollisionShape()->getAabb(b.m_body->getWorldTransform(), p.lo, p.hi);
-    p.rotation = b.transform().rotation();
+    const btRigidBody& body = *b.m_body;
+    body.getCollisionShape()->getAabb(body.getWorldTransform(), p.lo, p.hi);
+    // Bullet has this step's pose and not yet the velocity of the move to it from the last.
+    p.position = toVec3(body.getWorldTransform().getOrigin());
+    p.rotation = toQuat(body.getWorldTransform().getRotation());
+    p.lastPosition = toVec3(body.getInterpolationWorldTransform().getOrigin());
+    p.lastRotation = toQuat(body.getInterpolationWorldTransform().getRotation());
+    p.written = false;
+    parkedShape(p);
     p.layers = 0;
     for (const Collider* c : b.m_proxy.parts) p.layers |= Layers::bit(c->m_layer);
     const btVector3 half = (p.hi - p.lo) * 0.5f;
     m_parkedMaxHalf = std::max({m_parkedMaxHalf, half.x(), half.z()});
     m_world->removeRigidBody(b.m_body.get());
+    m_inBulletDirty = true;
     b.m_parkSlot = slot;
     ++m_parkedCount;
     linkParked(slot);
@@ -1211,60 +1251,89 @@ void PhysicsWorld::forgetParked(RigidBody& b) {
     m_parkedFree.push_back(slot);
     b.m_parkSlot = -1;
     --m_parkedCount;
+    m_inBulletDirty = true;
 }
 
 void PhysicsWorld::unpark(RigidBody& b) {
     if (b.m_parkSlot < 0) return;
+    refreshParked(b);
     forgetParked(b);
     // Its interpolation pose is the last step's: Bullet's first velocity for it is the true one.
     m_world->addRigidBody(b.m_body.get());
     b.m_body->forceActivationState(DISABLE_DEACTIVATION);
 }
 
-void PhysicsWorld::syncParked(RigidBody& b) {
-    btRigidBody& body = *b.m_body;
+void PhysicsWorld::parkedShape(Parked& p) const {
+    btVector3 lo, hi;
+    btTransform identity;
+    identity.setIdentity();
+    p.body->m_body->getCollisionShape()->getAabb(identity, lo, hi);
+    p.localCentre = toVec3((lo + hi) * 0.5f);
+    p.localHalf = toVec3((hi - lo) * 0.5f);
+}
+
+void PhysicsWorld::syncParked(RigidBody& b, bool reshaped) {
     Parked& p = m_parked[static_cast<size_t>(b.m_parkSlot)];
+    if (reshaped) parkedShape(p);
     const Transform& t = b.transform();
     const Quat r = t.rotation();
-    const btTransform pose = toBt(t.position() + r * b.centerOfMass, r);
-    // The velocity Bullet would have worked out from the move, as it does for kinematic bodies.
-    const float dt = m_lastDt;
-    body.setLinearVelocity((pose.getOrigin() - body.getWorldTransform().getOrigin()) / dt);
-    if (r != p.rotation) {
-        Quat turn = r * glm::conjugate(p.rotation);
-        if (turn.w < 0.0f) turn = -turn;
-        const Vec3 axis(turn.x, turn.y, turn.z);
-        const float s = glm::length(axis);
-        body.setAngularVelocity(s > 1e-9f ? toBt(axis / s * (2.0f * std::atan2(s, turn.w) / dt)) : btVector3(0, 0, 0));
-    } else if (!body.getAngularVelocity().isZero()) {
-        body.setAngularVelocity(btVector3(0, 0, 0));
-    }
-    body.setInterpolationWorldTransform(body.getWorldTransform());
-    body.setWorldTransform(pose);
+    p.lastPosition = p.position;
+    p.lastRotation = p.rotation;
+    p.position = t.position() + r * b.centerOfMass;
     p.rotation = r;
+    p.written = false;
     b.m_syncVersion = t.worldVersion();
-    body.getCollisionShape()->getAabb(pose, p.lo, p.hi);
-    const btVector3 mid = (p.lo + p.hi) * 0.5f;
-    if (bucketOf(mid.x(), mid.z()) != p.bucket) {
+    // Its bounds, as Bullet works out a compound's: the shape's box about its pose, turned.
+    const glm::mat3 m = glm::mat3_cast(r);
+    const Vec3 centre = p.position + m * p.localCentre;
+    const glm::mat3 a(glm::abs(m[0]), glm::abs(m[1]), glm::abs(m[2]));
+    const Vec3 extent = a * p.localHalf;
+    p.lo = toBt(centre - extent);
+    p.hi = toBt(centre + extent);
+    if (bucketOf(centre.x, centre.z) != p.bucket) {
         const int slot = b.m_parkSlot;
         unlinkParked(slot);
         linkParked(slot);
     }
-    const btVector3 half = (p.hi - p.lo) * 0.5f;
-    m_parkedMaxHalf = std::max({m_parkedMaxHalf, half.x(), half.z()});
+    m_parkedMaxHalf = std::max({m_parkedMaxHalf, extent.x, extent.z});
+}
+
+void PhysicsWorld::refreshParked(const RigidBody& b) const {
+    if (b.m_parkSlot < 0) return;
+    const Parked& p = m_parked[static_cast<size_t>(b.m_parkSlot)];
+    if (p.written) return;
+    p.written = true;
+    btRigidBody& body = *b.m_body;
+    body.setInterpolationWorldTransform(toBt(p.lastPosition, p.lastRotation));
+    body.setWorldTransform(toBt(p.position, p.rotation));
+    // The velocity Bullet would have worked out from the move, as it does for kinematic bodies.
+    const float dt = m_lastDt;
+    body.setLinearVelocity(toBt((p.position - p.lastPosition) / dt));
+    Quat turn = p.rotation * glm::conjugate(p.lastRotation);
+    if (turn.w < 0.0f) turn = -turn;
+    const Vec3 axis(turn.x, turn.y, turn.z);
+    const float s = glm::length(axis);
+    body.setAngularVelocity(s > 1e-9f ? toBt(axis / s * (2.0f * std::atan2(s, turn.w) / dt)) : btVector3(0, 0, 0));
 }
 
 void PhysicsWorld::rebuildTriggerGrid() {
     m_triggerGridDirty = false;
     m_triggerBounds.clear();
+    m_triggerColliders.clear();
     m_wideTriggers.clear();
+    m_staticSolidLayers = 0;
     std::vector<std::pair<int, int>> filed; // (bucket, trigger)
-    for (const Collider* c : m_singles) {
-        if (!c->isTrigger || c->m_body || !c->m_object) continue;
+    for (Collider* c : m_singles) {
+        if (c->m_body || !c->m_object) continue;
+        if (!c->isTrigger) {
+            m_staticSolidLayers |= Layers::bit(c->m_layer);
+            continue;
+        }
         btVector3 lo, hi;
         c->m_object->getCollisionShape()->getAabb(c->m_object->getWorldTransform(), lo, hi);
         const int k = static_cast<int>(m_triggerBounds.size());
         m_triggerBounds.emplace_back(lo, hi);
+        m_triggerColliders.push_back(c);
         int buckets[16];
         int count = 0;
         if (!bucketsOf(lo, hi, [this](float x, float z) { return bucketOf(x, z); }, buckets, count)) {
@@ -1282,6 +1351,42 @@ void PhysicsWorld::rebuildTriggerGrid() {
         m_triggerIndex.push_back(k);
     }
     for (size_t i = 1; i < m_triggerStart.size(); ++i) m_triggerStart[i] += m_triggerStart[i - 1];
+    m_hotStillReach = -1.0f; // marked again at the next step
+}
+
+void PhysicsWorld::markHot(std::vector<std::uint64_t>& bits, const btVector3& lo, const btVector3& hi, float reach) const {
+    const btVector3 grow(reach, 0.0f, reach);
+    int buckets[16];
+    int count = 0;
+    if (!bucketsOf(lo - grow, hi + grow, [this](float x, float z) { return bucketOf(x, z); }, buckets, count)) {
+        std::fill(bits.begin(), bits.end(), ~std::uint64_t(0));
+        return;
+    }
+    for (int i = 0; i < count; ++i) bits[static_cast<size_t>(buckets[i]) / 64] |= std::uint64_t(1) << (buckets[i] % 64);
+}
+
+void PhysicsWorld::listInBullet() {
+    m_inBulletDirty = false;
+    m_moving.clear();
+    for (const RigidBody* b : m_bodies) {
+        if (b->m_inWorld && b->m_parkSlot < 0) m_moving.push_back({b->m_body.get(), {}, {}, false});
+    }
+    for (const Collider* c : m_singles) {
+        if (c->m_body && c->m_object) m_moving.push_back({c->m_object.get(), {}, {}, true});
+    }
+    copyMovingBounds();
+}
+
+void PhysicsWorld::copyMovingBounds() {
+    for (Moving& m : m_moving) {
+        if (const btBroadphaseProxy* proxy = m.object->getBroadphaseHandle()) {
+            m.lo = proxy->m_aabbMin;
+            m.hi = proxy->m_aabbMax;
+        } else { // not in the broadphase: never met
+            m.lo = btVector3(1, 1, 1) * BT_LARGE_FLOAT;
+            m.hi = -m.lo;
+        }
+    }
 }
 
 bool PhysicsWorld::nearSomethingToTouch(const btVector3& lo, const btVector3& hi, const RigidBody& self) const {
@@ -1340,18 +1445,33 @@ void PhysicsWorld::updateParking() {
         m_movingToucherBody.push_back(c->m_body);
     }
     const btVector3 in(kComeInMargin, kComeInMargin, kComeInMargin), out(kStayOutMargin, kStayOutMargin, kStayOutMargin);
+    // The buckets a body's middle must be in to come within reach of a trigger or a moving body.
+    const float reach = kStayOutMargin + m_kinematicHalf;
+    if (m_hotStillReach < reach) {
+        m_hotStillReach = reach;
+        m_hotStill.assign(kParkBuckets / 64, 0);
+        for (const auto& [lo, hi] : m_triggerBounds) markHot(m_hotStill, lo, hi, reach);
+    }
+    m_hot = m_hotStill;
+    for (const auto& [lo, hi] : m_movingToucher) markHot(m_hot, lo, hi, reach);
+    const auto hot = [this](int bucket) { return (m_hot[static_cast<size_t>(bucket) / 64] >> (bucket % 64)) & 1u; };
     for (RigidBody* b : m_bodies) {
         if (!b->m_kinematic || !b->m_inWorld) continue;
         if (b->m_parkSlot >= 0) {
             const Parked& p = m_parked[static_cast<size_t>(b->m_parkSlot)];
-            if (nearSomethingToTouch(p.lo - in, p.hi + in, *b)) unpark(*b);
+            if (hot(p.bucket) && nearSomethingToTouch(p.lo - in, p.hi + in, *b)) unpark(*b);
             continue;
         }
         btVector3 lo, hi;
         b->m_body->getCollisionShape()->getAabb(b->m_body->getWorldTransform(), lo, hi);
         const btVector3 half = (hi - lo) * 0.5f;
         if (half.x() > kParkCell * 0.5f || half.z() > kParkCell * 0.5f) continue;
-        if (nearSomethingToTouch(lo - out, hi + out, *b) || !parkable(*b)) continue;
+        // A body larger than any before is judged without the buckets (they are marked for it next step).
+        const bool larger = half.x() > m_kinematicHalf || half.z() > m_kinematicHalf;
+        m_kinematicHalf = std::max({m_kinematicHalf, half.x(), half.z()});
+        const btVector3 mid = (lo + hi) * 0.5f;
+        if ((larger || hot(bucketOf(mid.x(), mid.z()))) && nearSomethingToTouch(lo - out, hi + out, *b)) continue;
+        if (!parkable(*b)) continue;
         // Nothing it touched may still be listed as touching.
         const bool touching = std::any_of(m_pairs.begin(), m_pairs.end(), [b](const Pair& pair) {
             return pair.ca->m_body == b || pair.cb->m_body == b;
@@ -1447,8 +1567,49 @@ bool PhysicsWorld::gatherInBox(const Vec3& lo, const Vec3& hi, const RayQuery& q
     out.clear();
     flush();
     GatherInBox box(query, out);
-    m_broadphase->aabbTest(toBt(lo), toBt(hi), box);
-    forParkedIn(toBt(lo), toBt(hi), [&](const Parked& p) {
+    if (m_triggerGridDirty) rebuildTriggerGrid();
+    const btVector3 blo = toBt(lo), bhi = toBt(hi);
+    // The buckets of the box widened by the largest parked body's half size: they hold every parked
+    // body and every standing trigger the box meets (and a few more, which the bounds then leave out).
+    const btVector3 grow(m_parkedMaxHalf, 0.0f, m_parkedMaxHalf);
+    int buckets[16];
+    int count = 0;
+    const bool few = bucketsOf(blo - grow, bhi + grow, [this](float x, float z) { return bucketOf(x, z); }, buckets, count);
+    if ((query.mask & m_staticSolidLayers) != 0) {
+        m_broadphase->aabbTest(blo, bhi, box);
+    } else {
+        // Nothing standing still that the rays could hit but triggers: what moves in Bullet is a
+        // short list, the standing triggers are in their grid.
+        if (m_inBulletDirty) listInBullet();
+        const auto consider = [&](const btCollisionObject* object) {
+            const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            if (proxy && boxesOverlap(proxy->m_aabbMin, proxy->m_aabbMax, blo, bhi) && box.ray.wants(proxyOf(object)))
+                out.push_back(object);
+        };
+        for (const Moving& m : m_moving) {
+            if ((query.hitTriggers || !m.trigger) && boxesOverlap(m.lo, m.hi, blo, bhi) && box.ray.wants(proxyOf(m.object)))
+                out.push_back(m.object);
+        }
+        if (query.hitTriggers) {
+            const size_t moving = out.size();
+            const auto still = [&](int k) {
+                const auto& bounds = m_triggerBounds[static_cast<size_t>(k)];
+                if (!boxesOverlap(bounds.first, bounds.second, blo, bhi)) return;
+                const btCollisionObject* object = m_triggerColliders[static_cast<size_t>(k)]->m_object.get();
+                if (std::find(out.begin() + static_cast<std::ptrdiff_t>(moving), out.end(), object) == out.end()) consider(object);
+            };
+            for (int k : m_wideTriggers) still(k);
+            if (!few) {
+                for (int k = 0; k < static_cast<int>(m_triggerColliders.size()); ++k) still(k);
+            } else {
+                for (int i = 0; i < count; ++i) {
+                    const auto bucket = static_cast<size_t>(buckets[i]);
+                    for (int j = m_triggerStart[bucket]; j < m_triggerStart[bucket + 1]; ++j) still(m_triggerIndex[static_cast<size_t>(j)]);
+                }
+            }
+        }
+    }
+    forParkedIn(blo, bhi, few, buckets, count, [&](const Parked& p) {
         if (parkedWanted(box.ray, p.body, p.layers)) out.push_back(p.body->m_body.get());
     });
     return !out.empty();
@@ -1472,6 +1633,7 @@ void PhysicsWorld::raycastAllAmong(const Vec3& origin, const Vec3& direction, fl
             const Parked& parked = m_parked[static_cast<size_t>(p->body->m_parkSlot)];
             lo = parked.lo;
             hi = parked.hi;
+            refreshParked(*p->body);
         } else {
             continue;
         }

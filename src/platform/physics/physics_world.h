@@ -199,7 +199,12 @@ private:
     struct Parked {
         RigidBody* body = nullptr;
         btVector3 lo, hi; // bounds as of the last step
-        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        // Its pose at the last two steps; written to its Bullet body only when something asks (a
+        // ray meets it, its velocity is read, it comes back in).
+        Vec3 position{0.0f}, lastPosition{0.0f};
+        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f}, lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        Vec3 localCentre{0.0f}, localHalf{0.0f}; // its shape's bounds about its pose
+        mutable bool written = true;
         std::uint32_t layers = 0; // the layers of its parts, for the rays' masks
         int bucket = -1, prev = -1, next = -1;
     };
@@ -210,12 +215,19 @@ private:
     void park(RigidBody& b);
     void unpark(RigidBody& b);
     void forgetParked(RigidBody& b); // out of the grid, not back into Bullet
-    void syncParked(RigidBody& b);
+    void syncParked(RigidBody& b, bool reshaped);
+    void parkedShape(Parked& p) const;
+public:
+    /// Brings a parked body's Bullet pose and velocities up to date (its accessors call it).
+    void refreshParked(const RigidBody& b) const;
+private:
     template <class Ray> void rayAmongParked(const btVector3& from, const btVector3& to, Ray& ray) const;
     void linkParked(int slot);
     void unlinkParked(int slot);
     int bucketOf(float x, float z) const;
     template <class Fn> void forParkedIn(const btVector3& lo, const btVector3& hi, Fn&& fn) const;
+    template <class Fn>
+    void forParkedIn(const btVector3& lo, const btVector3& hi, bool few, const int* buckets, int count, Fn&& fn) const;
     static void beforeTick(btDynamicsWorld* world, float dt);
     void setActionsInWorld(RigidBody& b, bool inWorld);
 
@@ -277,7 +289,26 @@ private:
     std::vector<int> m_triggerIndex;
     std::vector<std::pair<btVector3, btVector3>> m_triggerBounds;
     std::vector<int> m_wideTriggers; // too large for the grid: looked at by every body
+    std::vector<Collider*> m_triggerColliders; // by the same index as m_triggerBounds
+    std::uint32_t m_staticSolidLayers = 0;     // the layers of the solid colliders standing still
     bool m_triggerGridDirty = true;
+    // Buckets near which a kinematic body may be touched: near standing triggers (kept with the
+    // grid), and this step's near moving things too. A body whose bucket is in neither is clear.
+    std::vector<std::uint64_t> m_hotStill, m_hot;
+    float m_hotStillReach = -1.0f;
+    float m_kinematicHalf = 0.0f; // the largest half size of a kinematic body's bounds seen, on the ground
+    void markHot(std::vector<std::uint64_t>& bits, const btVector3& lo, const btVector3& hi, float reach) const;
+    // What is in Bullet's world and moves (bodies, triggers riding them): a box look that cannot
+    // hit anything standing still but triggers looks at these rather than walking the broadphase.
+    struct Moving {
+        const btCollisionObject* object;
+        btVector3 lo, hi; // its broadphase bounds, copied after each step
+        bool trigger;
+    };
+    std::vector<Moving> m_moving;
+    bool m_inBulletDirty = true;
+    void listInBullet();
+    void copyMovingBounds();
     // Bounds of what can touch a kinematic body this step: dynamic bodies and triggers riding bodies.
     std::vector<std::pair<btVector3, btVector3>> m_movingToucher;
     std::vector<const RigidBody*> m_movingToucherBody;

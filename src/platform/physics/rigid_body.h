@@ -66,7 +66,10 @@ public:
     void wakeUp();
 
     /// The Bullet body (exists from creation; in the world while simulated).
-    btRigidBody* bulletBody() const { return m_body.get(); }
+    btRigidBody* bulletBody() const {
+        refreshIfParked();
+        return m_body.get();
+    }
     bool inWorld() const { return m_inWorld; }
     /// The colliders forming its shape, in compound order.
     const std::vector<Collider*>& colliders() const { return m_proxy.parts; }
@@ -80,6 +83,7 @@ private:
     friend class PhysicsWorld;
 
     void applyMassProperties();
+    void refreshIfParked() const;
     btTransform bodyPoseFromTransform() const;
 
     PhysicsWorld* m_world = nullptr;
