@@ -143,48 +143,73 @@ TEST_F(RaycastTest, RaysAmongWhatABoxGatheredHitWhatTheyWouldHitInTheWholeWorld)
 
 TEST_F(RaycastTest, ABodyKeptOutOfTheStepIsHitWhereBulletsRaysHitIt) {
     // A kinematic body far from anything that could touch it leaves Bullet's world at the first step;
-    // every kind of ray and box look still finds it, exactly where Bullet's rays found it before.
-    Scene& s = *engine->scenes().activeScene();
-    SceneObject& car = addTurnedBody(s, "Lonely", {60.0f, 1.0f, 40.0f});
-    const RigidBody& body = *car.getComponent<RigidBody>();
-    const Vec3 from{56.0f, 1.1f, 40.3f};
-    RayQuery q;
-    q.mask = engine->layers().mask({"Default"});
-    const auto look = [&] {
-        std::vector<RaycastHit> hits;
-        RaycastHit nearest;
-        EXPECT_TRUE(world.raycast(from, kRight, 10.0f, q, nearest));
-        world.raycastAll(from, kRight, 10.0f, q, hits);
-        EXPECT_TRUE(world.anyInBox({55, 0.5f, 38}, {66, 1.5f, 42}, q));
-        PhysicsWorld::RayCandidates candidates;
-        EXPECT_TRUE(world.gatherInBox({55, 0.5f, 38}, {66, 1.5f, 42}, q, candidates));
-        std::vector<RaycastHit> among;
-        world.raycastAllAmong(from, kRight, 10.0f, q, candidates, among);
-        EXPECT_EQ(hits.size(), among.size());
-        EXPECT_FALSE(hits.empty());
-        EXPECT_EQ(nearest.collider, hits.empty() ? nullptr : hits[0].collider);
-        return hits;
+    // every kind of ray and box look still finds it, exactly where Bullet's rays found it before. On
+    // a layer nothing standing still is on, a box look gathers from the moving things and the
+    // standing triggers alone, without walking the broadphase: the same answers.
+    struct Case {
+        const char* name;
+        const char* layer;
+        bool trigger; // a standing trigger on the layer across the ray, beyond the body
     };
-    const std::vector<RaycastHit> before = look(); // Bullet's answer
-    ASSERT_FALSE(world.isParked(body));
-    world.fixedStep(0.02f);
-    ASSERT_TRUE(world.isParked(body)) << "nothing can touch it out here";
-    const std::vector<RaycastHit> after = look();
-    ASSERT_EQ(after.size(), before.size());
-    for (size_t i = 0; i < after.size(); ++i) {
-        EXPECT_EQ(after[i].collider, before[i].collider);
-        EXPECT_EQ(after[i].rigidbody, &body);
-        EXPECT_NEAR(after[i].distance, before[i].distance, 1e-4f);
-        EXPECT_NEAR(glm::dot(after[i].normal, before[i].normal), 1.0f, 1e-4f);
+    const Case cases[] = {{"beside standing colliders", "Default", false}, {"on a layer of its own", "Cars", true}};
+    float x = 60.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 100.0f;
+        Scene& s = *engine->scenes().activeScene();
+        SceneObject& car = addTurnedBody(s, "Lonely", {x, 1.0f, 40.0f});
+        car.setLayer(c.layer);
+        car.transform().getChild(0)->sceneObject().setLayer(c.layer);
+        if (c.trigger) {
+            SceneObject& gate = s.createObject("Gate");
+            gate.setLayer(c.layer);
+            gate.transform().setPosition({x + 6.5f, 1.0f, 40.0f}); // beyond the reach that keeps a body in
+            gate.addComponent<BoxCollider>(Vec3(0.5f, 2.0f, 3.0f)).isTrigger = true;
+        }
+        const RigidBody& body = *car.getComponent<RigidBody>();
+        const Vec3 from{x - 4.0f, 1.1f, 40.3f};
+        RayQuery q;
+        q.mask = engine->layers().mask({c.layer});
+        q.hitTriggers = c.trigger;
+        const Vec3 lo{x - 5.0f, 0.5f, 38.0f}, hi{x + 9.0f, 1.5f, 42.0f};
+        const auto look = [&] {
+            std::vector<RaycastHit> hits;
+            RaycastHit nearest;
+            EXPECT_TRUE(world.raycast(from, kRight, 12.0f, q, nearest));
+            world.raycastAll(from, kRight, 12.0f, q, hits);
+            EXPECT_TRUE(world.anyInBox(lo, hi, q));
+            PhysicsWorld::RayCandidates candidates;
+            EXPECT_TRUE(world.gatherInBox(lo, hi, q, candidates));
+            std::vector<RaycastHit> among;
+            world.raycastAllAmong(from, kRight, 12.0f, q, candidates, among);
+            EXPECT_EQ(hits.size(), c.trigger ? 2u : 1u) << "the body, and the gate beyond it";
+            EXPECT_EQ(among.size(), hits.size());
+            for (size_t i = 0; i < std::min(among.size(), hits.size()); ++i) EXPECT_EQ(among[i].collider, hits[i].collider);
+            EXPECT_EQ(nearest.collider, hits.empty() ? nullptr : hits[0].collider);
+            return hits;
+        };
+        const std::vector<RaycastHit> before = look(); // Bullet's answer
+        ASSERT_FALSE(world.isParked(body));
+        world.fixedStep(0.02f);
+        ASSERT_TRUE(world.isParked(body)) << "nothing can touch it out here";
+        const std::vector<RaycastHit> after = look();
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].collider, before[i].collider);
+            EXPECT_EQ(after[i].rigidbody, before[i].rigidbody);
+            EXPECT_NEAR(after[i].distance, before[i].distance, 1e-4f);
+            EXPECT_NEAR(glm::dot(after[i].normal, before[i].normal), 1.0f, 1e-4f);
+        }
+        // Moved while out, it is found where it went, and no longer where it was.
+        car.transform().translate({0.0f, 0.0f, 20.0f});
+        world.fixedStep(0.02f);
+        EXPECT_TRUE(world.isParked(body));
+        RaycastHit hit;
+        q.hitTriggers = false;
+        EXPECT_FALSE(world.raycast(from, kRight, 12.0f, q, hit));
+        EXPECT_TRUE(world.raycast(from + Vec3(0.0f, 0.0f, 20.0f), kRight, 12.0f, q, hit));
+        EXPECT_NEAR(glm::length(body.velocity() - Vec3(0.0f, 0.0f, 20.0f / 0.02f)), 0.0f, 1e-2f) << "its velocity is how it moved";
     }
-    // Moved while out, it is found where it went, and no longer where it was.
-    car.transform().translate({0.0f, 0.0f, 20.0f});
-    world.fixedStep(0.02f);
-    EXPECT_TRUE(world.isParked(body));
-    RaycastHit hit;
-    EXPECT_FALSE(world.raycast(from, kRight, 10.0f, q, hit));
-    EXPECT_TRUE(world.raycast(from + Vec3(0.0f, 0.0f, 20.0f), kRight, 10.0f, q, hit));
-    EXPECT_NEAR(glm::length(body.velocity() - Vec3(0.0f, 0.0f, 20.0f / 0.02f)), 0.0f, 1e-2f) << "its velocity is how it moved";
 }
 
 TEST_F(RaycastTest, RaycastAllReturnsEveryHitNearestFirst) {
