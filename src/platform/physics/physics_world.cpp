@@ -820,7 +820,7 @@ void PhysicsWorld::fixedStep(float dt) {
     updateParking();
     m_world->stepSimulation(dt, 0);
     ++m_steps;
-    if (!m_inBulletDirty) copyMovingBounds();
+    m_movingBoundsStale = true;
     writeBack();
     gatherPairs();
     deliverChanges();
@@ -1369,15 +1369,16 @@ void PhysicsWorld::listInBullet() {
     m_inBulletDirty = false;
     m_moving.clear();
     for (const RigidBody* b : m_bodies) {
-        if (b->m_inWorld && b->m_parkSlot < 0) m_moving.push_back({b->m_body.get(), {}, {}, false});
+        if (b->m_inWorld && b->m_parkSlot < 0) m_moving.push_back({b->m_body.get(), {}, {}, false, b});
     }
     for (const Collider* c : m_singles) {
-        if (c->m_body && c->m_object) m_moving.push_back({c->m_object.get(), {}, {}, true});
+        if (c->m_body && c->m_object) m_moving.push_back({c->m_object.get(), {}, {}, true, c->m_body});
     }
     copyMovingBounds();
 }
 
 void PhysicsWorld::copyMovingBounds() {
+    m_movingBoundsStale = false;
     for (Moving& m : m_moving) {
         if (const btBroadphaseProxy* proxy = m.object->getBroadphaseHandle()) {
             m.lo = proxy->m_aabbMin;
@@ -1424,6 +1425,8 @@ bool PhysicsWorld::parkable(const RigidBody& b) const {
 }
 
 void PhysicsWorld::updateParking() {
+    // Nothing to keep out (or bring back) without kinematic bodies.
+    if (std::none_of(m_bodies.begin(), m_bodies.end(), [](const RigidBody* b) { return b->m_kinematic && b->m_inWorld; })) return;
     if (m_triggerGridDirty) rebuildTriggerGrid();
     // What could touch a kinematic body this step: dynamic bodies (reaching as far as they move in a
     // step) and triggers riding on bodies.
@@ -1437,12 +1440,13 @@ void PhysicsWorld::updateParking() {
         m_movingToucher.emplace_back(lo - v.absolute(), hi + v.absolute());
         m_movingToucherBody.push_back(b);
     }
-    for (const Collider* c : m_singles) {
-        if (!c->m_body || !c->m_object) continue;
+    if (m_inBulletDirty) listInBullet();
+    for (const Moving& m : m_moving) {
+        if (!m.trigger) continue;
         btVector3 lo, hi;
-        c->m_object->getCollisionShape()->getAabb(c->m_object->getWorldTransform(), lo, hi);
+        m.object->getCollisionShape()->getAabb(m.object->getWorldTransform(), lo, hi);
         m_movingToucher.emplace_back(lo, hi);
-        m_movingToucherBody.push_back(c->m_body);
+        m_movingToucherBody.push_back(m.body);
     }
     const btVector3 in(kComeInMargin, kComeInMargin, kComeInMargin), out(kStayOutMargin, kStayOutMargin, kStayOutMargin);
     // The buckets a body's middle must be in to come within reach of a trigger or a moving body.
@@ -1581,6 +1585,7 @@ bool PhysicsWorld::gatherInBox(const Vec3& lo, const Vec3& hi, const RayQuery& q
         // Nothing standing still that the rays could hit but triggers: what moves in Bullet is a
         // short list, the standing triggers are in their grid.
         if (m_inBulletDirty) listInBullet();
+        if (m_movingBoundsStale) copyMovingBounds();
         const auto consider = [&](const btCollisionObject* object) {
             const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
             if (proxy && boxesOverlap(proxy->m_aabbMin, proxy->m_aabbMax, blo, bhi) && box.ray.wants(proxyOf(object)))

@@ -304,9 +304,11 @@ private:
         const btCollisionObject* object;
         btVector3 lo, hi; // its broadphase bounds, copied after each step
         bool trigger;
+        const RigidBody* body; // the body, or the one the trigger rides on
     };
     std::vector<Moving> m_moving;
     bool m_inBulletDirty = true;
+    bool m_movingBoundsStale = true;
     void listInBullet();
     void copyMovingBounds();
     // Bounds of what can touch a kinematic body this step: dynamic bodies and triggers riding bodies.
