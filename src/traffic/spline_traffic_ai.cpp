@@ -192,27 +192,61 @@ void SplineTrafficAI::detect() {
     q.ignoreBody = m_body.get();
     // Where the rays go; when nothing they could hit has its bounds near them, none is cast (most
     // cars, most steps: the next car is far ahead), and the verdict is the same: clear.
-    // The ray points are fixed parts of the car: their place in the car's frame is read once.
+    // The ray points are fixed parts of the car: their place in the car's frame is read once, with
+    // the box their rays sweep in that frame (for an unscaled car, where a metre there is a metre).
+    const Transform& self = transform();
     if (!m_raysKnown || m_rayPointsSeen != rayPoints.size()) {
         m_raysKnown = true;
         m_rayPointsSeen = rayPoints.size();
         m_localRays = 0;
         m_raysLocal = true;
+        Vec3 lo(1e30f), hi(-1e30f);
         for (const auto& point : rayPoints) {
             const SceneObject* p = point.get();
             if (!p || m_localRays == 3) continue;
             const Transform& t = p->transform();
-            m_raysLocal = m_raysLocal && t.parent() == &transform();
+            m_raysLocal = m_raysLocal && t.parent() == &self;
             m_rayFrom[m_localRays] = t.localPosition();
             m_rayDir[m_localRays] = t.localRotation() * kForward;
+            const Vec3 to = m_rayFrom[m_localRays] + m_rayDir[m_localRays] * detectDistance;
+            lo = glm::min(lo, glm::min(m_rayFrom[m_localRays], to));
+            hi = glm::max(hi, glm::max(m_rayFrom[m_localRays], to));
             ++m_localRays;
         }
+        m_rayBoxCentre = (lo + hi) * 0.5f;
+        m_rayBoxHalf = (hi - lo) * 0.5f;
+        m_rayBoxDistance = detectDistance;
+    }
+    const Mat4& carToWorld = self.localToWorldMatrix();
+    const glm::mat3 turn(carToWorld);
+    const auto unit = [](const Vec3& axis) { return std::abs(glm::dot(axis, axis) - 1.0f) < 1e-4f; };
+    const bool unscaled = unit(turn[0]) && unit(turn[1]) && unit(turn[2]);
+    Vec3 lo, hi;
+    if (m_raysLocal && unscaled && m_rayBoxDistance == detectDistance && m_localRays > 0) {
+        // Where the rays could reach, from the car's pose alone: the rays themselves are worked out
+        // only when something is there.
+        const Vec3 centre = Vec3(carToWorld * Vec4(m_rayBoxCentre, 1.0f));
+        const Vec3 extent = glm::mat3(glm::abs(turn[0]), glm::abs(turn[1]), glm::abs(turn[2])) * m_rayBoxHalf;
+        lo = centre - extent;
+        hi = centre + extent;
+    } else {
+        lo = Vec3(1e30f);
+        hi = Vec3(-1e30f);
+        for (const auto& point : rayPoints) {
+            const SceneObject* p = point.get();
+            if (!p) continue;
+            const Vec3 from = p->transform().position();
+            const Vec3 to = from + p->transform().forward() * detectDistance;
+            lo = glm::min(lo, glm::min(from, to));
+            hi = glm::max(hi, glm::max(from, to));
+        }
+    }
+    if (lo.x > hi.x || !world->gatherInBox(lo, hi, q, m_candidates)) {
+        hitAtleastOnce = false;
+        return;
     }
     Vec3 from[3], dir[3];
     int rays = 0;
-    Vec3 lo(1e30f), hi(-1e30f);
-    const Transform& self = transform();
-    const Mat4& carToWorld = self.localToWorldMatrix();
     const Quat carRotation = self.rotation();
     if (m_raysLocal) {
         for (; rays < m_localRays; ++rays) {
@@ -227,15 +261,6 @@ void SplineTrafficAI::detect() {
             dir[rays] = p->transform().forward();
             ++rays;
         }
-    }
-    for (int r = 0; r < rays; ++r) {
-        const Vec3 to = from[r] + dir[r] * detectDistance;
-        lo = glm::min(lo, glm::min(from[r], to));
-        hi = glm::max(hi, glm::max(from[r], to));
-    }
-    if (rays == 0 || !world->gatherInBox(lo, hi, q, m_candidates)) {
-        hitAtleastOnce = false;
-        return;
     }
     const float carYaw = wrapDegrees(transform().eulerAngles().y);
     const int ownLayer = sceneObject().layerIndex();
@@ -271,7 +296,7 @@ void SplineTrafficAI::detect() {
 void SplineTrafficAI::update() {
     const Vec3 pos = transform().position();
     if (pos != lastPosition) {
-        m_wheelTravel += glm::length(pos - lastPosition);
+        if (!carWheels.empty()) m_wheelTravel += glm::length(pos - lastPosition);
         lastPosition = pos;
     }
     // The wheels turn with the distance driven. Far from the player's vehicle they are too small to

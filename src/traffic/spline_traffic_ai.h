@@ -124,6 +124,8 @@ private:
     size_t m_rayPointsSeen = 0;
     int m_localRays = 0;
     Vec3 m_rayFrom[3], m_rayDir[3];
+    Vec3 m_rayBoxCentre{0.0f}, m_rayBoxHalf{0.0f}; // the box the rays sweep, in the car's frame
+    float m_rayBoxDistance = 0.0f;                  // for the look distance it was worked out for
 };
 
 } // namespace hh
