@@ -1345,9 +1345,11 @@ void PhysicsWorld::rebuildTriggerGrid() {
     // One flat list, bucket by bucket: a look at an empty bucket touches two numbers.
     std::sort(filed.begin(), filed.end());
     m_triggerStart.assign(kParkBuckets + 1, 0);
+    m_triggerBucketBits.assign(kParkBuckets / 64, 0);
     m_triggerIndex.clear();
     for (const auto& [bucket, k] : filed) {
         ++m_triggerStart[static_cast<size_t>(bucket) + 1];
+        m_triggerBucketBits[static_cast<size_t>(bucket) / 64] |= std::uint64_t(1) << (bucket % 64);
         m_triggerIndex.push_back(k);
     }
     for (size_t i = 1; i < m_triggerStart.size(); ++i) m_triggerStart[i] += m_triggerStart[i - 1];
@@ -1609,6 +1611,7 @@ bool PhysicsWorld::gatherInBox(const Vec3& lo, const Vec3& hi, const RayQuery& q
             } else {
                 for (int i = 0; i < count; ++i) {
                     const auto bucket = static_cast<size_t>(buckets[i]);
+                    if (!((m_triggerBucketBits[bucket / 64] >> (bucket % 64)) & 1u)) continue;
                     for (int j = m_triggerStart[bucket]; j < m_triggerStart[bucket + 1]; ++j) still(m_triggerIndex[static_cast<size_t>(j)]);
                 }
             }

@@ -287,6 +287,7 @@ private:
     // Triggers standing still, by grid bucket (a body near one must be in Bullet to meet it).
     std::vector<int> m_triggerStart; // per bucket, where its triggers begin in m_triggerIndex
     std::vector<int> m_triggerIndex;
+    std::vector<std::uint64_t> m_triggerBucketBits; // which buckets hold any: most hold none
     std::vector<std::pair<btVector3, btVector3>> m_triggerBounds;
     std::vector<int> m_wideTriggers; // too large for the grid: looked at by every body
     std::vector<Collider*> m_triggerColliders; // by the same index as m_triggerBounds
