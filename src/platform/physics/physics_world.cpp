@@ -892,9 +892,9 @@ void PhysicsWorld::syncToBullet() {
                 syncParked(*b, reshaped);
             } else {
                 Parked& p = m_parked[static_cast<size_t>(b->m_parkSlot)];
-                if (p.lastPosition != p.position || p.lastRotation != p.rotation) { // it stands: no velocity
+                if (p.lastPosition != p.position || p.lastBasis != p.basis) { // it stands: no velocity
                     p.lastPosition = p.position;
-                    p.lastRotation = p.rotation;
+                    p.lastBasis = p.basis;
                     p.written = false;
                 }
             }
@@ -1227,9 +1227,9 @@ void PhysicsWorld::park(RigidBody& b) {
     body.getCollisionShape()->getAabb(body.getWorldTransform(), p.lo, p.hi);
     // Bullet has this step's pose and not yet the velocity of the move to it from the last.
     p.position = toVec3(body.getWorldTransform().getOrigin());
-    p.rotation = toQuat(body.getWorldTransform().getRotation());
+    p.basis = glm::mat3_cast(toQuat(body.getWorldTransform().getRotation()));
     p.lastPosition = toVec3(body.getInterpolationWorldTransform().getOrigin());
-    p.lastRotation = toQuat(body.getInterpolationWorldTransform().getRotation());
+    p.lastBasis = glm::mat3_cast(toQuat(body.getInterpolationWorldTransform().getRotation()));
     p.written = false;
     parkedShape(p);
     p.layers = 0;
@@ -1276,15 +1276,19 @@ void PhysicsWorld::syncParked(RigidBody& b, bool reshaped) {
     Parked& p = m_parked[static_cast<size_t>(b.m_parkSlot)];
     if (reshaped) parkedShape(p);
     const Transform& t = b.transform();
-    const Quat r = t.rotation();
     p.lastPosition = p.position;
-    p.lastRotation = p.rotation;
-    p.position = t.position() + r * b.centerOfMass;
-    p.rotation = r;
+    p.lastBasis = p.basis;
+    // Unscaled, the world matrix's axes are its turn; otherwise the turn comes from the rotations.
+    const Mat4& world = t.localToWorldMatrix();
+    const glm::mat3 axes(world);
+    const auto unit = [](const Vec3& axis) { return std::abs(glm::dot(axis, axis) - 1.0f) < 1e-5f; };
+    if (unit(axes[0]) && unit(axes[1]) && unit(axes[2])) p.basis = axes;
+    else p.basis = glm::mat3_cast(t.rotation());
+    const glm::mat3& m = p.basis;
+    p.position = Vec3(world[3]) + m * b.centerOfMass;
     p.written = false;
     b.m_syncVersion = t.worldVersion();
     // Its bounds, as Bullet works out a compound's: the shape's box about its pose, turned.
-    const glm::mat3 m = glm::mat3_cast(r);
     const Vec3 centre = p.position + m * p.localCentre;
     const glm::mat3 a(glm::abs(m[0]), glm::abs(m[1]), glm::abs(m[2]));
     const Vec3 extent = a * p.localHalf;
@@ -1304,12 +1308,14 @@ void PhysicsWorld::refreshParked(const RigidBody& b) const {
     if (p.written) return;
     p.written = true;
     btRigidBody& body = *b.m_body;
-    body.setInterpolationWorldTransform(toBt(p.lastPosition, p.lastRotation));
-    body.setWorldTransform(toBt(p.position, p.rotation));
+    const Quat rotation = glm::normalize(glm::quat_cast(p.basis));
+    const Quat lastRotation = glm::normalize(glm::quat_cast(p.lastBasis));
+    body.setInterpolationWorldTransform(toBt(p.lastPosition, lastRotation));
+    body.setWorldTransform(toBt(p.position, rotation));
     // The velocity Bullet would have worked out from the move, as it does for kinematic bodies.
     const float dt = m_lastDt;
     body.setLinearVelocity(toBt((p.position - p.lastPosition) / dt));
-    Quat turn = p.rotation * glm::conjugate(p.lastRotation);
+    Quat turn = rotation * glm::conjugate(lastRotation);
     if (turn.w < 0.0f) turn = -turn;
     const Vec3 axis(turn.x, turn.y, turn.z);
     const float s = glm::length(axis);

@@ -202,7 +202,7 @@ private:
         // Its pose at the last two steps; written to its Bullet body only when something asks (a
         // ray meets it, its velocity is read, it comes back in).
         Vec3 position{0.0f}, lastPosition{0.0f};
-        Quat rotation{1.0f, 0.0f, 0.0f, 0.0f}, lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::mat3 basis{1.0f}, lastBasis{1.0f}; // its turn, as the columns of its axes
         Vec3 localCentre{0.0f}, localHalf{0.0f}; // its shape's bounds about its pose
         mutable bool written = true;
         std::uint32_t layers = 0; // the layers of its parts, for the rays' masks
