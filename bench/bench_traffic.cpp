@@ -1,8 +1,8 @@
 // Town traffic: 200 spline traffic cars (three rays each physics step, light checks, kinematic bodies)
 // against 200 bare followers moving along the same streets. The cars' bodies wait outside Bullet's
 // step while nothing can touch them, in a grid the rays search, and the rays are answered exactly
-// against the boxes one look gathered: about 2.3x the bare followers (5.5 million traffic cars a
-// second on one core; 4.4x before). The aim is 2; the limit guards against regressions.
+// against the boxes one look gathered: about 2.25x the bare followers (6.9 million traffic cars a
+// second on one core; 4.3x before). The aim is 2; the limit guards against regressions.
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
