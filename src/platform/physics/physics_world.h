@@ -127,6 +127,8 @@ public:
     bool isParked(const RigidBody& b) const;
     /// How many bodies are kept out of Bullet's step now.
     int parkedCount() const { return m_parkedCount; }
+    /// Brings a parked body's Bullet pose and velocities up to date (its accessors call it).
+    void refreshParked(const RigidBody& b) const;
 
     /// Builds what is waiting: new colliders and bodies, changed shapes. Runs at every step and ray cast.
     void flush();
@@ -217,10 +219,6 @@ private:
     void forgetParked(RigidBody& b); // out of the grid, not back into Bullet
     void syncParked(RigidBody& b, bool reshaped);
     void parkedShape(Parked& p) const;
-public:
-    /// Brings a parked body's Bullet pose and velocities up to date (its accessors call it).
-    void refreshParked(const RigidBody& b) const;
-private:
     template <class Ray> void rayAmongParked(const btVector3& from, const btVector3& to, Ray& ray) const;
     void linkParked(int slot);
     void unlinkParked(int slot);
@@ -303,7 +301,7 @@ private:
     // hit anything standing still but triggers looks at these rather than walking the broadphase.
     struct Moving {
         const btCollisionObject* object;
-        btVector3 lo, hi; // its broadphase bounds, copied after each step
+        btVector3 lo, hi; // its broadphase bounds, copied after a step when a look first needs them
         bool trigger;
         const RigidBody* body; // the body, or the one the trigger rides on
     };
