@@ -294,15 +294,15 @@ void SplineTrafficAI::detect() {
 }
 
 void SplineTrafficAI::update() {
-    const Vec3 pos = transform().position();
-    if (pos != lastPosition) {
-        if (!carWheels.empty()) m_wheelTravel += glm::length(pos - lastPosition);
-        lastPosition = pos;
-    }
     // The wheels turn with the distance driven. Far from the player's vehicle they are too small to
     // see turn: the distance is kept and they catch up at once when the car comes near (turns about
     // one axis add up; about several they are turned every frame).
-    if (m_wheelTravel > 0.0f && !carWheels.empty()) {
+    const Vec3 pos = carWheels.empty() ? lastPosition : transform().position();
+    if (pos != lastPosition) {
+        m_wheelTravel += glm::length(pos - lastPosition);
+        lastPosition = pos;
+    }
+    if (m_wheelTravel > 0.0f) {
         const int axes = (multiple.x != 0.0f) + (multiple.y != 0.0f) + (multiple.z != 0.0f);
         bool seen = axes > 1;
         if (!seen) {
