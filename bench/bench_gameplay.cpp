@@ -113,7 +113,7 @@ BENCHMARK(BM_GameplayPhysicsSystemOnly)->Unit(benchmark::kMicrosecond)->Iteratio
 } // namespace hh
 
 HH_BENCH_RATIO(BM_GameplayFrameCareer/iterations:600, BM_GameplayPhysicsOnly/iterations:600, 1.5);
-// The aim is 1.5; the limit guards today's cost (about 3.7x: the cars' rays and bodies, and the bot
+// The aim is 1.5; the limit guards today's cost (about 2.5x: the cars' followers and rays, and the bot
 // looking out for them) until it is met.
-HH_BENCH_RATIO(BM_GameplayFrameCareerTraffic/iterations:600, BM_GameplayFrameCareer/iterations:600, 5.0);
+HH_BENCH_RATIO(BM_GameplayFrameCareerTraffic/iterations:600, BM_GameplayFrameCareer/iterations:600, 3.2);
 HH_BENCH_MAIN();

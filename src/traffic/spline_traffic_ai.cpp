@@ -28,6 +28,8 @@ constexpr float kFullRateDistance = 60.0f;
 // car's width.
 constexpr float kWayStep = 2.0f;
 constexpr float kCarHalfWidth = 1.0f;
+// Metres from the player's vehicle within which a car's wheels turn at every frame.
+constexpr float kWheelsSeenDistance = 60.0f;
 } // namespace
 
 SplineTrafficAI::SplineTrafficAI() {
@@ -198,7 +200,11 @@ bool SplineTrafficAI::vehicleOnWayAhead() const {
 }
 
 void SplineTrafficAI::detect() {
-    PhysicsWorld* world = PhysicsWorld::find(engine());
+    if (!m_worldLooked) { // found once: a look-up by type costs more than the rays
+        m_world = PhysicsWorld::find(engine());
+        m_worldLooked = true;
+    }
+    PhysicsWorld* world = m_world;
     if (!world) return;
     m_junctionWait = junctionOccupied();
     if (m_junctionWait) { // the way is blocked whatever the rays would see
@@ -223,31 +229,75 @@ void SplineTrafficAI::detect() {
     q.ignoreBody = m_body.get();
     // Where the rays go; when nothing they could hit has its bounds near them, none is cast (most
     // cars, most steps: the next car is far ahead), and the verdict is the same: clear.
-    Vec3 from[3], dir[3];
-    int rays = 0;
-    Vec3 lo(1e30f), hi(-1e30f);
+    // The ray points are fixed parts of the car: their place in the car's frame is read once, with
+    // the box their rays sweep in that frame (for an unscaled car, where a metre there is a metre).
     const Transform& self = transform();
-    const Mat4& carToWorld = self.localToWorldMatrix();
-    const Quat carRotation = self.rotation();
-    for (const auto& point : rayPoints) {
-        const SceneObject* p = point.get();
-        if (!p || rays == 3) continue;
-        const Transform& t = p->transform();
-        if (t.parent() == &self) { // the usual ray point: a child of the car, posed from the car's own pose
-            from[rays] = Vec3(carToWorld * Vec4(t.localPosition(), 1.0f));
-            dir[rays] = carRotation * (t.localRotation() * kForward);
-        } else {
-            from[rays] = t.position();
-            dir[rays] = t.forward();
+    if (!m_raysKnown || m_rayPointsSeen != rayPoints.size()) {
+        m_raysKnown = true;
+        m_rayPointsSeen = rayPoints.size();
+        m_localRays = 0;
+        m_raysLocal = true;
+        Vec3 lo(1e30f), hi(-1e30f);
+        for (const auto& point : rayPoints) {
+            const SceneObject* p = point.get();
+            if (!p || m_localRays == 3) continue;
+            const Transform& t = p->transform();
+            m_raysLocal = m_raysLocal && t.parent() == &self;
+            m_rayFrom[m_localRays] = t.localPosition();
+            m_rayDir[m_localRays] = t.localRotation() * kForward;
+            const Vec3 to = m_rayFrom[m_localRays] + m_rayDir[m_localRays] * detectDistance;
+            lo = glm::min(lo, glm::min(m_rayFrom[m_localRays], to));
+            hi = glm::max(hi, glm::max(m_rayFrom[m_localRays], to));
+            ++m_localRays;
         }
-        const Vec3 to = from[rays] + dir[rays] * detectDistance;
-        lo = glm::min(lo, glm::min(from[rays], to));
-        hi = glm::max(hi, glm::max(from[rays], to));
-        ++rays;
+        m_rayBoxCentre = (lo + hi) * 0.5f;
+        m_rayBoxHalf = (hi - lo) * 0.5f;
+        m_rayBoxDistance = detectDistance;
     }
-    if (rays == 0 || !world->gatherInBox(lo, hi, q, m_candidates)) {
+    const Mat4& carToWorld = self.localToWorldMatrix();
+    const glm::mat3 turn(carToWorld);
+    const auto unit = [](const Vec3& axis) { return std::abs(glm::dot(axis, axis) - 1.0f) < 1e-4f; };
+    const bool unscaled = unit(turn[0]) && unit(turn[1]) && unit(turn[2]);
+    Vec3 lo, hi;
+    if (m_raysLocal && unscaled && m_rayBoxDistance == detectDistance && m_localRays > 0) {
+        // Where the rays could reach, from the car's pose alone: the rays themselves are worked out
+        // only when something is there.
+        const Vec3 centre = Vec3(carToWorld * Vec4(m_rayBoxCentre, 1.0f));
+        const Vec3 extent = glm::mat3(glm::abs(turn[0]), glm::abs(turn[1]), glm::abs(turn[2])) * m_rayBoxHalf;
+        lo = centre - extent;
+        hi = centre + extent;
+    } else {
+        lo = Vec3(1e30f);
+        hi = Vec3(-1e30f);
+        for (const auto& point : rayPoints) {
+            const SceneObject* p = point.get();
+            if (!p) continue;
+            const Vec3 from = p->transform().position();
+            const Vec3 to = from + p->transform().forward() * detectDistance;
+            lo = glm::min(lo, glm::min(from, to));
+            hi = glm::max(hi, glm::max(from, to));
+        }
+    }
+    if (lo.x > hi.x || !world->gatherInBox(lo, hi, q, m_candidates)) {
         hitAtleastOnce = false;
         return;
+    }
+    Vec3 from[3], dir[3];
+    int rays = 0;
+    const Quat carRotation = self.rotation();
+    if (m_raysLocal) {
+        for (; rays < m_localRays; ++rays) {
+            from[rays] = Vec3(carToWorld * Vec4(m_rayFrom[rays], 1.0f));
+            dir[rays] = carRotation * m_rayDir[rays];
+        }
+    } else {
+        for (const auto& point : rayPoints) {
+            const SceneObject* p = point.get();
+            if (!p || rays == 3) continue;
+            from[rays] = p->transform().position();
+            dir[rays] = p->transform().forward();
+            ++rays;
+        }
     }
     const float carYaw = wrapDegrees(transform().eulerAngles().y);
     const int ownLayer = sceneObject().layerIndex();
@@ -281,16 +331,29 @@ void SplineTrafficAI::detect() {
 }
 
 void SplineTrafficAI::update() {
-    const Vec3 pos = transform().position();
+    // The wheels turn with the distance driven. Far from the player's vehicle they are too small to
+    // see turn: the distance is kept and they catch up at once when the car comes near (turns about
+    // one axis add up; about several they are turned every frame).
+    const Vec3 pos = carWheels.empty() ? lastPosition : transform().position();
     if (pos != lastPosition) {
-        const float moved = glm::length(pos - lastPosition);
-        if (!carWheels.empty()) {
-            const Quat turn = eulerToQuat(multiple * moved); // the same turn for every wheel
+        m_wheelTravel += glm::length(pos - lastPosition);
+        lastPosition = pos;
+    }
+    if (m_wheelTravel > 0.0f) {
+        const int axes = (multiple.x != 0.0f) + (multiple.y != 0.0f) + (multiple.z != 0.0f);
+        bool seen = axes > 1;
+        if (!seen) {
+            const Transform* player = keepClearOf.body.get();
+            const Vec3 d = player ? player->position() - pos : Vec3(0.0f);
+            seen = d.x * d.x + d.z * d.z <= kWheelsSeenDistance * kWheelsSeenDistance;
+        }
+        if (seen) {
+            const Quat turn = eulerToQuat(multiple * m_wheelTravel); // the same turn for every wheel
             for (auto& w : carWheels) {
                 if (Transform* t = w ? &w->transform() : nullptr) t->setLocalRotation(t->localRotation() * turn);
             }
+            m_wheelTravel = 0.0f;
         }
-        lastPosition = pos;
     }
     if (RecentCollision) return;
     if (hitAtleastOnce) ReduceSpeed();

@@ -116,7 +116,17 @@ private:
     PhysicsWorld::RayCandidates m_candidates; // what the step's rays could hit
     Ref<RigidBody> m_body;          // found once: the rays look through the car's own body
     bool m_bodyLooked = false;
+    PhysicsWorld* m_world = nullptr; // the engine's, which outlives its scenes
+    bool m_worldLooked = false;
     unsigned m_step = 0; // physics steps since the car was made
+    float m_wheelTravel = 0.0f; // metres driven that the wheels have not turned for yet
+    // The rays in the car's own frame, read from the ray points once.
+    bool m_raysKnown = false, m_raysLocal = false;
+    size_t m_rayPointsSeen = 0;
+    int m_localRays = 0;
+    Vec3 m_rayFrom[3], m_rayDir[3];
+    Vec3 m_rayBoxCentre{0.0f}, m_rayBoxHalf{0.0f}; // the box the rays sweep, in the car's frame
+    float m_rayBoxDistance = 0.0f;                  // for the look distance it was worked out for
 };
 
 } // namespace hh

@@ -214,6 +214,59 @@ TEST_F(ContactsTest, KinematicBodiesMeetTriggersButNotStaticColliders) {
     EXPECT_EQ(count("Zone triggerExit:Car"), 1);
 }
 
+TEST_F(ContactsTest, AKinematicBodyKeptOutOfTheStepMeetsWhatItReachesAtTheStepItTouches) {
+    // A kinematic car far from everything is out of Bullet's step; driven 0.1 m a step towards a
+    // trigger, a resting dynamic crate or a moving one, it is back in before it gets there, and the
+    // contact begins at the very step its box first overlaps the other's, as it would had it never
+    // left.
+    struct Case {
+        const char* name;
+        bool trigger;
+        float otherSpeed; // the other coming towards the car, metres a second
+        const char* heard;
+    };
+    const Case cases[] = {
+        {"a trigger", true, 0.0f, "Car triggerEnter:Other"},
+        {"a crate at rest", false, 0.0f, "Car collisionEnter:Other"},
+        {"a crate sliding towards it", false, 5.0f, "Car collisionEnter:Other"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal.clear();
+        Scene& s = emptyScene();
+        // The other's near face at z = 0.05: the car's front (at -29.5 + 0.1 k after k steps) first
+        // reaches into it at step 296, or earlier when the other comes too.
+        SceneObject& other = addBox(s, "Other", {0.0f, 1.0f, 0.55f}, Vec3(1.0f), c.trigger ? 0.0f : 50.0f);
+        if (c.trigger) other.getComponent<BoxCollider>()->isTrigger = true;
+        if (RigidBody* rb = other.getComponent<RigidBody>()) {
+            rb->useGravity = false;
+            rb->allowSleep = false;
+        }
+        SceneObject& car = addBox(s, "Car", {0.0f, 1.0f, -30.0f}, Vec3(1.0f), 800.0f);
+        RigidBody& body = *car.getComponent<RigidBody>();
+        body.setKinematic(true);
+        car.addComponent<ContactJournal>(journal);
+        const float start = c.otherSpeed * 0.02f * 100.0f; // it comes 100 steps' worth from further off
+        other.transform().translate({0.0f, 0.0f, start});
+        bool wasOut = false;
+        int heardAt = -1, expected = -1;
+        for (int k = 1; k <= 400 && heardAt < 0; ++k) {
+            car.transform().translate({0.0f, 0.0f, 0.1f});
+            if (RigidBody* rb = other.getComponent<RigidBody>(); rb && k == 1) rb->setVelocity({0.0f, 0.0f, -c.otherSpeed});
+            const float front = car.transform().position().z + 0.5f;
+            const float face = other.transform().position().z - 0.5f;
+            if (expected < 0 && front > face) expected = k;
+            world.fixedStep(0.02f);
+            wasOut = wasOut || world.isParked(body);
+            if (std::find(journal.begin(), journal.end(), c.heard) != journal.end()) heardAt = k;
+        }
+        EXPECT_TRUE(wasOut) << "far from the other it was kept out of the step";
+        EXPECT_FALSE(world.isParked(body));
+        EXPECT_GT(expected, 100);
+        EXPECT_EQ(heardAt, expected);
+    }
+}
+
 TEST_F(ContactsTest, AHandlerMayDestroyEitherSideWhileContactsAreDelivered) {
     struct Crusher : Component {
         void onCollisionEnter(const Collision& c) override { engine().destroyImmediate(*c.gameObject); }

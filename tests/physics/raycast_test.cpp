@@ -82,14 +82,32 @@ TEST_F(RaycastTest, ABoxLooksForWhatARayOfTheSameQueryWouldHitInsideIt) {
     }
 }
 
+/// A kinematic body of two boxes turned 30 degrees about the vertical, its middle at `at`: a car and
+/// its trailer's drawbar, say.
+SceneObject& addTurnedBody(Scene& s, const std::string& name, const Vec3& at) {
+    SceneObject& car = s.createObject(name);
+    car.transform().setPosition(at);
+    car.transform().setEulerAngles({0.0f, 30.0f, 0.0f});
+    car.addComponent<RigidBody>(1000.0f).setKinematic(true);
+    car.addComponent<BoxCollider>(Vec3(1.8f, 1.4f, 4.2f));
+    SceneObject& bar = s.createObject(name + "Bar", &car);
+    bar.transform().setLocalPosition({0.0f, 0.0f, -3.0f});
+    bar.addComponent<BoxCollider>(Vec3(0.3f, 0.3f, 2.0f));
+    return car;
+}
+
 TEST_F(RaycastTest, RaysAmongWhatABoxGatheredHitWhatTheyWouldHitInTheWholeWorld) {
-    // The box holds the zone and the near box but not the far one: rays within it see the same hits as
-    // rays through the whole world, nearest first, and a ray passing beside a gathered box misses it.
+    // The box holds the zone, the near box and a turned body, not the far box: rays within it see what
+    // Bullet's rays through the whole world see (the same colliders, nearest first, the same points
+    // and normals), though they are answered exactly rather than by Bullet's convex casts. A ray
+    // passing beside a gathered box misses it, one starting inside a box does not see that box, and one
+    // grazing an edge meets it where Bullet's margin rounds it.
+    addTurnedBody(*engine->scenes().activeScene(), "Turned", {-6.0f, 1.0f, 3.0f});
     RayQuery q;
     q.mask = engine->layers().mask({"Default", "Props"});
     q.hitTriggers = true;
     PhysicsWorld::RayCandidates candidates;
-    ASSERT_TRUE(world.gatherInBox({-3, 0.5f, 0}, {3, 1.5f, 7}, q, candidates));
+    ASSERT_TRUE(world.gatherInBox({-12, 0.5f, -3}, {3, 1.5f, 7}, q, candidates));
     struct Case {
         const char* name;
         Vec3 from, direction;
@@ -99,19 +117,98 @@ TEST_F(RaycastTest, RaysAmongWhatABoxGatheredHitWhatTheyWouldHitInTheWholeWorld)
         {"straight ahead", origin, kForward, {"Zone", "Near"}},
         {"beside the boxes", {2.5f, 1.0f, 0.0f}, kForward, {}},
         {"across the near box", {-2.5f, 1.0f, 5.0f}, kRight, {"Near"}},
+        {"from inside the near box", {0.0f, 1.0f, 5.0f}, kRight, {}},
+        {"grazing the near box's rounded edge", {-2.5f, 1.0f, 4.005f}, kRight, {"Near"}},
+        {"across the turned body", {-9.0f, 1.1f, 3.3f}, kRight, {"Turned"}},
+        {"along its bar into it", {-8.96f, 1.05f, -2.22f}, {0.5f, 0.0f, 0.8660254f}, {"TurnedBar", "Turned"}},
+        {"from inside the body", {-6.0f, 1.0f, 3.0f}, glm::normalize(Vec3(6.0f, 0.0f, 2.0f)), {"Near"}},
     };
     std::vector<RaycastHit> among, all;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        world.raycastAllAmong(c.from, c.direction, 5.0f, q, candidates, among);
-        world.raycastAll(c.from, c.direction, 5.0f, q, all);
+        world.raycastAllAmong(c.from, c.direction, 8.0f, q, candidates, among);
+        world.raycastAll(c.from, c.direction, 8.0f, q, all);
         ASSERT_EQ(among.size(), c.expected.size());
         ASSERT_EQ(all.size(), among.size());
         for (size_t i = 0; i < among.size(); ++i) {
             EXPECT_EQ(among[i].gameObject->name, c.expected[i]);
-            EXPECT_EQ(among[i].gameObject, all[i].gameObject);
+            EXPECT_EQ(among[i].collider, all[i].collider);
+            EXPECT_EQ(among[i].rigidbody, all[i].rigidbody);
             EXPECT_NEAR(among[i].distance, all[i].distance, 1e-4f);
+            EXPECT_NEAR(glm::length(among[i].point - all[i].point), 0.0f, 1e-4f);
+            EXPECT_NEAR(glm::dot(among[i].normal, all[i].normal), 1.0f, 1e-4f);
         }
+    }
+}
+
+TEST_F(RaycastTest, ABodyKeptOutOfTheStepIsHitWhereBulletsRaysHitIt) {
+    // A kinematic body far from anything that could touch it leaves Bullet's world at the first step;
+    // every kind of ray and box look still finds it, exactly where Bullet's rays found it before. On
+    // a layer nothing standing still is on, a box look gathers from the moving things and the
+    // standing triggers alone, without walking the broadphase: the same answers.
+    struct Case {
+        const char* name;
+        const char* layer;
+        bool trigger; // a standing trigger on the layer across the ray, beyond the body
+    };
+    const Case cases[] = {{"beside standing colliders", "Default", false}, {"on a layer of its own", "Cars", true}};
+    float x = 60.0f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        x += 100.0f;
+        Scene& s = *engine->scenes().activeScene();
+        SceneObject& car = addTurnedBody(s, "Lonely", {x, 1.0f, 40.0f});
+        car.setLayer(c.layer);
+        car.transform().getChild(0)->sceneObject().setLayer(c.layer);
+        if (c.trigger) {
+            SceneObject& gate = s.createObject("Gate");
+            gate.setLayer(c.layer);
+            gate.transform().setPosition({x + 6.5f, 1.0f, 40.0f}); // beyond the reach that keeps a body in
+            gate.addComponent<BoxCollider>(Vec3(0.5f, 2.0f, 3.0f)).isTrigger = true;
+        }
+        const RigidBody& body = *car.getComponent<RigidBody>();
+        const Vec3 from{x - 4.0f, 1.1f, 40.3f};
+        RayQuery q;
+        q.mask = engine->layers().mask({c.layer});
+        q.hitTriggers = c.trigger;
+        const Vec3 lo{x - 5.0f, 0.5f, 38.0f}, hi{x + 9.0f, 1.5f, 42.0f};
+        const auto look = [&] {
+            std::vector<RaycastHit> hits;
+            RaycastHit nearest;
+            EXPECT_TRUE(world.raycast(from, kRight, 12.0f, q, nearest));
+            world.raycastAll(from, kRight, 12.0f, q, hits);
+            EXPECT_TRUE(world.anyInBox(lo, hi, q));
+            PhysicsWorld::RayCandidates candidates;
+            EXPECT_TRUE(world.gatherInBox(lo, hi, q, candidates));
+            std::vector<RaycastHit> among;
+            world.raycastAllAmong(from, kRight, 12.0f, q, candidates, among);
+            EXPECT_EQ(hits.size(), c.trigger ? 2u : 1u) << "the body, and the gate beyond it";
+            EXPECT_EQ(among.size(), hits.size());
+            for (size_t i = 0; i < std::min(among.size(), hits.size()); ++i) EXPECT_EQ(among[i].collider, hits[i].collider);
+            EXPECT_EQ(nearest.collider, hits.empty() ? nullptr : hits[0].collider);
+            return hits;
+        };
+        const std::vector<RaycastHit> before = look(); // Bullet's answer
+        ASSERT_FALSE(world.isParked(body));
+        world.fixedStep(0.02f);
+        ASSERT_TRUE(world.isParked(body)) << "nothing can touch it out here";
+        const std::vector<RaycastHit> after = look();
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_EQ(after[i].collider, before[i].collider);
+            EXPECT_EQ(after[i].rigidbody, before[i].rigidbody);
+            EXPECT_NEAR(after[i].distance, before[i].distance, 1e-4f);
+            EXPECT_NEAR(glm::dot(after[i].normal, before[i].normal), 1.0f, 1e-4f);
+        }
+        // Moved while out, it is found where it went, and no longer where it was.
+        car.transform().translate({0.0f, 0.0f, 20.0f});
+        world.fixedStep(0.02f);
+        EXPECT_TRUE(world.isParked(body));
+        RaycastHit hit;
+        q.hitTriggers = false;
+        EXPECT_FALSE(world.raycast(from, kRight, 12.0f, q, hit));
+        EXPECT_TRUE(world.raycast(from + Vec3(0.0f, 0.0f, 20.0f), kRight, 12.0f, q, hit));
+        EXPECT_NEAR(glm::length(body.velocity() - Vec3(0.0f, 0.0f, 20.0f / 0.02f)), 0.0f, 1e-2f) << "its velocity is how it moved";
     }
 }
 

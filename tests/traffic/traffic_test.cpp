@@ -525,6 +525,41 @@ TEST_F(TrafficTest, AContactCountsOnceHoweverManyPartsOfTheVehicleTouchAndTheNex
     EXPECT_EQ(hits, 2);
 }
 
+TEST_F(TrafficTest, WheelsTurnWithTheDistanceDrivenAndFarFromThePlayerCatchUpWhenItComesNear) {
+    SplinePath& s = road("Road", {{0, 0, 0}, {0, 0, 400}});
+    SplineTrafficAI& ai = car(s, 0.1, 8.0f);
+    for (const char* name : {"Wheel_Front_L", "Wheel_Front_R", "Wheel_Rear_L", "Wheel_Rear_R"})
+        scene->createObject(name, &ai.sceneObject());
+    ai.carWheels.clear();
+    ai.setUp();
+    ASSERT_EQ(ai.carWheels.size(), 4u);
+    SceneObject& player = scene->createObject("Player");
+    player.transform().setPosition({0.0f, 0.0f, 40.0f});
+    ai.keepClearOf.body = Ref<Transform>(player.transform());
+    runFrames(2);
+    const Transform& wheel = ai.carWheels[3]->transform();
+    const Quat q0 = wheel.localRotation();
+    const float z0 = ai.transform().position().z; // the straight road runs along +Z
+    struct Step {
+        const char* name;
+        float playerZ;
+        bool turnsNow;
+    };
+    const Step steps[] = {{"near", 40.0f, true}, {"far", 300.0f, false}, {"far still", 350.0f, false}, {"near again", 60.0f, true}};
+    Quat before = q0;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.name);
+        player.transform().setPosition({0.0f, 0.0f, st.playerZ});
+        runFrames(30);
+        EXPECT_EQ(wheel.localRotation() != before, st.turnsNow);
+        before = wheel.localRotation();
+        if (st.turnsNow) { // in step with the whole distance driven, as if turned at every frame
+            const Quat expected = q0 * eulerToQuat(ai.multiple * (ai.transform().position().z - z0));
+            EXPECT_NEAR(std::abs(glm::dot(wheel.localRotation(), expected)), 1.0f, 1e-4f);
+        }
+    }
+}
+
 TEST_F(TrafficTest, DeprioritizeHandsTheViewToTheNextCameraAfterItsDelay) {
     engine->addSystem<CameraSystem>(*engine);
     struct Case {

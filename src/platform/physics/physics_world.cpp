@@ -90,7 +90,9 @@ struct LayerRay : public btCollisionWorld::RayResultCallback {
                (m_triggers || !c->isTrigger);
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const PhysicsProxy* p = proxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        return wants(proxyOf(static_cast<const btCollisionObject*>(proxy->m_clientObject)));
+    }
+    bool wants(const PhysicsProxy* p) const {
         if (!p || (p->trigger && !m_triggers)) return false;
         if (p->body && (p->body == m_ignore[0] || p->body == m_ignore[1])) return false;
         for (int i = 0; i < p->colliderCount(); ++i) {
@@ -130,6 +132,138 @@ struct LayerRay : public btCollisionWorld::RayResultCallback {
     std::vector<RaycastHit>* m_all;
     RaycastHit m_closest;
 };
+
+// Hands Bullet's hits on one part of a body to the ray with the part's index, as Bullet's own walk of
+// a compound does.
+struct PartRay : public btCollisionWorld::RayResultCallback {
+    PartRay(LayerRay& ray, int part) : m_ray(ray), m_part(part) {
+        m_closestHitFraction = ray.m_closestHitFraction;
+        m_flags = ray.m_flags;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = m_part;
+        btCollisionWorld::LocalRayResult result(r.m_collisionObject, m_part >= 0 ? &info : r.m_localShapeInfo,
+                                                r.m_hitNormalLocal, r.m_hitFraction);
+        m_closestHitFraction = m_ray.addSingleResult(result, normalInWorldSpace);
+        return m_closestHitFraction;
+    }
+    LayerRay& m_ray;
+    int m_part;
+};
+
+void bulletRayAgainstPart(const btVector3& from, const btVector3& to, const btTransform& pose, const btCollisionShape& shape,
+                          int part, LayerRay& ray, const btCollisionObject* object) {
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setIdentity();
+    toT.setOrigin(to);
+    PartRay partRay(ray, part);
+    btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object), &shape, pose, partRay);
+}
+
+// A ray from `from` to `to` against one box, answered exactly (the slabs of its faces) rather than by
+// Bullet's convex cast: the same first crossing of the surface, on a face, with that face's normal.
+// Bullet rounds a box's edges by its collision margin: a ray that misses the sharp box misses it, one
+// that meets a face clear of the rounding meets it there; a ray meeting the rounding, or starting
+// inside the box, is left to Bullet's own cast.
+void rayAgainstBox(const btVector3& from, const btVector3& to, const btTransform& pose, const btBoxShape& box, int child,
+                   LayerRay& ray, const btCollisionObject* object) {
+    const btVector3 o = pose.invXform(from);
+    const btVector3 d = pose.invXform(to) - o;
+    const btVector3 h = box.getHalfExtentsWithMargin();
+    btScalar enter = -BT_LARGE_FLOAT, exit = BT_LARGE_FLOAT;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < btScalar(1e-12)) {
+            if (o[i] < -h[i] || o[i] > h[i]) return;
+            continue;
+        }
+        btScalar t0 = (-h[i] - o[i]) / d[i], t1 = (h[i] - o[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > enter) {
+            enter = t0;
+            axis = i;
+        }
+        exit = std::min(exit, t1);
+        if (enter > exit) return;
+    }
+    if (axis < 0 || exit < 0.0f || enter > 1.0f || enter >= ray.m_closestHitFraction) return;
+    const btVector3 at = o + d * enter;
+    const btScalar round = box.getMargin();
+    bool onFlat = enter >= 0.0f;
+    for (int i = 0; i < 3 && onFlat; ++i) onFlat = i == axis || std::abs(at[i]) < h[i] - round;
+    if (!onFlat) {
+        bulletRayAgainstPart(from, to, pose, box, child, ray, object);
+        return;
+    }
+    btVector3 n(0, 0, 0);
+    n[axis] = d[axis] > 0.0f ? -1.0f : 1.0f;
+    btCollisionWorld::LocalShapeInfo info;
+    info.m_shapePart = -1;
+    info.m_triangleIndex = child;
+    btCollisionWorld::LocalRayResult result(object, child >= 0 ? &info : nullptr, pose.getBasis() * n, enter);
+    ray.addSingleResult(result, true);
+}
+
+// One collision object against the ray: boxes (alone or as the parts of a body) exactly, any other
+// shape by Bullet's own test.
+void rayAgainstObject(const btVector3& from, const btVector3& to, const btCollisionObject* object, LayerRay& ray) {
+    const btCollisionShape* shape = object->getCollisionShape();
+    const btTransform& pose = object->getWorldTransform();
+    if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        rayAgainstBox(from, to, pose, *static_cast<const btBoxShape*>(shape), -1, ray, object);
+        return;
+    }
+    if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+        const auto* compound = static_cast<const btCompoundShape*>(shape);
+        bool boxes = true;
+        for (int i = 0; i < compound->getNumChildShapes() && boxes; ++i)
+            boxes = compound->getChildShape(i)->getShapeType() == BOX_SHAPE_PROXYTYPE;
+        if (boxes) {
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                rayAgainstBox(from, to, pose * compound->getChildTransform(i),
+                              *static_cast<const btBoxShape*>(compound->getChildShape(i)), i, ray, object);
+            }
+            return;
+        }
+    }
+    btTransform fromT, toT;
+    fromT.setIdentity();
+    fromT.setOrigin(from);
+    toT.setIdentity();
+    toT.setOrigin(to);
+    btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object), shape, pose, ray);
+}
+
+// Whether the segment crosses the box (as the broadphase's own ray walk asks before a shape is tested).
+bool segmentCrossesBox(const btVector3& from, const btVector3& to, const btVector3& lo, const btVector3& hi) {
+    btVector3 dir = to - from;
+    const btScalar len = dir.length();
+    if (len <= 0.0f) return false;
+    dir /= len;
+    const btVector3 inverse(dir[0] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[0], dir[1] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[1],
+                            dir[2] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[2]);
+    const unsigned signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
+    const btVector3 bounds[2] = {lo, hi};
+    btScalar enter = 0.0f;
+    return btRayAabb2(from, inverse, signs, bounds, enter, 0.0f, len);
+}
+
+bool boxesOverlap(const btVector3& lo0, const btVector3& hi0, const btVector3& lo1, const btVector3& hi1) {
+    return lo0.x() <= hi1.x() && hi0.x() >= lo1.x() && lo0.y() <= hi1.y() && hi0.y() >= lo1.y() && lo0.z() <= hi1.z() &&
+           hi0.z() >= lo1.z();
+}
+
+// The parking grid: square cells on the ground, hashed into a fixed number of buckets.
+constexpr float kParkCell = 32.0f;
+constexpr int kParkBuckets = 4096;
+// Metres around a parked body's bounds within which a dynamic body or a trigger brings it back into
+// Bullet, and (more, so that a body on the edge does not go in and out at every step) leaves it out.
+constexpr float kComeInMargin = 2.0f;
+constexpr float kStayOutMargin = 3.0f;
 
 } // namespace
 
@@ -173,7 +307,8 @@ void PhysicsWorld::beforeTick(btDynamicsWorld* world, float dt) {
 PhysicsWorld::~PhysicsWorld() {
     for (const Joint& j : m_joints) m_world->removeConstraint(j.joint);
     for (RigidBody* b : m_bodies) {
-        if (b->m_inWorld) m_world->removeRigidBody(b->m_body.get());
+        if (b->m_inWorld && b->m_parkSlot < 0) m_world->removeRigidBody(b->m_body.get());
+        b->m_parkSlot = -1;
         b->m_inWorld = false;
         b->m_world = nullptr;
     }
@@ -352,6 +487,9 @@ void PhysicsWorld::flush() {
             if (std::find(m_bodies.begin(), m_bodies.end(), b) == m_bodies.end()) {
                 m_bodies.push_back(b);
                 m_writeOrderDirty = true;
+        m_inBulletDirty = true;
+            m_inBulletDirty = true;
+    m_inBulletDirty = true;
             }
             b->m_needsRebuild = true;
             // Colliders below it were static or waiting for it: they belong to it now.
@@ -448,14 +586,19 @@ void PhysicsWorld::placeSingle(Collider& c) {
     m_singles.push_back(&c);
     watch(c);
     c.m_simulated = true;
+    if (!c.m_body) m_triggerGridDirty = true;
+    m_inBulletDirty = true;
 }
 
 void PhysicsWorld::rebuildBody(RigidBody& b) {
     b.m_needsRebuild = false;
     if (b.m_inWorld) {
-        m_world->removeRigidBody(b.m_body.get());
+        if (b.m_parkSlot >= 0) forgetParked(b);
+        else m_world->removeRigidBody(b.m_body.get());
         b.m_inWorld = false;
         m_writeOrderDirty = true;
+        m_inBulletDirty = true;
+    m_inBulletDirty = true;
     }
     btCompoundShape& compound = *b.m_compound;
     while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
@@ -489,11 +632,13 @@ void PhysicsWorld::insert(RigidBody& b) {
     b.m_body->forceActivationState(b.m_kinematic || !b.allowSleep ? DISABLE_DEACTIVATION : ACTIVE_TAG);
     b.m_body->activate(true);
     m_writeOrderDirty = true;
+    m_inBulletDirty = true;
 }
 
 void PhysicsWorld::reinsert(RigidBody& b) {
     if (!b.m_inWorld) return;
-    m_world->removeRigidBody(b.m_body.get());
+    if (b.m_parkSlot >= 0) forgetParked(b);
+    else m_world->removeRigidBody(b.m_body.get());
     b.m_inWorld = false;
     // The compound's children sit relative to the centre of mass.
     if (b.m_appliedCom != b.centerOfMass) rebuildBody(b);
@@ -512,6 +657,8 @@ void PhysicsWorld::colliderLeaving(Collider& c, bool silently) {
         return;
     }
     if (c.m_object) {
+        m_triggerGridDirty = true;
+        m_inBulletDirty = true;
         m_world->removeRigidBody(c.m_object.get());
         c.m_object.reset();
         m_singles.erase(std::remove(m_singles.begin(), m_singles.end(), &c), m_singles.end());
@@ -559,9 +706,11 @@ void PhysicsWorld::bodyLeaving(RigidBody& b) {
     if (it == m_bodies.end()) return;
     m_bodies.erase(it);
     m_writeOrderDirty = true;
+    m_inBulletDirty = true;
     removeJointsOf(b);
     if (b.m_inWorld) {
-        m_world->removeRigidBody(b.m_body.get());
+        if (b.m_parkSlot >= 0) forgetParked(b);
+        else m_world->removeRigidBody(b.m_body.get());
         b.m_inWorld = false;
     }
     setActionsInWorld(b, false);
@@ -610,6 +759,9 @@ void PhysicsWorld::bodyDestroyed(RigidBody& b) {
 
 void PhysicsWorld::addJoint(btTypedConstraint& joint, bool disableCollisionsBetweenLinkedBodies) {
     if (hasJoint(joint)) return;
+    for (const btRigidBody* rb : {&joint.getRigidBodyA(), &joint.getRigidBodyB()}) {
+        if (const PhysicsProxy* p = proxyOf(rb); p && p->body && p->body->m_parkSlot >= 0) unpark(*p->body);
+    }
     m_world->addConstraint(&joint, disableCollisionsBetweenLinkedBodies);
     m_joints.push_back({&joint, disableCollisionsBetweenLinkedBodies});
 }
@@ -638,6 +790,7 @@ void PhysicsWorld::removeJointsOf(RigidBody& b) {
 }
 
 void PhysicsWorld::addAction(btActionInterface& action, RigidBody& body) {
+    if (body.m_parkSlot >= 0) unpark(body);
     for (const Action& a : m_actions) {
         if (a.action == &action) return;
     }
@@ -661,10 +814,13 @@ void PhysicsWorld::setActionsInWorld(RigidBody& b, bool inWorld) {
 
 void PhysicsWorld::fixedStep(float dt) {
     flush();
+    m_lastDt = dt > 0.0f ? dt : m_lastDt;
     syncToBullet();
     flush(); // colliders found re-parented while syncing
+    updateParking();
     m_world->stepSimulation(dt, 0);
     ++m_steps;
+    m_movingBoundsStale = true;
     writeBack();
     gatherPairs();
     deliverChanges();
@@ -677,6 +833,9 @@ void PhysicsWorld::syncToBullet() {
         if (b->transform().parent() != b->m_parentSeen) {
             b->m_parentSeen = b->transform().parent();
             m_writeOrderDirty = true;
+        m_inBulletDirty = true;
+            m_inBulletDirty = true;
+    m_inBulletDirty = true;
         }
         if (b->mass != b->m_appliedMass || b->centerOfMass != b->m_appliedCom || b->allowSleep != b->m_appliedSleep) {
             reinsert(*b);
@@ -713,14 +872,34 @@ void PhysicsWorld::syncToBullet() {
             p->m_bodyVersion = bodyVersion;
         }
         if (reshaped) b->m_compound->recalculateLocalAabb();
-        if (refilter) refreshFilters(*parts.front());
+        if (refilter) {
+            refreshFilters(*parts.front());
+            if (b->m_parkSlot >= 0) {
+                Parked& p = m_parked[static_cast<size_t>(b->m_parkSlot)];
+                p.layers = 0;
+                for (const Collider* c : parts) p.layers |= Layers::bit(c->m_layer);
+            }
+        }
         for (Collider* p : moved) {
             colliderLeaving(*p, true);
             queue(*p);
         }
         if (!b->m_inWorld) continue;
 
-        if (bodyVersion != b->m_syncVersion) {
+        if (b->m_parkSlot >= 0) {
+            // Out of Bullet: its pose, velocity and place in the grid are kept here.
+            if (bodyVersion != b->m_syncVersion || reshaped) {
+                syncParked(*b, reshaped);
+            } else {
+                Parked& p = m_parked[static_cast<size_t>(b->m_parkSlot)];
+                if (p.lastPosition != p.position || p.lastBasis != p.basis) { // it stands: no velocity
+                    p.lastPosition = p.position;
+                    p.lastBasis = p.basis;
+                    p.written = false;
+                }
+            }
+            continue;
+        } else if (bodyVersion != b->m_syncVersion) {
             // Moved by hand (or a kinematic body following its Transform).
             const btTransform pose = b->bodyPoseFromTransform();
             body.setWorldTransform(pose);
@@ -759,6 +938,7 @@ void PhysicsWorld::syncSingle(Collider& c, std::vector<Collider*>& moved) {
     if (c.sceneObject().layerIndex() != c.m_layer) {
         c.m_layer = c.sceneObject().layerIndex();
         refreshFilters(c);
+        m_triggerGridDirty = true;
     }
     const std::uint64_t v = c.transform().worldVersion();
     if (v == c.m_poseVersion) return;
@@ -769,6 +949,7 @@ void PhysicsWorld::syncSingle(Collider& c, std::vector<Collider*>& moved) {
     c.m_object->setWorldTransform(singlePose(c));
     m_world->updateSingleAabb(c.m_object.get());
     c.m_poseVersion = v;
+    if (c.isTrigger && !c.m_body) m_triggerGridDirty = true;
 }
 
 void PhysicsWorld::writeBack() {
@@ -927,6 +1108,391 @@ void PhysicsWorld::deliver(Collider& self, RigidBody* selfBody, Collider& other,
 }
 
 // ---------------------------------------------------------------------------------------------------
+// Kinematic bodies kept out of Bullet's step
+
+bool PhysicsWorld::isParked(const RigidBody& b) const { return b.m_parkSlot >= 0; }
+
+namespace {
+int cellBucket(int x, int z) {
+    return static_cast<int>(((static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(z) * 19349663u)) &
+                            static_cast<std::uint32_t>(kParkBuckets - 1));
+}
+int cellOf(float v) {
+    const float f = v * (1.0f / kParkCell);
+    const int i = static_cast<int>(f); // rounds towards zero: one less below zero, unless whole
+    return i - (f < static_cast<float>(i) ? 1 : 0);
+}
+} // namespace
+
+int PhysicsWorld::bucketOf(float x, float z) const { return cellBucket(cellOf(x), cellOf(z)); }
+
+namespace {
+// The buckets of the cells a box on the ground covers, each once; false when they are too many (the
+// caller then looks at everything).
+template <class BucketOf>
+bool bucketsOf(const btVector3& lo, const btVector3& hi, BucketOf&&, int (&out)[16], int& count) {
+    const int x0 = cellOf(lo.x()), x1 = cellOf(hi.x()), z0 = cellOf(lo.z()), z1 = cellOf(hi.z());
+    count = 0;
+    if (x1 < x0 || z1 < z0 || (x1 - x0 + 1) * (z1 - z0 + 1) > 16) return false;
+    for (int x = x0; x <= x1; ++x) {
+        for (int z = z0; z <= z1; ++z) {
+            const int b = cellBucket(x, z);
+            if (std::find(out, out + count, b) == out + count) out[count++] = b;
+        }
+    }
+    return true;
+}
+} // namespace
+
+template <class Fn> void PhysicsWorld::forParkedIn(const btVector3& lo, const btVector3& hi, Fn&& fn) const {
+    if (m_parkedCount == 0) return;
+    // A body is filed under the cell of its middle: widen the box by the largest half size.
+    const btVector3 grow(m_parkedMaxHalf, 0.0f, m_parkedMaxHalf);
+    int buckets[16];
+    int count = 0;
+    const bool few = bucketsOf(lo - grow, hi + grow, [this](float x, float z) { return bucketOf(x, z); }, buckets, count);
+    forParkedIn(lo, hi, few, buckets, count, fn);
+}
+
+template <class Fn>
+void PhysicsWorld::forParkedIn(const btVector3& lo, const btVector3& hi, bool few, const int* buckets, int count, Fn&& fn) const {
+    if (m_parkedCount == 0) return;
+    if (!few) {
+        for (const Parked& p : m_parked) {
+            if (p.body && boxesOverlap(p.lo, p.hi, lo, hi)) fn(p);
+        }
+        return;
+    }
+    for (int k = 0; k < count; ++k) {
+        for (int slot = m_parkBuckets[static_cast<size_t>(buckets[k])]; slot >= 0;) {
+            const Parked& p = m_parked[static_cast<size_t>(slot)];
+            if (boxesOverlap(p.lo, p.hi, lo, hi)) fn(p);
+            slot = p.next;
+        }
+    }
+}
+
+namespace {
+// What LayerRay::wants says of a parked body, from what its slot keeps: its parts are solid and
+// simulated, so only the bodies looked through and the layers count.
+template <class Ray> bool parkedWanted(const Ray& ray, const RigidBody* body, std::uint32_t layers) {
+    return body != ray.m_ignore[0] && body != ray.m_ignore[1] && (ray.m_mask & layers) != 0;
+}
+} // namespace
+
+template <class Ray> void PhysicsWorld::rayAmongParked(const btVector3& from, const btVector3& to, Ray& ray) const {
+    btVector3 lo = from, hi = from;
+    lo.setMin(to);
+    hi.setMax(to);
+    forParkedIn(lo, hi, [&](const Parked& p) {
+        if (parkedWanted(ray, p.body, p.layers) && segmentCrossesBox(from, to, p.lo, p.hi)) {
+            refreshParked(*p.body);
+            rayAgainstObject(from, to, p.body->m_body.get(), ray);
+        }
+    });
+}
+
+void PhysicsWorld::linkParked(int slot) {
+    Parked& p = m_parked[static_cast<size_t>(slot)];
+    const btVector3 mid = (p.lo + p.hi) * 0.5f;
+    p.bucket = bucketOf(mid.x(), mid.z());
+    int& head = m_parkBuckets[static_cast<size_t>(p.bucket)];
+    p.prev = -1;
+    p.next = head;
+    if (head >= 0) m_parked[static_cast<size_t>(head)].prev = slot;
+    head = slot;
+}
+
+void PhysicsWorld::unlinkParked(int slot) {
+    Parked& p = m_parked[static_cast<size_t>(slot)];
+    if (p.prev >= 0) m_parked[static_cast<size_t>(p.prev)].next = p.next;
+    else m_parkBuckets[static_cast<size_t>(p.bucket)] = p.next;
+    if (p.next >= 0) m_parked[static_cast<size_t>(p.next)].prev = p.prev;
+    p.prev = p.next = p.bucket = -1;
+}
+
+void PhysicsWorld::park(RigidBody& b) {
+    if (m_parkBuckets.empty()) m_parkBuckets.assign(kParkBuckets, -1);
+    int slot;
+    if (!m_parkedFree.empty()) {
+        slot = m_parkedFree.back();
+        m_parkedFree.pop_back();
+    } else {
+        slot = static_cast<int>(m_parked.size());
+        m_parked.emplace_back();
+    }
+    Parked& p = m_parked[static_cast<size_t>(slot)];
+    p.body = &b;
+    const btRigidBody& body = *b.m_body;
+    body.getCollisionShape()->getAabb(body.getWorldTransform(), p.lo, p.hi);
+    // Bullet has this step's pose and not yet the velocity of the move to it from the last.
+    p.position = toVec3(body.getWorldTransform().getOrigin());
+    p.basis = glm::mat3_cast(toQuat(body.getWorldTransform().getRotation()));
+    p.lastPosition = toVec3(body.getInterpolationWorldTransform().getOrigin());
+    p.lastBasis = glm::mat3_cast(toQuat(body.getInterpolationWorldTransform().getRotation()));
+    p.written = false;
+    parkedShape(p);
+    p.layers = 0;
+    for (const Collider* c : b.m_proxy.parts) p.layers |= Layers::bit(c->m_layer);
+    const btVector3 half = (p.hi - p.lo) * 0.5f;
+    m_parkedMaxHalf = std::max({m_parkedMaxHalf, half.x(), half.z()});
+    m_world->removeRigidBody(b.m_body.get());
+    m_inBulletDirty = true;
+    b.m_parkSlot = slot;
+    ++m_parkedCount;
+    linkParked(slot);
+}
+
+void PhysicsWorld::forgetParked(RigidBody& b) {
+    const int slot = b.m_parkSlot;
+    if (slot < 0) return;
+    unlinkParked(slot);
+    m_parked[static_cast<size_t>(slot)].body = nullptr;
+    m_parkedFree.push_back(slot);
+    b.m_parkSlot = -1;
+    --m_parkedCount;
+    m_inBulletDirty = true;
+}
+
+void PhysicsWorld::unpark(RigidBody& b) {
+    if (b.m_parkSlot < 0) return;
+    refreshParked(b);
+    forgetParked(b);
+    // Its interpolation pose is the last step's: Bullet's first velocity for it is the true one.
+    m_world->addRigidBody(b.m_body.get());
+    b.m_body->forceActivationState(DISABLE_DEACTIVATION);
+}
+
+void PhysicsWorld::parkedShape(Parked& p) const {
+    btVector3 lo, hi;
+    btTransform identity;
+    identity.setIdentity();
+    p.body->m_body->getCollisionShape()->getAabb(identity, lo, hi);
+    p.localCentre = toVec3((lo + hi) * 0.5f);
+    p.localHalf = toVec3((hi - lo) * 0.5f);
+}
+
+void PhysicsWorld::syncParked(RigidBody& b, bool reshaped) {
+    Parked& p = m_parked[static_cast<size_t>(b.m_parkSlot)];
+    if (reshaped) parkedShape(p);
+    const Transform& t = b.transform();
+    p.lastPosition = p.position;
+    p.lastBasis = p.basis;
+    // Unscaled, the world matrix's axes are its turn; otherwise the turn comes from the rotations.
+    const Mat4& world = t.localToWorldMatrix();
+    const glm::mat3 axes(world);
+    const auto unit = [](const Vec3& axis) { return std::abs(glm::dot(axis, axis) - 1.0f) < 1e-5f; };
+    if (unit(axes[0]) && unit(axes[1]) && unit(axes[2])) p.basis = axes;
+    else p.basis = glm::mat3_cast(t.rotation());
+    const glm::mat3& m = p.basis;
+    p.position = Vec3(world[3]) + m * b.centerOfMass;
+    p.written = false;
+    b.m_syncVersion = t.worldVersion();
+    // Its bounds, as Bullet works out a compound's: the shape's box about its pose, turned.
+    const Vec3 centre = p.position + m * p.localCentre;
+    const glm::mat3 a(glm::abs(m[0]), glm::abs(m[1]), glm::abs(m[2]));
+    const Vec3 extent = a * p.localHalf;
+    p.lo = toBt(centre - extent);
+    p.hi = toBt(centre + extent);
+    if (bucketOf(centre.x, centre.z) != p.bucket) {
+        const int slot = b.m_parkSlot;
+        unlinkParked(slot);
+        linkParked(slot);
+    }
+    m_parkedMaxHalf = std::max({m_parkedMaxHalf, extent.x, extent.z});
+}
+
+void PhysicsWorld::refreshParked(const RigidBody& b) const {
+    if (b.m_parkSlot < 0) return;
+    const Parked& p = m_parked[static_cast<size_t>(b.m_parkSlot)];
+    if (p.written) return;
+    p.written = true;
+    btRigidBody& body = *b.m_body;
+    const Quat rotation = glm::normalize(glm::quat_cast(p.basis));
+    const Quat lastRotation = glm::normalize(glm::quat_cast(p.lastBasis));
+    body.setInterpolationWorldTransform(toBt(p.lastPosition, lastRotation));
+    body.setWorldTransform(toBt(p.position, rotation));
+    // The velocity Bullet would have worked out from the move, as it does for kinematic bodies.
+    const float dt = m_lastDt;
+    body.setLinearVelocity(toBt((p.position - p.lastPosition) / dt));
+    Quat turn = rotation * glm::conjugate(lastRotation);
+    if (turn.w < 0.0f) turn = -turn;
+    const Vec3 axis(turn.x, turn.y, turn.z);
+    const float s = glm::length(axis);
+    body.setAngularVelocity(s > 1e-9f ? toBt(axis / s * (2.0f * std::atan2(s, turn.w) / dt)) : btVector3(0, 0, 0));
+}
+
+void PhysicsWorld::rebuildTriggerGrid() {
+    m_triggerGridDirty = false;
+    m_triggerBounds.clear();
+    m_triggerColliders.clear();
+    m_wideTriggers.clear();
+    m_staticSolidLayers = 0;
+    std::vector<std::pair<int, int>> filed; // (bucket, trigger)
+    for (Collider* c : m_singles) {
+        if (c->m_body || !c->m_object) continue;
+        if (!c->isTrigger) {
+            m_staticSolidLayers |= Layers::bit(c->m_layer);
+            continue;
+        }
+        btVector3 lo, hi;
+        c->m_object->getCollisionShape()->getAabb(c->m_object->getWorldTransform(), lo, hi);
+        const int k = static_cast<int>(m_triggerBounds.size());
+        m_triggerBounds.emplace_back(lo, hi);
+        m_triggerColliders.push_back(c);
+        int buckets[16];
+        int count = 0;
+        if (!bucketsOf(lo, hi, [this](float x, float z) { return bucketOf(x, z); }, buckets, count)) {
+            m_wideTriggers.push_back(k);
+            continue;
+        }
+        for (int i = 0; i < count; ++i) filed.emplace_back(buckets[i], k);
+    }
+    // One flat list, bucket by bucket: a look at an empty bucket touches two numbers.
+    std::sort(filed.begin(), filed.end());
+    m_triggerStart.assign(kParkBuckets + 1, 0);
+    m_triggerBucketBits.assign(kParkBuckets / 64, 0);
+    m_triggerIndex.clear();
+    for (const auto& [bucket, k] : filed) {
+        ++m_triggerStart[static_cast<size_t>(bucket) + 1];
+        m_triggerBucketBits[static_cast<size_t>(bucket) / 64] |= std::uint64_t(1) << (bucket % 64);
+        m_triggerIndex.push_back(k);
+    }
+    for (size_t i = 1; i < m_triggerStart.size(); ++i) m_triggerStart[i] += m_triggerStart[i - 1];
+    m_hotStillReach = -1.0f; // marked again at the next step
+}
+
+void PhysicsWorld::markHot(std::vector<std::uint64_t>& bits, const btVector3& lo, const btVector3& hi, float reach) const {
+    const btVector3 grow(reach, 0.0f, reach);
+    int buckets[16];
+    int count = 0;
+    if (!bucketsOf(lo - grow, hi + grow, [this](float x, float z) { return bucketOf(x, z); }, buckets, count)) {
+        std::fill(bits.begin(), bits.end(), ~std::uint64_t(0));
+        return;
+    }
+    for (int i = 0; i < count; ++i) bits[static_cast<size_t>(buckets[i]) / 64] |= std::uint64_t(1) << (buckets[i] % 64);
+}
+
+void PhysicsWorld::listInBullet() {
+    m_inBulletDirty = false;
+    m_moving.clear();
+    for (const RigidBody* b : m_bodies) {
+        if (b->m_inWorld && b->m_parkSlot < 0) m_moving.push_back({b->m_body.get(), {}, {}, false, b});
+    }
+    for (const Collider* c : m_singles) {
+        if (c->m_body && c->m_object) m_moving.push_back({c->m_object.get(), {}, {}, true, c->m_body});
+    }
+    copyMovingBounds();
+}
+
+void PhysicsWorld::copyMovingBounds() {
+    m_movingBoundsStale = false;
+    for (Moving& m : m_moving) {
+        if (const btBroadphaseProxy* proxy = m.object->getBroadphaseHandle()) {
+            m.lo = proxy->m_aabbMin;
+            m.hi = proxy->m_aabbMax;
+        } else { // not in the broadphase: never met
+            m.lo = btVector3(1, 1, 1) * BT_LARGE_FLOAT;
+            m.hi = -m.lo;
+        }
+    }
+}
+
+bool PhysicsWorld::nearSomethingToTouch(const btVector3& lo, const btVector3& hi, const RigidBody& self) const {
+    for (size_t i = 0; i < m_movingToucher.size(); ++i) {
+        if (m_movingToucherBody[i] != &self && boxesOverlap(lo, hi, m_movingToucher[i].first, m_movingToucher[i].second))
+            return true;
+    }
+    for (int k : m_wideTriggers) {
+        const auto& t = m_triggerBounds[static_cast<size_t>(k)];
+        if (boxesOverlap(lo, hi, t.first, t.second)) return true;
+    }
+    if (m_triggerBounds.empty()) return false;
+    int buckets[16];
+    int count = 0;
+    if (!bucketsOf(lo, hi, [this](float x, float z) { return bucketOf(x, z); }, buckets, count)) return true;
+    for (int i = 0; i < count; ++i) {
+        const auto bucket = static_cast<size_t>(buckets[i]);
+        for (int j = m_triggerStart[bucket]; j < m_triggerStart[bucket + 1]; ++j) {
+            const auto& t = m_triggerBounds[static_cast<size_t>(m_triggerIndex[static_cast<size_t>(j)])];
+            if (boxesOverlap(lo, hi, t.first, t.second)) return true;
+        }
+    }
+    return false;
+}
+
+bool PhysicsWorld::parkable(const RigidBody& b) const {
+    if (!b.m_kinematic || !b.m_inWorld || b.m_parkSlot >= 0 || b.m_proxy.parts.empty()) return false;
+    if (b.m_body->getNumConstraintRefs() > 0) return false;
+    for (const Action& a : m_actions) {
+        if (a.body == &b) return false;
+    }
+    // A trigger riding on it stays with it in Bullet.
+    if (std::find(m_movingToucherBody.begin(), m_movingToucherBody.end(), &b) != m_movingToucherBody.end()) return false;
+    return true;
+}
+
+void PhysicsWorld::updateParking() {
+    // Nothing to keep out (or bring back) without kinematic bodies.
+    if (std::none_of(m_bodies.begin(), m_bodies.end(), [](const RigidBody* b) { return b->m_kinematic && b->m_inWorld; })) return;
+    if (m_triggerGridDirty) rebuildTriggerGrid();
+    // What could touch a kinematic body this step: dynamic bodies (reaching as far as they move in a
+    // step) and triggers riding on bodies.
+    m_movingToucher.clear();
+    m_movingToucherBody.clear();
+    for (const RigidBody* b : m_bodies) {
+        if (!b->m_inWorld || b->m_kinematic) continue;
+        btVector3 lo, hi;
+        b->m_body->getCollisionShape()->getAabb(b->m_body->getWorldTransform(), lo, hi);
+        const btVector3 v = b->m_body->getLinearVelocity() * m_lastDt;
+        m_movingToucher.emplace_back(lo - v.absolute(), hi + v.absolute());
+        m_movingToucherBody.push_back(b);
+    }
+    if (m_inBulletDirty) listInBullet();
+    for (const Moving& m : m_moving) {
+        if (!m.trigger) continue;
+        btVector3 lo, hi;
+        m.object->getCollisionShape()->getAabb(m.object->getWorldTransform(), lo, hi);
+        m_movingToucher.emplace_back(lo, hi);
+        m_movingToucherBody.push_back(m.body);
+    }
+    const btVector3 in(kComeInMargin, kComeInMargin, kComeInMargin), out(kStayOutMargin, kStayOutMargin, kStayOutMargin);
+    // The buckets a body's middle must be in to come within reach of a trigger or a moving body.
+    const float reach = kStayOutMargin + m_kinematicHalf;
+    if (m_hotStillReach < reach) {
+        m_hotStillReach = reach;
+        m_hotStill.assign(kParkBuckets / 64, 0);
+        for (const auto& [lo, hi] : m_triggerBounds) markHot(m_hotStill, lo, hi, reach);
+    }
+    m_hot = m_hotStill;
+    for (const auto& [lo, hi] : m_movingToucher) markHot(m_hot, lo, hi, reach);
+    const auto hot = [this](int bucket) { return (m_hot[static_cast<size_t>(bucket) / 64] >> (bucket % 64)) & 1u; };
+    for (RigidBody* b : m_bodies) {
+        if (!b->m_kinematic || !b->m_inWorld) continue;
+        if (b->m_parkSlot >= 0) {
+            const Parked& p = m_parked[static_cast<size_t>(b->m_parkSlot)];
+            if (hot(p.bucket) && nearSomethingToTouch(p.lo - in, p.hi + in, *b)) unpark(*b);
+            continue;
+        }
+        btVector3 lo, hi;
+        b->m_body->getCollisionShape()->getAabb(b->m_body->getWorldTransform(), lo, hi);
+        const btVector3 half = (hi - lo) * 0.5f;
+        if (half.x() > kParkCell * 0.5f || half.z() > kParkCell * 0.5f) continue;
+        // A body larger than any before is judged without the buckets (they are marked for it next step).
+        const bool larger = half.x() > m_kinematicHalf || half.z() > m_kinematicHalf;
+        m_kinematicHalf = std::max({m_kinematicHalf, half.x(), half.z()});
+        const btVector3 mid = (lo + hi) * 0.5f;
+        if ((larger || hot(bucketOf(mid.x(), mid.z()))) && nearSomethingToTouch(lo - out, hi + out, *b)) continue;
+        if (!parkable(*b)) continue;
+        // Nothing it touched may still be listed as touching.
+        const bool touching = std::any_of(m_pairs.begin(), m_pairs.end(), [b](const Pair& pair) {
+            return pair.ca->m_body == b || pair.cb->m_body == b;
+        });
+        if (!touching) park(*b);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Ray casts
 
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, float maxDistance, LayerMask mask, RaycastHit& out,
@@ -957,6 +1523,7 @@ bool PhysicsWorld::castRayNow(const Vec3& from, const Vec3& to, const RayQuery& 
     const btVector3 a = toBt(from), b = toBt(to);
     LayerRay ray(a, b, query, nullptr);
     m_world->rayTest(a, b, ray);
+    rayAmongParked(a, b, ray);
     if (!ray.hasHit()) return false;
     out = ray.m_closest;
     out.distance *= glm::length(to - from);
@@ -987,6 +1554,9 @@ bool PhysicsWorld::anyInBox(const Vec3& lo, const Vec3& hi, const RayQuery& quer
     flush();
     AnyInBox box(query);
     m_broadphase->aabbTest(toBt(lo), toBt(hi), box);
+    if (!box.found) {
+        forParkedIn(toBt(lo), toBt(hi), [&](const Parked& p) { box.found = box.found || parkedWanted(box.ray, p.body, p.layers); });
+    }
     return box.found;
 }
 
@@ -1009,7 +1579,53 @@ bool PhysicsWorld::gatherInBox(const Vec3& lo, const Vec3& hi, const RayQuery& q
     out.clear();
     flush();
     GatherInBox box(query, out);
-    m_broadphase->aabbTest(toBt(lo), toBt(hi), box);
+    if (m_triggerGridDirty) rebuildTriggerGrid();
+    const btVector3 blo = toBt(lo), bhi = toBt(hi);
+    // The buckets of the box widened by the largest parked body's half size: they hold every parked
+    // body and every standing trigger the box meets (and a few more, which the bounds then leave out).
+    const btVector3 grow(m_parkedMaxHalf, 0.0f, m_parkedMaxHalf);
+    int buckets[16];
+    int count = 0;
+    const bool few = bucketsOf(blo - grow, bhi + grow, [this](float x, float z) { return bucketOf(x, z); }, buckets, count);
+    if ((query.mask & m_staticSolidLayers) != 0) {
+        m_broadphase->aabbTest(blo, bhi, box);
+    } else {
+        // Nothing standing still that the rays could hit but triggers: what moves in Bullet is a
+        // short list, the standing triggers are in their grid.
+        if (m_inBulletDirty) listInBullet();
+        if (m_movingBoundsStale) copyMovingBounds();
+        const auto consider = [&](const btCollisionObject* object) {
+            const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
+            if (proxy && boxesOverlap(proxy->m_aabbMin, proxy->m_aabbMax, blo, bhi) && box.ray.wants(proxyOf(object)))
+                out.push_back(object);
+        };
+        for (const Moving& m : m_moving) {
+            if ((query.hitTriggers || !m.trigger) && boxesOverlap(m.lo, m.hi, blo, bhi) && box.ray.wants(proxyOf(m.object)))
+                out.push_back(m.object);
+        }
+        if (query.hitTriggers) {
+            const size_t moving = out.size();
+            const auto still = [&](int k) {
+                const auto& bounds = m_triggerBounds[static_cast<size_t>(k)];
+                if (!boxesOverlap(bounds.first, bounds.second, blo, bhi)) return;
+                const btCollisionObject* object = m_triggerColliders[static_cast<size_t>(k)]->m_object.get();
+                if (std::find(out.begin() + static_cast<std::ptrdiff_t>(moving), out.end(), object) == out.end()) consider(object);
+            };
+            for (int k : m_wideTriggers) still(k);
+            if (!few) {
+                for (int k = 0; k < static_cast<int>(m_triggerColliders.size()); ++k) still(k);
+            } else {
+                for (int i = 0; i < count; ++i) {
+                    const auto bucket = static_cast<size_t>(buckets[i]);
+                    if (!((m_triggerBucketBits[bucket / 64] >> (bucket % 64)) & 1u)) continue;
+                    for (int j = m_triggerStart[bucket]; j < m_triggerStart[bucket + 1]; ++j) still(m_triggerIndex[static_cast<size_t>(j)]);
+                }
+            }
+        }
+    }
+    forParkedIn(blo, bhi, few, buckets, count, [&](const Parked& p) {
+        if (parkedWanted(box.ray, p.body, p.layers)) out.push_back(p.body->m_body.get());
+    });
     return !out.empty();
 }
 
@@ -1021,26 +1637,21 @@ void PhysicsWorld::raycastAllAmong(const Vec3& origin, const Vec3& direction, fl
     const btVector3 from = toBt(origin);
     const btVector3 to = toBt(origin + direction / len * maxDistance);
     LayerRay ray(from, to, query, &hits);
-    btTransform fromT, toT;
-    fromT.setIdentity();
-    fromT.setOrigin(from);
-    toT.setIdentity();
-    toT.setOrigin(to);
-    // As the broadphase's own ray walk does: only an object whose bounds the ray crosses is tested.
-    btVector3 dir = to - from;
-    dir.normalize();
-    const btVector3 inverse(dir[0] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[0], dir[1] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[1],
-                            dir[2] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[2]);
-    const unsigned signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
-    const btScalar lambdaMax = dir.dot(to - from);
     for (const btCollisionObject* object : candidates) {
-        const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-        if (!proxy) continue;
-        const btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
-        btScalar enter = 0.0f;
-        if (!btRayAabb2(from, inverse, signs, bounds, enter, 0.0f, lambdaMax)) continue;
-        btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object), object->getCollisionShape(),
-                                        object->getWorldTransform(), ray);
+        // As the broadphase's own ray walk does: only an object whose bounds the ray crosses is tested.
+        btVector3 lo, hi;
+        if (const btBroadphaseProxy* proxy = object->getBroadphaseHandle()) {
+            lo = proxy->m_aabbMin;
+            hi = proxy->m_aabbMax;
+        } else if (const PhysicsProxy* p = proxyOf(object); p && p->body && p->body->m_parkSlot >= 0) {
+            const Parked& parked = m_parked[static_cast<size_t>(p->body->m_parkSlot)];
+            lo = parked.lo;
+            hi = parked.hi;
+            refreshParked(*p->body);
+        } else {
+            continue;
+        }
+        if (segmentCrossesBox(from, to, lo, hi)) rayAgainstObject(from, to, object, ray);
     }
     for (RaycastHit& h : hits) h.distance *= maxDistance;
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
@@ -1056,6 +1667,7 @@ void PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float m
     const btVector3 to = toBt(origin + direction / len * maxDistance);
     LayerRay ray(from, to, query, &hits);
     m_world->rayTest(from, to, ray);
+    rayAmongParked(from, to, ray);
     for (RaycastHit& h : hits) h.distance *= maxDistance;
     std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
 }

@@ -6,6 +6,12 @@
 // Contacts and ray casts honour the layer collision matrix and ignored collider pairs. Collisions need
 // a dynamic body on one side; triggers need a body (dynamic or kinematic) on one side; triggers do not
 // report each other. The host adds one PhysicsWorld to the engine before building scenes.
+//
+// A kinematic body that nothing could touch (no dynamic body and no trigger within a few metres of its
+// bounds) is kept out of Bullet's world: a town's hundreds of traffic cars would otherwise cost Bullet
+// their velocities, bounds and broadphase pairs at every step. Such a body waits in a grid of its own
+// that every ray and box look also searches, and comes back into Bullet at the step something comes
+// near enough to touch it, so contacts and triggers begin at the same step as they would otherwise.
 #pragma once
 
 #include "platform/core/engine.h"
@@ -14,6 +20,8 @@
 #include "platform/core/transform.h"
 #include "platform/core/object.h"
 #include "platform/physics/collision.h"
+
+#include <LinearMath/btVector3.h>
 
 #include <array>
 #include <cstdint>
@@ -115,6 +123,13 @@ public:
     /// The same without bringing waiting colliders in first: safe while Bullet is stepping (wheel rays).
     bool castRayNow(const Vec3& from, const Vec3& to, const RayQuery& query, RaycastHit& out);
 
+    /// Whether the body is kept out of Bullet's step for now (a kinematic body nothing can touch).
+    bool isParked(const RigidBody& b) const;
+    /// How many bodies are kept out of Bullet's step now.
+    int parkedCount() const { return m_parkedCount; }
+    /// Brings a parked body's Bullet pose and velocities up to date (its accessors call it).
+    void refreshParked(const RigidBody& b) const;
+
     /// Builds what is waiting: new colliders and bodies, changed shapes. Runs at every step and ray cast.
     void flush();
 
@@ -182,6 +197,35 @@ private:
     void recordChain(Collider& c);
     bool proxyPairAllowed(const PhysicsProxy& p0, const PhysicsProxy& p1) const;
     void removeJointsOf(RigidBody& b);
+    // Kinematic bodies kept out of Bullet (see the top of the file).
+    struct Parked {
+        RigidBody* body = nullptr;
+        btVector3 lo, hi; // bounds as of the last step
+        // Its pose at the last two steps; written to its Bullet body only when something asks (a
+        // ray meets it, its velocity is read, it comes back in).
+        Vec3 position{0.0f}, lastPosition{0.0f};
+        glm::mat3 basis{1.0f}, lastBasis{1.0f}; // its turn, as the columns of its axes
+        Vec3 localCentre{0.0f}, localHalf{0.0f}; // its shape's bounds about its pose
+        mutable bool written = true;
+        std::uint32_t layers = 0; // the layers of its parts, for the rays' masks
+        int bucket = -1, prev = -1, next = -1;
+    };
+    void updateParking();
+    void rebuildTriggerGrid();
+    bool nearSomethingToTouch(const btVector3& lo, const btVector3& hi, const RigidBody& self) const;
+    bool parkable(const RigidBody& b) const;
+    void park(RigidBody& b);
+    void unpark(RigidBody& b);
+    void forgetParked(RigidBody& b); // out of the grid, not back into Bullet
+    void syncParked(RigidBody& b, bool reshaped);
+    void parkedShape(Parked& p) const;
+    template <class Ray> void rayAmongParked(const btVector3& from, const btVector3& to, Ray& ray) const;
+    void linkParked(int slot);
+    void unlinkParked(int slot);
+    int bucketOf(float x, float z) const;
+    template <class Fn> void forParkedIn(const btVector3& lo, const btVector3& hi, Fn&& fn) const;
+    template <class Fn>
+    void forParkedIn(const btVector3& lo, const btVector3& hi, bool few, const int* buckets, int count, Fn&& fn) const;
     static void beforeTick(btDynamicsWorld* world, float dt);
     void setActionsInWorld(RigidBody& b, bool inWorld);
 
@@ -232,6 +276,44 @@ private:
     std::vector<ContactEntry> m_entries;
     std::vector<ContactPoint> m_contacts;
     std::vector<Pair> m_ended;
+
+    std::vector<Parked> m_parked; // slots, some free
+    std::vector<int> m_parkedFree;
+    std::vector<int> m_parkBuckets; // first slot in each bucket of the grid, or -1
+    float m_parkedMaxHalf = 0.0f;   // the largest half size of a parked body's bounds, on the ground
+    int m_parkedCount = 0;
+    // Triggers standing still, by grid bucket (a body near one must be in Bullet to meet it).
+    std::vector<int> m_triggerStart; // per bucket, where its triggers begin in m_triggerIndex
+    std::vector<int> m_triggerIndex;
+    std::vector<std::uint64_t> m_triggerBucketBits; // which buckets hold any: most hold none
+    std::vector<std::pair<btVector3, btVector3>> m_triggerBounds;
+    std::vector<int> m_wideTriggers; // too large for the grid: looked at by every body
+    std::vector<Collider*> m_triggerColliders; // by the same index as m_triggerBounds
+    std::uint32_t m_staticSolidLayers = 0;     // the layers of the solid colliders standing still
+    bool m_triggerGridDirty = true;
+    // Buckets near which a kinematic body may be touched: near standing triggers (kept with the
+    // grid), and this step's near moving things too. A body whose bucket is in neither is clear.
+    std::vector<std::uint64_t> m_hotStill, m_hot;
+    float m_hotStillReach = -1.0f;
+    float m_kinematicHalf = 0.0f; // the largest half size of a kinematic body's bounds seen, on the ground
+    void markHot(std::vector<std::uint64_t>& bits, const btVector3& lo, const btVector3& hi, float reach) const;
+    // What is in Bullet's world and moves (bodies, triggers riding them): a box look that cannot
+    // hit anything standing still but triggers looks at these rather than walking the broadphase.
+    struct Moving {
+        const btCollisionObject* object;
+        btVector3 lo, hi; // its broadphase bounds, copied after a step when a look first needs them
+        bool trigger;
+        const RigidBody* body; // the body, or the one the trigger rides on
+    };
+    std::vector<Moving> m_moving;
+    bool m_inBulletDirty = true;
+    bool m_movingBoundsStale = true;
+    void listInBullet();
+    void copyMovingBounds();
+    // Bounds of what can touch a kinematic body this step: dynamic bodies and triggers riding bodies.
+    std::vector<std::pair<btVector3, btVector3>> m_movingToucher;
+    std::vector<const RigidBody*> m_movingToucherBody;
+    float m_lastDt = 0.02f;
 
     std::uint64_t m_lastId = 0;
     std::uint64_t m_steps = 0;

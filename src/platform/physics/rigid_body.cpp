@@ -46,7 +46,15 @@ void RigidBody::setKinematic(bool kinematic) {
     if (m_world && m_inWorld) m_world->reinsert(*this);
 }
 
-Vec3 RigidBody::velocity() const { return m_body ? toVec3(m_body->getLinearVelocity()) : Vec3(0.0f); }
+void RigidBody::refreshIfParked() const {
+    // Kept out of Bullet's step, its Bullet body learns its pose and velocity when asked.
+    if (m_parkSlot >= 0 && m_world) m_world->refreshParked(*this);
+}
+
+Vec3 RigidBody::velocity() const {
+    refreshIfParked();
+    return m_body ? toVec3(m_body->getLinearVelocity()) : Vec3(0.0f);
+}
 
 void RigidBody::setVelocity(const Vec3& v) {
     // A kinematic body's velocity is how its Transform moves; Bullet works it out each step.
@@ -55,7 +63,10 @@ void RigidBody::setVelocity(const Vec3& v) {
     m_body->activate(true);
 }
 
-Vec3 RigidBody::angularVelocity() const { return m_body ? toVec3(m_body->getAngularVelocity()) : Vec3(0.0f); }
+Vec3 RigidBody::angularVelocity() const {
+    refreshIfParked();
+    return m_body ? toVec3(m_body->getAngularVelocity()) : Vec3(0.0f);
+}
 
 void RigidBody::setAngularVelocity(const Vec3& w) {
     if (!m_body || m_kinematic) return;
@@ -65,10 +76,12 @@ void RigidBody::setAngularVelocity(const Vec3& w) {
 
 Vec3 RigidBody::pointVelocity(const Vec3& worldPoint) const {
     if (!m_body) return Vec3(0.0f);
+    refreshIfParked();
     return toVec3(m_body->getVelocityInLocalPoint(toBt(worldPoint) - m_body->getCenterOfMassPosition()));
 }
 
 Vec3 RigidBody::worldCenterOfMass() const {
+    refreshIfParked();
     if (m_body && m_inWorld) return toVec3(m_body->getCenterOfMassPosition());
     return transform().position() + transform().rotation() * centerOfMass;
 }

@@ -66,7 +66,10 @@ public:
     void wakeUp();
 
     /// The Bullet body (exists from creation; in the world while simulated).
-    btRigidBody* bulletBody() const { return m_body.get(); }
+    btRigidBody* bulletBody() const {
+        refreshIfParked();
+        return m_body.get();
+    }
     bool inWorld() const { return m_inWorld; }
     /// The colliders forming its shape, in compound order.
     const std::vector<Collider*>& colliders() const { return m_proxy.parts; }
@@ -80,6 +83,7 @@ private:
     friend class PhysicsWorld;
 
     void applyMassProperties();
+    void refreshIfParked() const;
     btTransform bodyPoseFromTransform() const;
 
     PhysicsWorld* m_world = nullptr;
@@ -90,6 +94,7 @@ private:
     bool m_inWorld = false;
     bool m_queued = false;
     bool m_needsRebuild = true;
+    int m_parkSlot = -1; // kept out of Bullet's step: its slot in the world's grid
     std::uint64_t m_syncVersion = 0;        // transform version Bullet's pose corresponds to
     const Transform* m_parentSeen = nullptr; // to notice re-parenting (write order)
     // What was last applied to Bullet, to notice field changes.
