@@ -366,10 +366,15 @@ std::array<GLuint, kDetailTextureKinds> makeDetailTextures() {
     glActiveTexture(GL_TEXTURE0 + kDetailTextureUnit);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     for (int k = 0; k < kDetailTextureKinds; ++k) {
-        const DetailImage image = makeDetailTexture(static_cast<DetailTexture>(k + 1));
         glBindTexture(GL_TEXTURE_2D, out[static_cast<std::size_t>(k)]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, image.size, image.size, 0, GL_RED, GL_UNSIGNED_BYTE, image.texels.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The mipmaps made here too: the driver's own way may compile shaders for it, which a software
+        // rasteriser keeps in memory.
+        DetailImage image = makeDetailTexture(static_cast<DetailTexture>(k + 1));
+        for (int level = 0;; ++level) {
+            glTexImage2D(GL_TEXTURE_2D, level, GL_R8, image.size, image.size, 0, GL_RED, GL_UNSIGNED_BYTE, image.texels.data());
+            if (image.size == 1) break;
+            image = halved(image);
+        }
         // The nearest texel of the nearest mipmap: one texel read, about half what a filtered read
         // costs a software rasteriser (the grain is noise and the joints a texel or two wide, so
         // nothing shows the steps).

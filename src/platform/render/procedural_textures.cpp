@@ -145,4 +145,18 @@ DetailImage makeDetailTexture(DetailTexture kind, int size) {
     return out;
 }
 
+DetailImage halved(const DetailImage& image) {
+    DetailImage out;
+    out.size = std::max(1, image.size / 2);
+    out.texels.resize(static_cast<std::size_t>(out.size) * static_cast<std::size_t>(out.size));
+    const auto at = [&](int x, int y) {
+        return static_cast<int>(image.texels[static_cast<std::size_t>(std::min(y, image.size - 1) * image.size + std::min(x, image.size - 1))]);
+    };
+    for (int y = 0; y < out.size; ++y)
+        for (int x = 0; x < out.size; ++x)
+            out.texels[static_cast<std::size_t>(y * out.size + x)] =
+                static_cast<std::uint8_t>((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
+    return out;
+}
+
 } // namespace hh

@@ -26,4 +26,7 @@ struct DetailImage {
 /// in from the tile's edges.
 DetailImage makeDetailTexture(DetailTexture kind, int size = kDetailTextureSize);
 
+/// The next mipmap of `image` (half its size, of at least one texel): each texel the mean of four.
+DetailImage halved(const DetailImage& image);
+
 } // namespace hh
