@@ -140,8 +140,8 @@ int surfaceFeatures(const DrawInstance& d) {
 }
 
 // Bricks and slabs read up to a few dozen metres; the texture's own mipmaps average it away beyond,
-// so there only its cost would show.
-float detailFadeMetres(float scale) { return std::clamp(15.0f * scale, 20.0f, 40.0f); }
+// so there only its cost would show (most of which is in the nearer pixels anyway).
+float detailFadeMetres(float scale) { return std::clamp(10.0f * scale, 18.0f, 32.0f); }
 
 Vec2 fogRange(const Camera& camera) { return {camera.farClip * 0.35f, camera.farClip}; }
 

@@ -70,7 +70,7 @@ enum SurfaceFeature : int {
 };
 inline int detailKindOf(int features) { return features >> kDetailKindShift; }
 /// The distance in metres at which a detail texture of `scale` metres a tile has faded into its mean
-/// (from half of it on); beyond it a surface is drawn without it.
+/// (over the last third of it); beyond it a surface is drawn without it.
 float detailFadeMetres(float scale);
 /// The features an instance's material asks for.
 int surfaceFeatures(const DrawInstance& d);

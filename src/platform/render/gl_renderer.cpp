@@ -172,9 +172,9 @@ void main() {
     float dist = length(uEye - vWorld);
 #if DETAIL
     // Under the paint: lane stripes and windows are painted over it. One look-up of the nearest mipmap,
-    // fading into the mean from half the fade distance on; none beyond it (a block of pixels all that
-    // far off skips it).
-    float fade = dist * vDetailFade * 2.0 - 1.0;
+    // fading into the mean over the last third of the fade distance; none beyond it (a block of pixels
+    // all that far off skips it).
+    float fade = dist * vDetailFade * 3.0 - 2.0;
     if (fade < 1.0) {
         float grain = mix(texture(uDetail, vDetailUv).r * (255.0 / 128.0), 1.0, max(fade, 0.0));
         // Lighter texels a little warmer, darker ones cooler: two greens in grass, warm and cool bricks.
