@@ -312,6 +312,7 @@ void buildLotSurroundings(Scene& s, SceneObject& root, const GameContent& conten
     // The depot across the road north of the lot: sheds with a window grid and roller doors.
     Material& shed = material(e, "DepotShed", {0.62f, 0.64f, 0.6f});
     shed.facade = Vec4(4.5f, 4.0f, 0.2f, 0.0f);
+    shed.detail = DetailTexture::Brick;
     Material& roof = material(e, "DepotRoof", {0.35f, 0.18f, 0.15f});
     Material& door = material(e, "RollerDoor", {0.4f, 0.42f, 0.45f});
     int sheds = 0;

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace hh {
 
@@ -101,6 +102,12 @@ SceneObject& buildTerrain(Scene& scene, const GameContent& content) {
     Material& country = material(e, "CountryAsphalt", {0.28f, 0.28f, 0.29f});
     Material& concrete = material(e, "Concrete", {0.62f, 0.62f, 0.6f});
     Material& paint = material(e, "RoadPaint", {0.95f, 0.95f, 0.92f});
+    // Near by the ground shows its grain: grass in clumps, worn asphalt, paving slabs on the pavements.
+    for (auto [m, kind, metres] : {std::tuple{&grass, DetailTexture::Grass, 4.0f}, {&asphalt, DetailTexture::Asphalt, 6.0f},
+                                   {&country, DetailTexture::Asphalt, 6.0f}, {&concrete, DetailTexture::Paving, 2.0f}}) {
+        m->detail = kind;
+        m->detailScale = metres;
+    }
     Material& dashes = material(e, "LaneDashes", {0.95f, 0.95f, 0.92f});
     dashes.stripeSpacing = 6.0f;
     dashes.stripeColor = Vec4(0.22f, 0.22f, 0.24f, 1.0f);
@@ -230,7 +237,10 @@ SceneObject& buildTerrain(Scene& scene, const GameContent& content) {
         apron.size = {hi.x - lo.x, 0.04f, hi.y - lo.y};
         apron.position = {0.0f, 0.02f, 0.0f};
         apron.castShadows = false;
-        shapeObject(scene, "Apron", &lot, apron, material(e, "LotConcrete", {0.4f, 0.4f, 0.42f}));
+        Material& yard = material(e, "LotConcrete", {0.4f, 0.4f, 0.42f});
+        yard.detail = DetailTexture::Concrete; // cast slabs 4 m a side
+        yard.detailScale = 8.0f;
+        shapeObject(scene, "Apron", &lot, apron, yard);
         const Vec2 half((hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f);
         for (int k = 0; k < 4; ++k) {
             ShapeSpec line;
@@ -304,9 +314,12 @@ SceneObject& buildTownDressing(Scene& scene, const GameContent& content) {
     // Each facade colour has its own window rhythm: bay width and storey height (offices tall and
     // narrow, houses low and wide); the windows are painted by the renderer on the upright faces.
     const Vec2 bays[] = {{3.2f, 3.3f}, {2.6f, 3.0f}, {2.2f, 3.8f}, {3.6f, 3.1f}, {2.8f, 3.4f}, {4.0f, 3.0f}};
+    // The warm colours are brick; the pale and the blue-grey ones rendered walls.
+    const bool brick[] = {true, true, false, false, true, true};
     for (size_t i = 0; i < std::size(facades); ++i) {
         Material& m = material(e, "Facade" + std::to_string(i), facades[i]);
         m.facade = Vec4(bays[i], 0.45f, 0.0f);
+        if (brick[i]) m.detail = DetailTexture::Brick; // a metre a tile: bricks 25 cm long
         walls.push_back(&m);
     }
     Material& roof = material(e, "Roof", {0.3f, 0.28f, 0.3f});

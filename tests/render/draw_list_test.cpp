@@ -314,6 +314,8 @@ namespace hh::test {
 namespace {
 
 TEST_F(DrawListTest, EachSurfacePaintIsBatchedApartSoThatPlainSurfacesSkipTheWindowAndStripeWork) {
+    // And in the order that hides the most before it is shaded: buildings, then what stands on the
+    // ground, then the detailed ground, the grass under everything last.
     Camera* cam = nullptr;
     loadScene(0, [&](Scene& s) {
         cam = &addCamera(s, "Camera", {0, 2, 0}, {0, 2, 10});
@@ -321,7 +323,13 @@ TEST_F(DrawListTest, EachSurfacePaintIsBatchedApartSoThatPlainSurfacesSkipTheWin
         road.stripeSpacing = 3.5f;
         Material& office = engine->assets().get<Material>("DrawListTest/Office");
         office.facade = Vec4(3.0f, 3.2f, 0.4f, 0.0f);
+        Material& grass = engine->assets().get<Material>("DrawListTest/Grass");
+        grass.detail = DetailTexture::Grass;
+        Material& asphalt = engine->assets().get<Material>("DrawListTest/Asphalt");
+        asphalt.detail = DetailTexture::Asphalt;
         // Shuffled in depth, so that only the paint can keep the kinds apart.
+        addShape(s, "Verge", MeshShape::Box, {0, 0, 9}, {4, 0.2f, 4}, grass);
+        addShape(s, "Lane", MeshShape::Box, {0, 0.1f, 9.5f}, {4, 0.2f, 4}, asphalt);
         addShape(s, "Near office", MeshShape::Box, {0, 1, 10}, {2, 2, 2}, office);
         addShape(s, "Road", MeshShape::Box, {0, 1, 12}, {2, 0.2f, 2}, road);
         addShape(s, "Bin", MeshShape::Box, {0, 1, 14}, {2, 2, 2}, paint());
@@ -332,8 +340,11 @@ TEST_F(DrawListTest, EachSurfacePaintIsBatchedApartSoThatPlainSurfacesSkipTheWin
     const CameraPass pass = cameraPasses({cam}, 1280, 720).front();
     DrawBatches out;
     collectOpaque(scene.items, Frustum::fromMatrix(pass.projection * pass.view), pass.eye, out);
-    ASSERT_EQ(out.batches.size(), 3u);
+    ASSERT_EQ(out.batches.size(), 5u);
     EXPECT_EQ(out.batches.front().features, kFacadeSurface) << "the buildings first: what they hide is then not shaded";
+    const auto textured = [](DetailTexture t) { return kDetailSurface | (static_cast<int>(t) - 1) << kDetailKindShift; };
+    EXPECT_EQ(out.batches[3].features, textured(DetailTexture::Asphalt)) << "the ground after what stands on it";
+    EXPECT_EQ(out.batches[4].features, textured(DetailTexture::Grass)) << "the grass last";
     std::map<int, int> countByPaint;
     for (const DrawBatch& b : out.batches) countByPaint[b.features] += b.count;
     EXPECT_EQ(countByPaint[kPlainSurface], 1);

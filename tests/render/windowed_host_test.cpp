@@ -422,6 +422,58 @@ TEST_F(WindowedHostTest, TheSkyShadesFromTheHorizonToADeeperZenith) {
     EXPECT_LT(top, 0.8f * foot) << "a deeper blue overhead than at the horizon";
 }
 
+TEST_F(WindowedHostTest, NearSurfacesShowTheirDetailTextureAndPlainOnesTheirColourExceptAtTheLowestQuality) {
+    // Side by side, a brick wall and a plain one of the same colour, and asphalt beside a plain floor.
+    struct Case {
+        int quality;
+        bool detail;
+    };
+    for (const Case c : {Case{2, true}, Case{1, true}, Case{0, false}}) {
+        SCOPED_TRACE("quality " + std::to_string(c.quality));
+        device->setQualityLevel(c.quality);
+        Camera* cam = nullptr;
+        const Image img = shoot([&](Scene& s) {
+            Material& brick = testMaterial(s, "Brick", {0.7f, 0.45f, 0.35f, 1});
+            brick.detail = DetailTexture::Brick;
+            Material& asphalt = testMaterial(s, "Asphalt", {0.5f, 0.5f, 0.52f, 1});
+            asphalt.detail = DetailTexture::Asphalt;
+            asphalt.detailScale = 3.0f;
+            addShape(s, "BrickWall", MeshShape::Box, {-1.6f, 1.5f, 3}, {3, 3, 0.2f}, brick);
+            addShape(s, "PlainWall", MeshShape::Box, {1.6f, 1.5f, 3}, {3, 3, 0.2f}, testMaterial(s, "Wall", {0.7f, 0.45f, 0.35f, 1}));
+            addShape(s, "AsphaltFloor", MeshShape::Plane, {-2.5f, 0, 0}, {5, 1, 12}, asphalt);
+            addShape(s, "PlainFloor", MeshShape::Plane, {2.5f, 0, 0}, {5, 1, 12}, testMaterial(s, "Floor", {0.5f, 0.5f, 0.52f, 1}));
+            SceneObject& eye = s.createObject("Camera");
+            eye.transform().setPosition({0, 1.6f, -2});
+            eye.transform().lookAt(Vec3(0, 1.0f, 3));
+            cam = &eye.addComponent<Camera>();
+        });
+        ASSERT_EQ(img.width, 1280);
+        // The brightness range over a patch of 32 by 32 pixels around a point.
+        const auto spread = [&](const Vec3& at) {
+            const Vec2 p = pixelOf(*cam, at, img.width, img.height);
+            float lo = 255.0f, hi = 0.0f;
+            for (int y = -16; y < 16; ++y)
+                for (int x = -16; x < 16; ++x) {
+                    const float b = brightness(img.at(static_cast<int>(p.x) + x, static_cast<int>(p.y) + y));
+                    lo = std::min(lo, b);
+                    hi = std::max(hi, b);
+                }
+            return hi - lo;
+        };
+        const float brickWall = spread({-1.6f, 1.5f, 2.9f}), plainWall = spread({1.6f, 1.5f, 2.9f});
+        const float asphaltFloor = spread({-1.2f, 0, 0.5f}), plainFloor = spread({1.2f, 0, 0.5f});
+        EXPECT_LT(plainWall, 4.0f);
+        EXPECT_LT(plainFloor, 4.0f);
+        if (c.detail) {
+            EXPECT_GT(brickWall, 25.0f) << "mortar between the bricks";
+            EXPECT_GT(asphaltFloor, 10.0f) << "the asphalt's grain";
+        } else {
+            EXPECT_LT(brickWall, 4.0f) << "plain colours on weak devices";
+            EXPECT_LT(asphaltFloor, 4.0f) << "plain colours on weak devices";
+        }
+    }
+}
+
 /// A dark evening: no sun, a deep blue sky, so that only lamps and glowing things light anything.
 Camera& buildNight(Scene& s, float sunIntensity = 0.0f) {
     SceneObject& sun = s.createObject("Sun");

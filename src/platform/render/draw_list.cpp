@@ -63,6 +63,11 @@ void addItems(const MeshRenderer& r, std::vector<RenderItem>& items, std::uint64
         d.emission = Vec4(m->emission, m->stripeSpacing);
         d.stripeColor = m->stripeColor;
         d.facade = Vec4(Vec3(m->facade), 0.0f);
+        if (m->detail != DetailTexture::None && m->detailScale > 0.0f) {
+            d.normal0.w = static_cast<float>(static_cast<int>(m->detail) - 1);
+            d.normal1.w = 1.0f / m->detailScale;
+            d.normal2.w = 1.0f / detailFadeMetres(m->detailScale);
+        }
         item.features = surfaceFeatures(d);
         item.drawnFeatures = item.features;
     } else {
@@ -86,9 +91,9 @@ void addItems(const MeshRenderer& r, std::vector<RenderItem>& items, std::uint64
             d.model = glm::scale(glm::translate(model, at), tileScale);
             const glm::mat3 basis(d.model);
             const glm::mat3 normal = normalMatrix(basis);
-            d.normal0 = Vec4(normal[0], 0.0f);
-            d.normal1 = Vec4(normal[1], 0.0f);
-            d.normal2 = Vec4(normal[2], 0.0f);
+            d.normal0 = Vec4(normal[0], d.normal0.w);
+            d.normal1 = Vec4(normal[1], d.normal1.w);
+            d.normal2 = Vec4(normal[2], d.normal2.w);
             d.surface = Vec4(metres.x * tileScale.x, metres.z * tileScale.z, metres.x * at.x, metres.z * at.z);
             // The unit shapes fill [-0.5, 0.5]^3, so the world box follows from the model matrix alone.
             item.center = Vec3(d.model[3]);
@@ -130,8 +135,13 @@ void collectSorted(const std::vector<RenderItem>& items, Keep keep, Less less, D
 } // namespace
 
 int surfaceFeatures(const DrawInstance& d) {
-    return (d.emission.w > 0.0f ? kStripedSurface : 0) | (d.facade.y > 0.0f ? kFacadeSurface : 0);
+    return (d.emission.w > 0.0f ? kStripedSurface : 0) | (d.facade.y > 0.0f ? kFacadeSurface : 0) |
+           (d.normal1.w > 0.0f ? kDetailSurface | static_cast<int>(d.normal0.w) << kDetailKindShift : 0);
 }
+
+// Bricks and slabs read up to a few dozen metres; the texture's own mipmaps average it away beyond,
+// so there only its cost would show (most of which is in the nearer pixels anyway).
+float detailFadeMetres(float scale) { return std::clamp(10.0f * scale, 18.0f, 32.0f); }
 
 Vec2 fogRange(const Camera& camera) { return {camera.farClip * 0.35f, camera.farClip}; }
 
@@ -169,6 +179,8 @@ void chooseDetail(std::vector<RenderItem>& items, const CameraPass& pass) {
             item.instance.facade.w = t * t * (3.0f - 2.0f * t);
             if (pane < kFlatFacadePixels) item.drawnFeatures &= ~kFacadeSurface;
         }
+        if ((item.features & kDetailSurface) && nearest * item.instance.normal2.w >= 1.0f)
+            item.drawnFeatures &= (kSurfaceFeatureSets - 1) & ~kDetailSurface;
     }
 }
 
@@ -293,14 +305,23 @@ bool Frustum::intersects(const Vec3& center, const Vec3& extents) const {
 }
 
 namespace {
+/// The order opaque paints are drawn in, so that the depth test rejects what is hidden before it is
+/// shaded. Facades first: the buildings hide most of what stands behind them (drawn after it, a
+/// street's boxes behind them were shaded in vain). Then the plainer surfaces, vehicles and props,
+/// over the detailed ground they stand on; the grass, under everything else, last.
+int drawRank(int features) {
+    if (features & kFacadeSurface) return 0;
+    if (!(features & kDetailSurface)) return 1;
+    return detailKindOf(features) == static_cast<int>(DetailTexture::Grass) - 1 ? 3 : 2;
+}
 struct NearFirst {
     Vec3 eye;
     float key(const RenderItem& i) const { return glm::dot(i.center - eye, i.center - eye); }
     bool operator()(const std::pair<float, const RenderItem*>& a, const std::pair<float, const RenderItem*>& b) const {
         if (a.second->shape != b.second->shape) return a.second->shape < b.second->shape;
         if (a.second->detail != b.second->detail) return a.second->detail < b.second->detail;
-        // Facades first: the buildings hide most of what stands behind them, which the depth test
-        // then rejects before shading (drawn after it, a street's boxes behind them were shaded in vain).
+        const int rankA = drawRank(a.second->drawnFeatures), rankB = drawRank(b.second->drawnFeatures);
+        if (rankA != rankB) return rankA < rankB;
         if (a.second->drawnFeatures != b.second->drawnFeatures) return a.second->drawnFeatures > b.second->drawnFeatures;
         return a.first < b.first;
     }

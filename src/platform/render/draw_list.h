@@ -42,7 +42,10 @@ void holdFullView(std::vector<CameraPass>& passes, Ref<const Camera>& heldCamera
 /// One renderer (or one tile of a big surface) as the GPU reads it, per instance.
 struct DrawInstance {
     Mat4 model{1.0f};
-    Vec4 normal0{0.0f}, normal1{0.0f}, normal2{0.0f}; // columns of the normal matrix
+    /// Columns of the normal matrix in xyz; in w the detail texture: normal0 its layer (the
+    /// `DetailTexture` less one), normal1 its tiles per metre (0 for none), normal2 one over the
+    /// distance at which it has faded into its mean.
+    Vec4 normal0{0.0f}, normal1{0.0f}, normal2{0.0f};
     Vec4 color{1.0f};
     Vec4 emission{0.0f}; // w: stripe spacing in metres, 0 for none
     Vec4 stripeColor{1.0f};
@@ -59,8 +62,16 @@ enum SurfaceFeature : int {
     kPlainSurface = 0,
     kStripedSurface = 1, // lane stripes on its top
     kFacadeSurface = 2,  // window bays on its upright faces
-    kSurfaceFeatureSets = 4,
+    kDetailSurface = 4,  // a detail texture (brick, asphalt, grass...) near by
+    kSurfaceFeatureSets = 8,
+    // With kDetailSurface, the bits from here up hold which texture (`DetailTexture` less one), so
+    // that a batch draws with one.
+    kDetailKindShift = 3,
 };
+inline int detailKindOf(int features) { return features >> kDetailKindShift; }
+/// The distance in metres at which a detail texture of `scale` metres a tile has faded into its mean
+/// (over the last third of it); beyond it a surface is drawn without it.
+float detailFadeMetres(float scale);
 /// The features an instance's material asks for.
 int surfaceFeatures(const DrawInstance& d);
 
@@ -80,7 +91,7 @@ struct RenderItem {
     MeshRenderer::DrawnPose* pose = nullptr;
     // What the view being drawn makes of it (`chooseDetail`; until then, the whole of it).
     int detail = 0;                    // the mesh's level of detail, or kNotDrawn
-    int drawnFeatures = kPlainSurface; // `features`, less a facade too far off for its windows to show
+    int drawnFeatures = kPlainSurface; // `features`, less a facade or detail texture too far off to show
     bool tooSmall = false;             // a pixel or so on screen: neither drawn nor casting a shadow
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/device/device.h"
+#include "platform/render/procedural_textures.h"
 #include "platform/render/shape_meshes.h"
 
 #include <epoxy/gl.h>
@@ -21,9 +22,11 @@ namespace {
 constexpr int kMaxLamps = 8;
 /// The nearest boxes that go into the occlusion buffer: enough for a street's front rows.
 constexpr int kMaxOccluders = 256;
+/// The texture unit of the detail textures (the shadow map is on unit 0).
+constexpr int kDetailTextureUnit = 1;
 
-// The lit shader comes in variants by #define (SHADOWS 0, 1 or 2; LAMP 0 or 1; STRIPES and FACADE for
-// the surface's paint), because a software rasteriser runs both sides of every branch: code for a
+// The lit shader comes in variants by #define (SHADOWS 0, 1 or 2; LAMP 0 or 1; STRIPES, FACADE and
+// DETAIL for the surface's paint), because a software rasteriser runs both sides of every branch: code for a
 // feature that is off must not be there at all. The sun and the sky's ambient light are worked out per vertex (exact on the flat faces most
 // shapes have); shadows, stripes and fog per pixel. Lamps are added afterwards, one pass per lamp,
 // cut to the part of the screen it can reach, so a lamp costs only where it shines.
@@ -60,6 +63,11 @@ const float kGlassSky = 0.45;
 flat out vec4 vFacade;
 out vec2 vFacadeCell;  // bays across and storeys up the face
 #endif
+#if DETAIL
+// The detail texture: laid flat on the ground and along the face on walls, in tiles.
+out vec2 vDetailUv;
+flat out float vDetailFade; // one over the distance at which it has faded into its mean
+#endif
 #if LAMP
 out vec3 vNormal;
 #else
@@ -94,6 +102,10 @@ void main() {
         vEmission.rgb += kPaneShare * iFacade.z * uNight * vec3(1.0, 0.8, 0.45);
     }
 #endif
+#if DETAIL
+    vDetailUv = (abs(n.y) > 0.5 ? world.xz : vec2(dot(world.xz, vec2(-n.z, n.x)), world.y)) * iN1.w;
+    vDetailFade = iN2.w;
+#endif
 #if LAMP
     vNormal = n;
 #else
@@ -120,6 +132,11 @@ flat in vec4 vFacade;
 in vec2 vFacadeCell;
 const float kPaneShare = 0.6 * 0.52; // as in the vertex shader
 const float kGlassSky = 0.45;
+#endif
+#if DETAIL
+in vec2 vDetailUv;
+flat in float vDetailFade;
+uniform sampler2D uDetail; // a multiplier of the colour's brightness, 128/255 for one
 #endif
 uniform vec3 uEye;
 uniform float uNight; // 0 by day, 1 at night: lit windows glow
@@ -153,6 +170,17 @@ void main() {
     vec4 base = vColor;
     vec3 glow = vec3(0.0);
     float dist = length(uEye - vWorld);
+#if DETAIL
+    // Under the paint: lane stripes and windows are painted over it. One look-up of the nearest mipmap,
+    // fading into the mean over the last third of the fade distance; none beyond it (a block of pixels
+    // all that far off skips it).
+    float fade = dist * vDetailFade * 3.0 - 2.0;
+    if (fade < 1.0) {
+        float grain = mix(texture(uDetail, vDetailUv).r * (255.0 / 128.0), 1.0, max(fade, 0.0));
+        // Lighter texels a little warmer, darker ones cooler: two greens in grass, warm and cool bricks.
+        base.rgb *= grain + (grain - 1.0) * vec3(0.15, 0.0, -0.3);
+    }
+#endif
 #if STRIPES
     float spacing = vEmission.w;
     if (spacing > 0.0) {
@@ -365,6 +393,37 @@ void pointInstances(int first) {
     }
 }
 
+/// The detail textures, one a kind, a byte a texel, mipmapped: 87 KB each. (Separate textures, not
+/// layers of one array: a software rasteriser reads a plain texture in half the time.)
+std::array<GLuint, kDetailTextureKinds> makeDetailTextures() {
+    std::array<GLuint, kDetailTextureKinds> out{};
+    glGenTextures(kDetailTextureKinds, out.data());
+    glActiveTexture(GL_TEXTURE0 + kDetailTextureUnit);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int k = 0; k < kDetailTextureKinds; ++k) {
+        glBindTexture(GL_TEXTURE_2D, out[static_cast<std::size_t>(k)]);
+        // The mipmaps made here too: the driver's own way may compile shaders for it, which a software
+        // rasteriser keeps in memory.
+        DetailImage image = makeDetailTexture(static_cast<DetailTexture>(k + 1));
+        for (int level = 0;; ++level) {
+            glTexImage2D(GL_TEXTURE_2D, level, GL_R8, image.size, image.size, 0, GL_RED, GL_UNSIGNED_BYTE, image.texels.data());
+            if (image.size == 1) break;
+            image = halved(image);
+        }
+        // The nearest texel of the nearest mipmap: one texel read, about half what a filtered read
+        // costs a software rasteriser (the grain is noise and the joints a texel or two wide, so
+        // nothing shows the steps).
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST_MIPMAP_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    return out;
+}
+
 GlRenderer::SkyColors skyFor(const Camera& c) {
     return {glm::mix(c.backgroundColor, Vec3(1.0f), 0.35f), c.backgroundColor * 0.8f};
 }
@@ -373,7 +432,8 @@ GlRenderer::SkyColors skyFor(const Camera& c) {
 
 GlRenderer::GlRenderer(Log& log) : m_log(log), m_shadowCache(log) {
     if (epoxy_gl_version() < 33) throw std::runtime_error("OpenGL 3.3 is needed");
-    litProgram(0, false, kStripedSurface | kFacadeSurface); // compiles now, so that a broken driver shows at start
+    litProgram(0, false, kStripedSurface | kFacadeSurface | kDetailSurface); // compiles now, so that a broken driver shows at start
+    m_detailTextures = makeDetailTextures();
     m_depthProgram = link(kDepthVertex, kDepthFragment);
     m_skyProgram = link(kSkyVertex, kSkyFragment);
     m_smoothProgram = link(kSmoothVertex, kSmoothFragment);
@@ -416,6 +476,7 @@ GlRenderer::~GlRenderer() {
     if (m_smoothFbo) glDeleteFramebuffers(1, &m_smoothFbo);
     if (m_smoothColor) glDeleteTextures(1, &m_smoothColor);
     if (m_smoothDepth) glDeleteRenderbuffers(1, &m_smoothDepth);
+    glDeleteTextures(kDetailTextureKinds, m_detailTextures.data());
     glDeleteVertexArrays(kMeshes, m_vaos.data());
     glDeleteVertexArrays(1, &m_skyVao);
     glDeleteBuffers(kMeshes, m_vertexBuffers.data());
@@ -428,14 +489,21 @@ GlRenderer::~GlRenderer() {
 }
 
 std::uint32_t GlRenderer::litProgram(int shadowMode, bool lampPass, int features) {
+    features &= kSurfaceFeatureSets - 1; // less the detail texture's kind: one program for every kind
+    if (!m_detail) features &= ~kDetailSurface;
     const bool night = m_night && (features & kFacadeSurface) && !lampPass;
     const int key = ((shadowMode * 2 + (lampPass ? 1 : 0)) * kSurfaceFeatureSets + features) * 2 + (night ? 1 : 0);
     if (auto it = m_litPrograms.find(key); it != m_litPrograms.end()) return it->second;
     const std::string defines = "#define SHADOWS " + std::to_string(shadowMode) + "\n#define LAMP " +
                                 (lampPass ? "1" : "0") + "\n#define STRIPES " +
                                 ((features & kStripedSurface) ? "1" : "0") + "\n#define FACADE " +
-                                ((features & kFacadeSurface) ? "1" : "0") + "\n#define NIGHT " + (night ? "1" : "0") + "\n";
+                                ((features & kFacadeSurface) ? "1" : "0") + "\n#define NIGHT " + (night ? "1" : "0") +
+                                "\n#define DETAIL " + ((features & kDetailSurface) ? "1" : "0") + "\n";
     const GLuint p = link(kLitVertex, kLitFragment, defines);
+    if (features & kDetailSurface) {
+        glUseProgram(p);
+        glUniform1i(glGetUniformLocation(p, "uDetail"), kDetailTextureUnit);
+    }
     m_litPrograms[key] = p;
     return p;
 }
@@ -461,6 +529,7 @@ GlRenderer::Settings GlRenderer::settingsFor(const Engine& engine) const {
     // Level 1 smooths its edges after drawing: a software rasteriser pays for 4x multisampling on
     // every pixel it draws, and for the smoothing pass once per pixel of the screen.
     s.smoothEdges = level == 1;
+    s.detail = level >= 1;
     return s;
 }
 
@@ -494,6 +563,7 @@ void GlRenderer::render(const Engine& engine, int width, int height) {
     m_scene.gather(engine);
     m_night = nightShare() > 0.0f;
     const Settings settings = settingsFor(engine);
+    m_detail = settings.detail;
     m_target = ensureTarget(settings.samples, width, height);
     m_stats.samples = m_target ? m_msaaSamples : 0;
     m_stats.smoothingHeldBack = settings.smoothEdges && !m_smoothingBudget.allows();
@@ -746,6 +816,11 @@ void GlRenderer::drawLit(int shadowMode, const CameraPass& pass, const Camera& c
     drawBatches(batches, [&](int features) {
         const GLuint p = litProgram(shadowMode, false, features);
         setCommon(p, pass, cam, sky);
+        if (m_detail && (features & kDetailSurface)) {
+            glActiveTexture(GL_TEXTURE0 + kDetailTextureUnit);
+            glBindTexture(GL_TEXTURE_2D, m_detailTextures[static_cast<std::size_t>(detailKindOf(features))]);
+            glActiveTexture(GL_TEXTURE0);
+        }
         set(p, "uToSun", -m_scene.sun.direction);
         set(p, "uSunColor", m_scene.sun.color);
         set(p, "uSkyAmbient", sky.zenith * 0.6f);
@@ -771,7 +846,7 @@ void GlRenderer::drawLamps(const std::vector<Lamp>& lamps, const CameraPass& pas
         if (rect.z <= 0 || rect.w <= 0) continue;
         glScissor(rect.x, rect.y, rect.z, rect.w);
         const auto useLamp = [&](int features) {
-            const GLuint p = litProgram(0, true, features);
+            const GLuint p = litProgram(0, true, features & ~kDetailSurface); // lamplight on the mean colour
             setCommon(p, pass, cam, sky);
             set(p, "uLampPos", Vec4(lamp.position, lamp.range));
             set(p, "uLampColor", Vec4(lamp.color, lamp.cosInner));

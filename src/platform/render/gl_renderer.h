@@ -84,6 +84,7 @@ private:
         float shadowMargin = 0.5f; // how much wider than the view's shadowed part the map reaches
         int samples = 0; // multisampled anti-aliasing, 0 for none
         bool smoothEdges = false; // without multisampling, smooth the edges after drawing
+        bool detail = true; // detail textures (brick, asphalt...) near by; plain colours without
     };
     Settings settingsFor(const Engine& engine) const;
     /// The lit program for a shadow mode, or for adding one lamp's light, and a surface's features
@@ -129,6 +130,7 @@ private:
     std::array<int, kMeshes> m_indexCounts{};
     std::uint32_t m_instanceBuffer = 0;
     std::uint32_t m_skyVao = 0;
+    std::array<std::uint32_t, kDetailTextureKinds> m_detailTextures{}; // made at start, by `DetailTexture` less one
     ShadowCache m_shadowCache;
     FrameBudget m_smoothingBudget;
     bool m_cacheShadows = true;
@@ -143,6 +145,7 @@ private:
     float m_shadowTexelWorld = 0.0f; // metres per shadow-map texel this frame
     double m_skyTime = 0.0;          // game time, which the clouds drift with
     bool m_night = false;            // some windows are lit: the sun is weak this frame
+    bool m_detail = true;            // this frame's surfaces show their detail textures
 };
 
 } // namespace hh

@@ -7,6 +7,18 @@
 
 namespace hh {
 
+/// The fine grain a surface shows near by, from textures the renderer makes at start (no image files):
+/// laid over the colour in world space, flat on the ground and along the face on walls.
+enum class DetailTexture : int {
+    None,
+    Brick,    // courses of bricks, each its own shade, in darker mortar
+    Asphalt,  // fine grain with a few darker patches
+    Paving,   // square slabs with joints (pavements and kerbs)
+    Grass,    // blades in two greens, in clumps
+    Concrete, // large cast slabs with thin joints and stains (yards and lots)
+};
+inline constexpr int kDetailTextureKinds = 5; // the kinds above, less None
+
 class Material : public DataAsset {
 public:
     Vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
@@ -21,6 +33,10 @@ public:
     /// metres, 0 for no windows), z how many windows are lit at night (0 to 1). The windows are
     /// glass that takes the sky's colour.
     Vec4 facade{0.0f};
+    /// The detail texture over the colour (on average it keeps the colour), and the metres one tile
+    /// of it covers each way (a brick tile holds 4 bricks by 16 courses).
+    DetailTexture detail = DetailTexture::None;
+    float detailScale = 1.0f;
 };
 
 } // namespace hh
