@@ -128,7 +128,7 @@ int buildTown(Scene& s) {
     return buildings;
 }
 
-enum class Drawing { Optimised, UncachedShadows, Plain };
+enum class Drawing { Optimised, Plain, CachedSharp, UncachedSharp };
 
 void renderFrames(benchmark::State& state, bool town, int quality, ShadowQuality shadows, Drawing drawing = Drawing::Optimised) {
     Engine engine(1);
@@ -155,7 +155,9 @@ void renderFrames(benchmark::State& state, bool town, int quality, ShadowQuality
         return;
     }
     host.renderer()->setPlainDrawing(drawing == Drawing::Plain);
-    if (drawing == Drawing::UncachedShadows) host.renderer()->setShadowCache(false);
+    if (drawing == Drawing::UncachedSharp) host.renderer()->setShadowCache(false);
+    // The shadow map's share of the frame, without the edge smoothing that costs as much again.
+    if (drawing == Drawing::CachedSharp || drawing == Drawing::UncachedSharp) host.renderer()->setEdgeSmoothing(false);
     for (int i = 0; i < 5; ++i) host.frame(); // shaders compile on first use
     glFinish();
     for (auto _ : state) {
@@ -177,9 +179,11 @@ void BM_SkyOnly(benchmark::State& s) { renderFrames(s, false, 1, ShadowQuality::
 void BM_TownLowest(benchmark::State& s) { renderFrames(s, true, 0, ShadowQuality::HardOnly); }
 void BM_TownHardShadows(benchmark::State& s) { renderFrames(s, true, 1, ShadowQuality::HardOnly); }
 void BM_TownBest(benchmark::State& s) { renderFrames(s, true, 2, ShadowQuality::All); }
-// The same town with every shadow caster drawn into the shadow map every frame, as without the cache.
+// The same town without the edge smoothing, with the cached shadow map and with every shadow caster
+// drawn into the map every frame, as without the cache.
+void BM_TownHardShadowsCached(benchmark::State& s) { renderFrames(s, true, 1, ShadowQuality::HardOnly, Drawing::CachedSharp); }
 void BM_TownHardShadowsUncached(benchmark::State& s) {
-    renderFrames(s, true, 1, ShadowQuality::HardOnly, Drawing::UncachedShadows);
+    renderFrames(s, true, 1, ShadowQuality::HardOnly, Drawing::UncachedSharp);
 }
 // The same towns drawn the plain way.
 void BM_TownLowestPlain(benchmark::State& s) { renderFrames(s, true, 0, ShadowQuality::HardOnly, Drawing::Plain); }
@@ -189,6 +193,7 @@ BENCHMARK(BM_SkyOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TownLowest)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TownHardShadows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TownBest)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TownHardShadowsCached)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TownHardShadowsUncached)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TownLowestPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TownHardShadowsPlain)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -202,7 +207,7 @@ HH_BENCH_RATIO(BM_TownLowest/real_time, BM_TownLowestPlain/real_time, 0.8);
 HH_BENCH_RATIO(BM_TownHardShadows/real_time, BM_TownHardShadowsPlain/real_time, 0.9);
 HH_BENCH_RATIO(BM_TownBest/real_time, BM_TownBestPlain/real_time, 0.8);
 // The cached shadow map of the still town against every caster drawn every frame, as the camera drives.
-HH_BENCH_RATIO(BM_TownHardShadows/real_time, BM_TownHardShadowsUncached/real_time, 1.0);
+HH_BENCH_RATIO(BM_TownHardShadowsCached/real_time, BM_TownHardShadowsUncached/real_time, 1.0);
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0); // no window on the desktop

@@ -528,7 +528,7 @@ GlRenderer::Settings GlRenderer::settingsFor(const Engine& engine) const {
     s.samples = level >= 2 ? 4 : 0;
     // Level 1 smooths its edges after drawing: a software rasteriser pays for 4x multisampling on
     // every pixel it draws, and for the smoothing pass once per pixel of the screen.
-    s.smoothEdges = level == 1;
+    s.smoothEdges = level == 1 && m_smoothingAllowed;
     s.detail = level >= 1;
     return s;
 }

@@ -61,6 +61,8 @@ public:
 
     /// With the cache off, every shadow caster is drawn into the shadow map every frame (for comparison).
     void setShadowCache(bool on) { m_cacheShadows = on; }
+    /// With smoothing off, no quality level smooths its edges after drawing (to compare the rest of the frame).
+    void setEdgeSmoothing(bool on) { m_smoothingAllowed = on; }
     /// Plain drawing, for comparison: every item in view drawn whole (no levels of detail, nothing
     /// left out for being tiny, far in the fog or hidden behind buildings) and every shadow caster
     /// drawn into the shadow map every frame, as the renderer drew before it learnt to skip work.
@@ -135,6 +137,7 @@ private:
     FrameBudget m_smoothingBudget;
     bool m_cacheShadows = true;
     bool m_plain = false;
+    bool m_smoothingAllowed = true;
     std::uint64_t m_frame = 0; // the engine's frame count
     std::uint32_t m_target = 0; // the framebuffer drawn into this frame
     std::uint32_t m_msaaFbo = 0, m_msaaColor = 0, m_msaaDepth = 0;
