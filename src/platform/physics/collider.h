@@ -57,6 +57,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend class ParkedBodies;
     friend class RigidBody;
 
     PhysicsWorld* m_world = nullptr;

@@ -238,28 +238,11 @@ void rayAgainstObject(const btVector3& from, const btVector3& to, const btCollis
     btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object), shape, pose, ray);
 }
 
-// Whether the segment crosses the box (as the broadphase's own ray walk asks before a shape is tested).
-bool segmentCrossesBox(const btVector3& from, const btVector3& to, const btVector3& lo, const btVector3& hi) {
-    btVector3 dir = to - from;
-    const btScalar len = dir.length();
-    if (len <= 0.0f) return false;
-    dir /= len;
-    const btVector3 inverse(dir[0] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[0], dir[1] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[1],
-                            dir[2] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[2]);
-    const unsigned signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
-    const btVector3 bounds[2] = {lo, hi};
-    btScalar enter = 0.0f;
-    return btRayAabb2(from, inverse, signs, bounds, enter, 0.0f, len);
-}
-
-bool boxesOverlap(const btVector3& lo0, const btVector3& hi0, const btVector3& lo1, const btVector3& hi1) {
-    return lo0.x() <= hi1.x() && hi0.x() >= lo1.x() && lo0.y() <= hi1.y() && hi0.y() >= lo1.y() && lo0.z() <= hi1.z() &&
-           hi0.z() >= lo1.z();
-}
-
-// The parking grid: square cells on the ground, hashed into a fixed number of buckets.
-constexpr float kParkCell = 32.0f;
-constexpr int kParkBuckets = 4096;
+constexpr auto& segmentCrossesBox = ParkedBodies::segmentCrossesBox;
+constexpr auto& boxesOverlap = ParkedBodies::boxesOverlap;
+constexpr auto& bucketsOf = ParkedBodies::bucketsOf;
+constexpr float kParkCell = ParkedBodies::kCell;
+constexpr int kParkBuckets = ParkedBodies::kBuckets;
 // Metres around a parked body's bounds within which a dynamic body or a trigger brings it back into
 // Bullet, and (more, so that a body on the edge does not go in and out at every step) leaves it out.
 constexpr float kComeInMargin = 2.0f;
@@ -875,7 +858,7 @@ void PhysicsWorld::syncToBullet() {
         if (refilter) {
             refreshFilters(*parts.front());
             if (b->m_parkSlot >= 0) {
-                Parked& p = m_parked[static_cast<size_t>(b->m_parkSlot)];
+                Parked& p = m_parked.at(b->m_parkSlot);
                 p.layers = 0;
                 for (const Collider* c : parts) p.layers |= Layers::bit(c->m_layer);
             }
@@ -889,9 +872,9 @@ void PhysicsWorld::syncToBullet() {
         if (b->m_parkSlot >= 0) {
             // Out of Bullet: its pose, velocity and place in the grid are kept here.
             if (bodyVersion != b->m_syncVersion || reshaped) {
-                syncParked(*b, reshaped);
+                m_parked.sync(*b, reshaped);
             } else {
-                Parked& p = m_parked[static_cast<size_t>(b->m_parkSlot)];
+                Parked& p = m_parked.at(b->m_parkSlot);
                 if (p.lastPosition != p.position || p.lastBasis != p.basis) { // it stands: no velocity
                     p.lastPosition = p.position;
                     p.lastBasis = p.basis;
@@ -1112,145 +1095,19 @@ void PhysicsWorld::deliver(Collider& self, RigidBody* selfBody, Collider& other,
 
 bool PhysicsWorld::isParked(const RigidBody& b) const { return b.m_parkSlot >= 0; }
 
-namespace {
-int cellBucket(int x, int z) {
-    return static_cast<int>(((static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(z) * 19349663u)) &
-                            static_cast<std::uint32_t>(kParkBuckets - 1));
-}
-int cellOf(float v) {
-    const float f = v * (1.0f / kParkCell);
-    const int i = static_cast<int>(f); // rounds towards zero: one less below zero, unless whole
-    return i - (f < static_cast<float>(i) ? 1 : 0);
-}
-} // namespace
-
-int PhysicsWorld::bucketOf(float x, float z) const { return cellBucket(cellOf(x), cellOf(z)); }
-
-namespace {
-// The buckets of the cells a box on the ground covers, each once; false when they are too many (the
-// caller then looks at everything).
-template <class BucketOf>
-bool bucketsOf(const btVector3& lo, const btVector3& hi, BucketOf&&, int (&out)[16], int& count) {
-    const int x0 = cellOf(lo.x()), x1 = cellOf(hi.x()), z0 = cellOf(lo.z()), z1 = cellOf(hi.z());
-    count = 0;
-    if (x1 < x0 || z1 < z0 || (x1 - x0 + 1) * (z1 - z0 + 1) > 16) return false;
-    for (int x = x0; x <= x1; ++x) {
-        for (int z = z0; z <= z1; ++z) {
-            const int b = cellBucket(x, z);
-            if (std::find(out, out + count, b) == out + count) out[count++] = b;
-        }
-    }
-    return true;
-}
-} // namespace
-
-template <class Fn> void PhysicsWorld::forParkedIn(const btVector3& lo, const btVector3& hi, Fn&& fn) const {
-    if (m_parkedCount == 0) return;
-    // A body is filed under the cell of its middle: widen the box by the largest half size.
-    const btVector3 grow(m_parkedMaxHalf, 0.0f, m_parkedMaxHalf);
-    int buckets[16];
-    int count = 0;
-    const bool few = bucketsOf(lo - grow, hi + grow, [this](float x, float z) { return bucketOf(x, z); }, buckets, count);
-    forParkedIn(lo, hi, few, buckets, count, fn);
-}
-
-template <class Fn>
-void PhysicsWorld::forParkedIn(const btVector3& lo, const btVector3& hi, bool few, const int* buckets, int count, Fn&& fn) const {
-    if (m_parkedCount == 0) return;
-    if (!few) {
-        for (const Parked& p : m_parked) {
-            if (p.body && boxesOverlap(p.lo, p.hi, lo, hi)) fn(p);
-        }
-        return;
-    }
-    for (int k = 0; k < count; ++k) {
-        for (int slot = m_parkBuckets[static_cast<size_t>(buckets[k])]; slot >= 0;) {
-            const Parked& p = m_parked[static_cast<size_t>(slot)];
-            if (boxesOverlap(p.lo, p.hi, lo, hi)) fn(p);
-            slot = p.next;
-        }
-    }
-}
-
-namespace {
-// What LayerRay::wants says of a parked body, from what its slot keeps: its parts are solid and
-// simulated, so only the bodies looked through and the layers count.
-template <class Ray> bool parkedWanted(const Ray& ray, const RigidBody* body, std::uint32_t layers) {
-    return body != ray.m_ignore[0] && body != ray.m_ignore[1] && (ray.m_mask & layers) != 0;
-}
-} // namespace
-
 template <class Ray> void PhysicsWorld::rayAmongParked(const btVector3& from, const btVector3& to, Ray& ray) const {
-    btVector3 lo = from, hi = from;
-    lo.setMin(to);
-    hi.setMax(to);
-    forParkedIn(lo, hi, [&](const Parked& p) {
-        if (parkedWanted(ray, p.body, p.layers) && segmentCrossesBox(from, to, p.lo, p.hi)) {
-            refreshParked(*p.body);
-            rayAgainstObject(from, to, p.body->m_body.get(), ray);
-        }
-    });
-}
-
-void PhysicsWorld::linkParked(int slot) {
-    Parked& p = m_parked[static_cast<size_t>(slot)];
-    const btVector3 mid = (p.lo + p.hi) * 0.5f;
-    p.bucket = bucketOf(mid.x(), mid.z());
-    int& head = m_parkBuckets[static_cast<size_t>(p.bucket)];
-    p.prev = -1;
-    p.next = head;
-    if (head >= 0) m_parked[static_cast<size_t>(head)].prev = slot;
-    head = slot;
-}
-
-void PhysicsWorld::unlinkParked(int slot) {
-    Parked& p = m_parked[static_cast<size_t>(slot)];
-    if (p.prev >= 0) m_parked[static_cast<size_t>(p.prev)].next = p.next;
-    else m_parkBuckets[static_cast<size_t>(p.bucket)] = p.next;
-    if (p.next >= 0) m_parked[static_cast<size_t>(p.next)].prev = p.prev;
-    p.prev = p.next = p.bucket = -1;
+    m_parked.rayAmong(from, to, ray, m_lastDt, [&](const RigidBody& body) { rayAgainstObject(from, to, body.m_body.get(), ray); });
 }
 
 void PhysicsWorld::park(RigidBody& b) {
-    if (m_parkBuckets.empty()) m_parkBuckets.assign(kParkBuckets, -1);
-    int slot;
-    if (!m_parkedFree.empty()) {
-        slot = m_parkedFree.back();
-        m_parkedFree.pop_back();
-    } else {
-        slot = static_cast<int>(m_parked.size());
-        m_parked.emplace_back();
-    }
-    Parked& p = m_parked[static_cast<size_t>(slot)];
-    p.body = &b;
-    const btRigidBody& body = *b.m_body;
-    body.getCollisionShape()->getAabb(body.getWorldTransform(), p.lo, p.hi);
-    // Bullet has this step's pose and not yet the velocity of the move to it from the last.
-    p.position = toVec3(body.getWorldTransform().getOrigin());
-    p.basis = glm::mat3_cast(toQuat(body.getWorldTransform().getRotation()));
-    p.lastPosition = toVec3(body.getInterpolationWorldTransform().getOrigin());
-    p.lastBasis = glm::mat3_cast(toQuat(body.getInterpolationWorldTransform().getRotation()));
-    p.written = false;
-    parkedShape(p);
-    p.layers = 0;
-    for (const Collider* c : b.m_proxy.parts) p.layers |= Layers::bit(c->m_layer);
-    const btVector3 half = (p.hi - p.lo) * 0.5f;
-    m_parkedMaxHalf = std::max({m_parkedMaxHalf, half.x(), half.z()});
+    m_parked.park(b);
     m_world->removeRigidBody(b.m_body.get());
     m_inBulletDirty = true;
-    b.m_parkSlot = slot;
-    ++m_parkedCount;
-    linkParked(slot);
 }
 
 void PhysicsWorld::forgetParked(RigidBody& b) {
-    const int slot = b.m_parkSlot;
-    if (slot < 0) return;
-    unlinkParked(slot);
-    m_parked[static_cast<size_t>(slot)].body = nullptr;
-    m_parkedFree.push_back(slot);
-    b.m_parkSlot = -1;
-    --m_parkedCount;
+    if (b.m_parkSlot < 0) return;
+    m_parked.forget(b);
     m_inBulletDirty = true;
 }
 
@@ -1263,64 +1120,7 @@ void PhysicsWorld::unpark(RigidBody& b) {
     b.m_body->forceActivationState(DISABLE_DEACTIVATION);
 }
 
-void PhysicsWorld::parkedShape(Parked& p) const {
-    btVector3 lo, hi;
-    btTransform identity;
-    identity.setIdentity();
-    p.body->m_body->getCollisionShape()->getAabb(identity, lo, hi);
-    p.localCentre = toVec3((lo + hi) * 0.5f);
-    p.localHalf = toVec3((hi - lo) * 0.5f);
-}
-
-void PhysicsWorld::syncParked(RigidBody& b, bool reshaped) {
-    Parked& p = m_parked[static_cast<size_t>(b.m_parkSlot)];
-    if (reshaped) parkedShape(p);
-    const Transform& t = b.transform();
-    p.lastPosition = p.position;
-    p.lastBasis = p.basis;
-    // Unscaled, the world matrix's axes are its turn; otherwise the turn comes from the rotations.
-    const Mat4& world = t.localToWorldMatrix();
-    const glm::mat3 axes(world);
-    const auto unit = [](const Vec3& axis) { return std::abs(glm::dot(axis, axis) - 1.0f) < 1e-5f; };
-    if (unit(axes[0]) && unit(axes[1]) && unit(axes[2])) p.basis = axes;
-    else p.basis = glm::mat3_cast(t.rotation());
-    const glm::mat3& m = p.basis;
-    p.position = Vec3(world[3]) + m * b.centerOfMass;
-    p.written = false;
-    b.m_syncVersion = t.worldVersion();
-    // Its bounds, as Bullet works out a compound's: the shape's box about its pose, turned.
-    const Vec3 centre = p.position + m * p.localCentre;
-    const glm::mat3 a(glm::abs(m[0]), glm::abs(m[1]), glm::abs(m[2]));
-    const Vec3 extent = a * p.localHalf;
-    p.lo = toBt(centre - extent);
-    p.hi = toBt(centre + extent);
-    if (bucketOf(centre.x, centre.z) != p.bucket) {
-        const int slot = b.m_parkSlot;
-        unlinkParked(slot);
-        linkParked(slot);
-    }
-    m_parkedMaxHalf = std::max({m_parkedMaxHalf, extent.x, extent.z});
-}
-
-void PhysicsWorld::refreshParked(const RigidBody& b) const {
-    if (b.m_parkSlot < 0) return;
-    const Parked& p = m_parked[static_cast<size_t>(b.m_parkSlot)];
-    if (p.written) return;
-    p.written = true;
-    btRigidBody& body = *b.m_body;
-    const Quat rotation = glm::normalize(glm::quat_cast(p.basis));
-    const Quat lastRotation = glm::normalize(glm::quat_cast(p.lastBasis));
-    body.setInterpolationWorldTransform(toBt(p.lastPosition, lastRotation));
-    body.setWorldTransform(toBt(p.position, rotation));
-    // The velocity Bullet would have worked out from the move, as it does for kinematic bodies.
-    const float dt = m_lastDt;
-    body.setLinearVelocity(toBt((p.position - p.lastPosition) / dt));
-    Quat turn = rotation * glm::conjugate(lastRotation);
-    if (turn.w < 0.0f) turn = -turn;
-    const Vec3 axis(turn.x, turn.y, turn.z);
-    const float s = glm::length(axis);
-    body.setAngularVelocity(s > 1e-9f ? toBt(axis / s * (2.0f * std::atan2(s, turn.w) / dt)) : btVector3(0, 0, 0));
-}
+void PhysicsWorld::refreshParked(const RigidBody& b) const { m_parked.refresh(b.m_parkSlot, m_lastDt); }
 
 void PhysicsWorld::rebuildTriggerGrid() {
     m_triggerGridDirty = false;
@@ -1342,7 +1142,7 @@ void PhysicsWorld::rebuildTriggerGrid() {
         m_triggerColliders.push_back(c);
         int buckets[16];
         int count = 0;
-        if (!bucketsOf(lo, hi, [this](float x, float z) { return bucketOf(x, z); }, buckets, count)) {
+        if (!bucketsOf(lo, hi, buckets, count)) {
             m_wideTriggers.push_back(k);
             continue;
         }
@@ -1366,7 +1166,7 @@ void PhysicsWorld::markHot(std::vector<std::uint64_t>& bits, const btVector3& lo
     const btVector3 grow(reach, 0.0f, reach);
     int buckets[16];
     int count = 0;
-    if (!bucketsOf(lo - grow, hi + grow, [this](float x, float z) { return bucketOf(x, z); }, buckets, count)) {
+    if (!bucketsOf(lo - grow, hi + grow, buckets, count)) {
         std::fill(bits.begin(), bits.end(), ~std::uint64_t(0));
         return;
     }
@@ -1410,7 +1210,7 @@ bool PhysicsWorld::nearSomethingToTouch(const btVector3& lo, const btVector3& hi
     if (m_triggerBounds.empty()) return false;
     int buckets[16];
     int count = 0;
-    if (!bucketsOf(lo, hi, [this](float x, float z) { return bucketOf(x, z); }, buckets, count)) return true;
+    if (!bucketsOf(lo, hi, buckets, count)) return true;
     for (int i = 0; i < count; ++i) {
         const auto bucket = static_cast<size_t>(buckets[i]);
         for (int j = m_triggerStart[bucket]; j < m_triggerStart[bucket + 1]; ++j) {
@@ -1470,7 +1270,7 @@ void PhysicsWorld::updateParking() {
     for (RigidBody* b : m_bodies) {
         if (!b->m_kinematic || !b->m_inWorld) continue;
         if (b->m_parkSlot >= 0) {
-            const Parked& p = m_parked[static_cast<size_t>(b->m_parkSlot)];
+            const Parked& p = m_parked.at(b->m_parkSlot);
             if (hot(p.bucket) && nearSomethingToTouch(p.lo - in, p.hi + in, *b)) unpark(*b);
             continue;
         }
@@ -1482,7 +1282,7 @@ void PhysicsWorld::updateParking() {
         const bool larger = half.x() > m_kinematicHalf || half.z() > m_kinematicHalf;
         m_kinematicHalf = std::max({m_kinematicHalf, half.x(), half.z()});
         const btVector3 mid = (lo + hi) * 0.5f;
-        if ((larger || hot(bucketOf(mid.x(), mid.z()))) && nearSomethingToTouch(lo - out, hi + out, *b)) continue;
+        if ((larger || hot(ParkedBodies::bucketOf(mid.x(), mid.z()))) && nearSomethingToTouch(lo - out, hi + out, *b)) continue;
         if (!parkable(*b)) continue;
         // Nothing it touched may still be listed as touching.
         const bool touching = std::any_of(m_pairs.begin(), m_pairs.end(), [b](const Pair& pair) {
@@ -1555,7 +1355,7 @@ bool PhysicsWorld::anyInBox(const Vec3& lo, const Vec3& hi, const RayQuery& quer
     AnyInBox box(query);
     m_broadphase->aabbTest(toBt(lo), toBt(hi), box);
     if (!box.found) {
-        forParkedIn(toBt(lo), toBt(hi), [&](const Parked& p) { box.found = box.found || parkedWanted(box.ray, p.body, p.layers); });
+        m_parked.forIn(toBt(lo), toBt(hi), [&](const Parked& p) { box.found = box.found || ParkedBodies::wanted(box.ray, p.body, p.layers); });
     }
     return box.found;
 }
@@ -1583,10 +1383,10 @@ bool PhysicsWorld::gatherInBox(const Vec3& lo, const Vec3& hi, const RayQuery& q
     const btVector3 blo = toBt(lo), bhi = toBt(hi);
     // The buckets of the box widened by the largest parked body's half size: they hold every parked
     // body and every standing trigger the box meets (and a few more, which the bounds then leave out).
-    const btVector3 grow(m_parkedMaxHalf, 0.0f, m_parkedMaxHalf);
+    const btVector3 grow(m_parked.maxHalf(), 0.0f, m_parked.maxHalf());
     int buckets[16];
     int count = 0;
-    const bool few = bucketsOf(blo - grow, bhi + grow, [this](float x, float z) { return bucketOf(x, z); }, buckets, count);
+    const bool few = bucketsOf(blo - grow, bhi + grow, buckets, count);
     if ((query.mask & m_staticSolidLayers) != 0) {
         m_broadphase->aabbTest(blo, bhi, box);
     } else {
@@ -1623,8 +1423,8 @@ bool PhysicsWorld::gatherInBox(const Vec3& lo, const Vec3& hi, const RayQuery& q
             }
         }
     }
-    forParkedIn(blo, bhi, few, buckets, count, [&](const Parked& p) {
-        if (parkedWanted(box.ray, p.body, p.layers)) out.push_back(p.body->m_body.get());
+    m_parked.forIn(blo, bhi, few, buckets, count, [&](const Parked& p) {
+        if (ParkedBodies::wanted(box.ray, p.body, p.layers)) out.push_back(p.body->m_body.get());
     });
     return !out.empty();
 }
@@ -1644,7 +1444,7 @@ void PhysicsWorld::raycastAllAmong(const Vec3& origin, const Vec3& direction, fl
             lo = proxy->m_aabbMin;
             hi = proxy->m_aabbMax;
         } else if (const PhysicsProxy* p = proxyOf(object); p && p->body && p->body->m_parkSlot >= 0) {
-            const Parked& parked = m_parked[static_cast<size_t>(p->body->m_parkSlot)];
+            const Parked& parked = m_parked.at(p->body->m_parkSlot);
             lo = parked.lo;
             hi = parked.hi;
             refreshParked(*p->body);

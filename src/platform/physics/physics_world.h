@@ -20,6 +20,7 @@
 #include "platform/core/transform.h"
 #include "platform/core/object.h"
 #include "platform/physics/collision.h"
+#include "platform/physics/parked_bodies.h"
 
 #include <LinearMath/btVector3.h>
 
@@ -126,7 +127,7 @@ public:
     /// Whether the body is kept out of Bullet's step for now (a kinematic body nothing can touch).
     bool isParked(const RigidBody& b) const;
     /// How many bodies are kept out of Bullet's step now.
-    int parkedCount() const { return m_parkedCount; }
+    int parkedCount() const { return m_parked.count(); }
     /// Brings a parked body's Bullet pose and velocities up to date (its accessors call it).
     void refreshParked(const RigidBody& b) const;
 
@@ -198,18 +199,7 @@ private:
     bool proxyPairAllowed(const PhysicsProxy& p0, const PhysicsProxy& p1) const;
     void removeJointsOf(RigidBody& b);
     // Kinematic bodies kept out of Bullet (see the top of the file).
-    struct Parked {
-        RigidBody* body = nullptr;
-        btVector3 lo, hi; // bounds as of the last step
-        // Its pose at the last two steps; written to its Bullet body only when something asks (a
-        // ray meets it, its velocity is read, it comes back in).
-        Vec3 position{0.0f}, lastPosition{0.0f};
-        glm::mat3 basis{1.0f}, lastBasis{1.0f}; // its turn, as the columns of its axes
-        Vec3 localCentre{0.0f}, localHalf{0.0f}; // its shape's bounds about its pose
-        mutable bool written = true;
-        std::uint32_t layers = 0; // the layers of its parts, for the rays' masks
-        int bucket = -1, prev = -1, next = -1;
-    };
+    using Parked = ParkedBodies::Parked;
     void updateParking();
     void rebuildTriggerGrid();
     bool nearSomethingToTouch(const btVector3& lo, const btVector3& hi, const RigidBody& self) const;
@@ -217,15 +207,7 @@ private:
     void park(RigidBody& b);
     void unpark(RigidBody& b);
     void forgetParked(RigidBody& b); // out of the grid, not back into Bullet
-    void syncParked(RigidBody& b, bool reshaped);
-    void parkedShape(Parked& p) const;
     template <class Ray> void rayAmongParked(const btVector3& from, const btVector3& to, Ray& ray) const;
-    void linkParked(int slot);
-    void unlinkParked(int slot);
-    int bucketOf(float x, float z) const;
-    template <class Fn> void forParkedIn(const btVector3& lo, const btVector3& hi, Fn&& fn) const;
-    template <class Fn>
-    void forParkedIn(const btVector3& lo, const btVector3& hi, bool few, const int* buckets, int count, Fn&& fn) const;
     static void beforeTick(btDynamicsWorld* world, float dt);
     void setActionsInWorld(RigidBody& b, bool inWorld);
 
@@ -277,11 +259,7 @@ private:
     std::vector<ContactPoint> m_contacts;
     std::vector<Pair> m_ended;
 
-    std::vector<Parked> m_parked; // slots, some free
-    std::vector<int> m_parkedFree;
-    std::vector<int> m_parkBuckets; // first slot in each bucket of the grid, or -1
-    float m_parkedMaxHalf = 0.0f;   // the largest half size of a parked body's bounds, on the ground
-    int m_parkedCount = 0;
+    ParkedBodies m_parked;
     // Triggers standing still, by grid bucket (a body near one must be in Bullet to meet it).
     std::vector<int> m_triggerStart; // per bucket, where its triggers begin in m_triggerIndex
     std::vector<int> m_triggerIndex;

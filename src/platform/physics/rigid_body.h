@@ -81,6 +81,7 @@ public:
 
 private:
     friend class PhysicsWorld;
+    friend class ParkedBodies;
 
     void applyMassProperties();
     void refreshIfParked() const;

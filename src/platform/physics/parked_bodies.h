@@ -1,0 +1,161 @@
+// ParkedBodies: the kinematic bodies PhysicsWorld keeps out of Bullet's world while nothing could
+// touch them, in a grid of their own on the ground. It keeps each one's bounds and its pose at the
+// last two steps, and writes them to its Bullet body only when something asks (a ray meets it, its
+// velocity is read, it comes back in). Taking a body out of Bullet and back in is the world's part.
+#pragma once
+
+#include "platform/core/math.h"
+
+#include <LinearMath/btAabbUtil2.h>
+#include <LinearMath/btVector3.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace hh {
+
+class RigidBody;
+
+class ParkedBodies {
+public:
+    // The grid: square cells on the ground, hashed into a fixed number of buckets.
+    static constexpr float kCell = 32.0f;
+    static constexpr int kBuckets = 4096;
+
+    struct Parked {
+        RigidBody* body = nullptr;
+        btVector3 lo, hi; // bounds as of the last step
+        // Its pose at the last two steps.
+        Vec3 position{0.0f}, lastPosition{0.0f};
+        glm::mat3 basis{1.0f}, lastBasis{1.0f}; // its turn, as the columns of its axes
+        Vec3 localCentre{0.0f}, localHalf{0.0f}; // its shape's bounds about its pose
+        mutable bool written = true;
+        std::uint32_t layers = 0; // the layers of its parts, for the rays' masks
+        int bucket = -1, prev = -1, next = -1;
+    };
+
+    static bool boxesOverlap(const btVector3& lo0, const btVector3& hi0, const btVector3& lo1, const btVector3& hi1) {
+        return lo0.x() <= hi1.x() && hi0.x() >= lo1.x() && lo0.y() <= hi1.y() && hi0.y() >= lo1.y() && lo0.z() <= hi1.z() &&
+               hi0.z() >= lo1.z();
+    }
+    // Whether the segment crosses the box (as the broadphase's own ray walk asks before a shape is tested).
+    static bool segmentCrossesBox(const btVector3& from, const btVector3& to, const btVector3& lo, const btVector3& hi) {
+        btVector3 dir = to - from;
+        const btScalar len = dir.length();
+        if (len <= 0.0f) return false;
+        dir /= len;
+        const btVector3 inverse(dir[0] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[0], dir[1] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[1],
+                                dir[2] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[2]);
+        const unsigned signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
+        const btVector3 bounds[2] = {lo, hi};
+        btScalar enter = 0.0f;
+        return btRayAabb2(from, inverse, signs, bounds, enter, 0.0f, len);
+    }
+
+    static int cellBucket(int x, int z) {
+        return static_cast<int>(((static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(z) * 19349663u)) &
+                                static_cast<std::uint32_t>(kBuckets - 1));
+    }
+    static int cellOf(float v) {
+        const float f = v * (1.0f / kCell);
+        const int i = static_cast<int>(f); // rounds towards zero: one less below zero, unless whole
+        return i - (f < static_cast<float>(i) ? 1 : 0);
+    }
+    static int bucketOf(float x, float z) { return cellBucket(cellOf(x), cellOf(z)); }
+    // The buckets of the cells a box on the ground covers, each once; false when they are too many (the
+    // caller then looks at everything).
+    static bool bucketsOf(const btVector3& lo, const btVector3& hi, int (&out)[16], int& count) {
+        const int x0 = cellOf(lo.x()), x1 = cellOf(hi.x()), z0 = cellOf(lo.z()), z1 = cellOf(hi.z());
+        count = 0;
+        if (x1 < x0 || z1 < z0 || (x1 - x0 + 1) * (z1 - z0 + 1) > 16) return false;
+        for (int x = x0; x <= x1; ++x) {
+            for (int z = z0; z <= z1; ++z) {
+                const int b = cellBucket(x, z);
+                if (std::find(out, out + count, b) == out + count) out[count++] = b;
+            }
+        }
+        return true;
+    }
+
+    /// How many bodies are parked now.
+    int count() const { return m_count; }
+    /// The largest half size of a parked body's bounds, on the ground.
+    float maxHalf() const { return m_maxHalf; }
+    Parked& at(int slot) { return m_slots[static_cast<size_t>(slot)]; }
+    const Parked& at(int slot) const { return m_slots[static_cast<size_t>(slot)]; }
+
+    /// Files the body (still in Bullet, with this step's pose) in the grid and gives it its slot.
+    void park(RigidBody& b);
+    /// Takes the body out of the grid (its Bullet pose as it was last written).
+    void forget(RigidBody& b);
+    /// Follows the body's Transform: its pose, bounds and place in the grid (new shape when reshaped).
+    void sync(RigidBody& b, bool reshaped);
+    /// Brings a parked body's Bullet pose and velocities (over a step of `dt`) up to date.
+    void refresh(int slot, float dt) const {
+        if (slot < 0) return;
+        const Parked& p = at(slot);
+        if (!p.written) write(p, dt);
+    }
+
+    /// Every parked body whose bounds overlap the box.
+    template <class Fn> void forIn(const btVector3& lo, const btVector3& hi, Fn&& fn) const {
+        if (m_count == 0) return;
+        // A body is filed under the cell of its middle: widen the box by the largest half size.
+        const btVector3 grow(m_maxHalf, 0.0f, m_maxHalf);
+        int buckets[16];
+        int count = 0;
+        const bool few = bucketsOf(lo - grow, hi + grow, buckets, count);
+        forIn(lo, hi, few, buckets, count, fn);
+    }
+    /// The same, given the buckets of the box widened by maxHalf() (bucketsOf's answer).
+    template <class Fn> void forIn(const btVector3& lo, const btVector3& hi, bool few, const int* buckets, int count, Fn&& fn) const {
+        if (m_count == 0) return;
+        if (!few) {
+            for (const Parked& p : m_slots) {
+                if (p.body && boxesOverlap(p.lo, p.hi, lo, hi)) fn(p);
+            }
+            return;
+        }
+        for (int k = 0; k < count; ++k) {
+            for (int slot = m_buckets[static_cast<size_t>(buckets[k])]; slot >= 0;) {
+                const Parked& p = m_slots[static_cast<size_t>(slot)];
+                if (boxesOverlap(p.lo, p.hi, lo, hi)) fn(p);
+                slot = p.next;
+            }
+        }
+    }
+
+    /// What a ray's wants() says of a parked body, from what its slot keeps: its parts are solid and
+    /// simulated, so only the bodies looked through and the layers count.
+    template <class Ray> static bool wanted(const Ray& ray, const RigidBody* body, std::uint32_t layers) {
+        return body != ray.m_ignore[0] && body != ray.m_ignore[1] && (ray.m_mask & layers) != 0;
+    }
+    /// Hands each parked body the ray could hit to `test` (with the body), its pose written first.
+    template <class Ray, class Test>
+    void rayAmong(const btVector3& from, const btVector3& to, const Ray& ray, float dt, Test&& test) const {
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        forIn(lo, hi, [&](const Parked& p) {
+            if (wanted(ray, p.body, p.layers) && segmentCrossesBox(from, to, p.lo, p.hi)) {
+                if (!p.written) write(p, dt);
+                test(*p.body);
+            }
+        });
+    }
+
+private:
+    void write(const Parked& p, float dt) const;
+    void shapeOf(Parked& p) const;
+    void link(int slot);
+    void unlink(int slot);
+
+    std::vector<Parked> m_slots; // some free
+    std::vector<int> m_free;
+    std::vector<int> m_buckets; // first slot in each bucket of the grid, or -1
+    float m_maxHalf = 0.0f;
+    int m_count = 0;
+};
+
+} // namespace hh
