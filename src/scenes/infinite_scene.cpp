@@ -225,12 +225,8 @@ SceneObject& signalHead(Scene& s, const std::string& name, SceneObject& parent, 
 /// One shape of a piece's scenery, in the piece's frame.
 struct PlannedShape {
     const char* name;
-    Vec3 size, at;
-    float yaw;
+    ShapeSpec spec;
     Material* material;
-    Solid solid;
-    MeshShape shape;
-    bool shadows;
 };
 /// A piece's scenery: the same for every piece made from one template, so worked out once.
 using SceneryPlan = std::vector<PlannedShape>;
@@ -286,14 +282,7 @@ private:
         SceneObject* h = plan ? holder() : nullptr;
         for (size_t i = 0; h && i < count && m_next < plan->size(); ++i) {
             const PlannedShape& p = (*plan)[m_next++];
-            ShapeSpec spec;
-            spec.shape = p.shape;
-            spec.size = p.size;
-            spec.position = p.at;
-            spec.yaw = p.yaw;
-            spec.solid = p.solid;
-            spec.castShadows = p.shadows;
-            shapeObject(h->scene(), p.name, h, spec, *p.material);
+            shapeObject(h->scene(), p.name, h, p.spec, *p.material);
         }
         if (!plan || m_next >= plan->size()) {
             plan.reset();
@@ -317,7 +306,7 @@ private:
 /// Plans one shape of the scenery.
 void later(SceneryPlan& plan, const char* name, const Vec3& size, const Vec3& at, float yaw, Material& m, Solid solid = Solid::None,
            MeshShape shape = MeshShape::Box, bool shadows = true) {
-    plan.push_back({name, size, at, yaw, &m, solid, shape, shadows});
+    plan.push_back({name, ShapeSpec{shape, size, at, yaw, solid, shadows}, &m});
 }
 
 /// A spot of the scenery (a tree, a building): its shapes are placed relative to it.
