@@ -186,12 +186,9 @@ bool SplineTrafficAI::vehicleOnWayAhead() const {
     if (glm::length(along) < 1e-3f || glm::length(across) < 1e-3f) return false;
     along = glm::normalize(along);
     across = glm::normalize(across);
-    const float side = f->placement().offset.x;
     for (float ahead = kWayStep; ahead <= detectDistance; ahead += kWayStep) {
-        const double p = f->unclipPercent(f->travel(f->percent(), ahead, f->direction()));
-        const Vec3 dir = s->direction(p);
-        const Vec3 right = glm::normalize(Vec3(dir.z, 0.0f, -dir.x) + Vec3(1e-9f, 0.0f, 0.0f));
-        const Vec3 q = s->evaluate(p) + right * side - centre;
+        // Only across and along the vehicle counts: the placement's height changes nothing.
+        const Vec3 q = f->positionAt(f->travel(f->percent(), ahead, f->direction())) - centre;
         if (std::abs(glm::dot(q, across)) < keepClearOf.halfSize.x + kCarHalfWidth &&
             std::abs(glm::dot(q, along)) < keepClearOf.halfSize.y + kWayStep * 0.5f)
             return true;

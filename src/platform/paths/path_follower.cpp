@@ -49,14 +49,22 @@ void PathFollower::removeNodeListener(int id) {
     std::erase_if(m_listeners, [id](const auto& l) { return l.first == id; });
 }
 
+Vec3 PathFollower::positionAt(double clippedPercent, Vec3* ahead) const {
+    const SplinePath* s = m_spline.get();
+    if (!s) return transform().position();
+    const double p = unclipPercent(clippedPercent);
+    const Vec3 forward = s->direction(p);
+    if (ahead) *ahead = forward;
+    const Vec3 right = glm::normalize(Vec3(forward.z, 0.0f, -forward.x) + Vec3(1e-9f, 0.0f, 0.0f));
+    return s->evaluate(p) + right * m_placement.offset.x + kUp * m_placement.offset.y;
+}
+
 void PathFollower::place() {
     const SplinePath* s = m_spline.get();
     if (!s || s->pointCount() < 2) return;
-    const double p = unclipPercent(m_percent);
-    Vec3 ahead = s->direction(p);
-    const Vec3 right = glm::normalize(Vec3(ahead.z, 0.0f, -ahead.x) + Vec3(1e-9f, 0.0f, 0.0f));
+    Vec3 ahead;
+    const Vec3 pos = positionAt(m_percent, &ahead);
     if (m_direction == PathDirection::Backward) ahead = -ahead;
-    const Vec3 pos = s->evaluate(p) + right * m_placement.offset.x + kUp * m_placement.offset.y;
     transform().setPositionAndRotation(pos, lookRotation(ahead));
 }
 

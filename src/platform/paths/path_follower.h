@@ -73,6 +73,9 @@ public:
     void move(float distance);
     /// Puts the object where the percent says.
     void place();
+    /// Where the object would be at a clipped percent, beside the centre line by its placement; with
+    /// `ahead`, also the spline's forward direction there.
+    Vec3 positionAt(double clippedPercent, Vec3* ahead = nullptr) const;
 
     void update() override;
 
