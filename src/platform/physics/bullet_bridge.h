@@ -5,6 +5,7 @@
 #include "platform/core/math.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <LinearMath/btAabbUtil2.h>
 #include <LinearMath/btTransform.h>
 
 #include <vector>
@@ -19,6 +20,20 @@ inline Vec3 toVec3(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline Quat toQuat(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 inline btTransform toBt(const Vec3& position, const Quat& rotation) { return btTransform(toBt(rotation), toBt(position)); }
+
+/// Whether the segment crosses the box (as the broadphase's own ray walk asks before a shape is tested).
+inline bool segmentCrossesBox(const btVector3& from, const btVector3& to, const btVector3& lo, const btVector3& hi) {
+    btVector3 dir = to - from;
+    const btScalar len = dir.length();
+    if (len <= 0.0f) return false;
+    dir /= len;
+    const btVector3 inverse(dir[0] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[0], dir[1] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[1],
+                            dir[2] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[2]);
+    const unsigned signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
+    const btVector3 bounds[2] = {lo, hi};
+    btScalar enter = 0.0f;
+    return btRayAabb2(from, inverse, signs, bounds, enter, 0.0f, len);
+}
 
 /// One Bullet collision object as the engine sees it: either a RigidBody's compound (its colliders
 /// are the compound's children, in child order) or a single static collider or trigger.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/core/math.h"
+#include "platform/physics/bullet_bridge.h"
 
 #include <LinearMath/btAabbUtil2.h>
 #include <LinearMath/btVector3.h>
@@ -34,24 +35,6 @@ public:
         std::uint32_t layers = 0; // the layers of its parts, for the rays' masks
         int bucket = -1, prev = -1, next = -1;
     };
-
-    static bool boxesOverlap(const btVector3& lo0, const btVector3& hi0, const btVector3& lo1, const btVector3& hi1) {
-        return lo0.x() <= hi1.x() && hi0.x() >= lo1.x() && lo0.y() <= hi1.y() && hi0.y() >= lo1.y() && lo0.z() <= hi1.z() &&
-               hi0.z() >= lo1.z();
-    }
-    // Whether the segment crosses the box (as the broadphase's own ray walk asks before a shape is tested).
-    static bool segmentCrossesBox(const btVector3& from, const btVector3& to, const btVector3& lo, const btVector3& hi) {
-        btVector3 dir = to - from;
-        const btScalar len = dir.length();
-        if (len <= 0.0f) return false;
-        dir /= len;
-        const btVector3 inverse(dir[0] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[0], dir[1] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[1],
-                                dir[2] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[2]);
-        const unsigned signs[3] = {inverse[0] < 0.0f, inverse[1] < 0.0f, inverse[2] < 0.0f};
-        const btVector3 bounds[2] = {lo, hi};
-        btScalar enter = 0.0f;
-        return btRayAabb2(from, inverse, signs, bounds, enter, 0.0f, len);
-    }
 
     static int cellBucket(int x, int z) {
         return static_cast<int>(((static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(z) * 19349663u)) &
@@ -113,14 +96,14 @@ public:
         if (m_count == 0) return;
         if (!few) {
             for (const Parked& p : m_slots) {
-                if (p.body && boxesOverlap(p.lo, p.hi, lo, hi)) fn(p);
+                if (p.body && TestAabbAgainstAabb2(p.lo, p.hi, lo, hi)) fn(p);
             }
             return;
         }
         for (int k = 0; k < count; ++k) {
             for (int slot = m_buckets[static_cast<size_t>(buckets[k])]; slot >= 0;) {
                 const Parked& p = m_slots[static_cast<size_t>(slot)];
-                if (boxesOverlap(p.lo, p.hi, lo, hi)) fn(p);
+                if (TestAabbAgainstAabb2(p.lo, p.hi, lo, hi)) fn(p);
                 slot = p.next;
             }
         }

@@ -238,8 +238,6 @@ void rayAgainstObject(const btVector3& from, const btVector3& to, const btCollis
     btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object), shape, pose, ray);
 }
 
-constexpr auto& segmentCrossesBox = ParkedBodies::segmentCrossesBox;
-constexpr auto& boxesOverlap = ParkedBodies::boxesOverlap;
 constexpr auto& bucketsOf = ParkedBodies::bucketsOf;
 constexpr float kParkCell = ParkedBodies::kCell;
 constexpr int kParkBuckets = ParkedBodies::kBuckets;
@@ -1200,12 +1198,12 @@ void PhysicsWorld::copyMovingBounds() {
 
 bool PhysicsWorld::nearSomethingToTouch(const btVector3& lo, const btVector3& hi, const RigidBody& self) const {
     for (size_t i = 0; i < m_movingToucher.size(); ++i) {
-        if (m_movingToucherBody[i] != &self && boxesOverlap(lo, hi, m_movingToucher[i].first, m_movingToucher[i].second))
+        if (m_movingToucherBody[i] != &self && TestAabbAgainstAabb2(lo, hi, m_movingToucher[i].first, m_movingToucher[i].second))
             return true;
     }
     for (int k : m_wideTriggers) {
         const auto& t = m_triggerBounds[static_cast<size_t>(k)];
-        if (boxesOverlap(lo, hi, t.first, t.second)) return true;
+        if (TestAabbAgainstAabb2(lo, hi, t.first, t.second)) return true;
     }
     if (m_triggerBounds.empty()) return false;
     int buckets[16];
@@ -1215,7 +1213,7 @@ bool PhysicsWorld::nearSomethingToTouch(const btVector3& lo, const btVector3& hi
         const auto bucket = static_cast<size_t>(buckets[i]);
         for (int j = m_triggerStart[bucket]; j < m_triggerStart[bucket + 1]; ++j) {
             const auto& t = m_triggerBounds[static_cast<size_t>(m_triggerIndex[static_cast<size_t>(j)])];
-            if (boxesOverlap(lo, hi, t.first, t.second)) return true;
+            if (TestAabbAgainstAabb2(lo, hi, t.first, t.second)) return true;
         }
     }
     return false;
@@ -1396,18 +1394,18 @@ bool PhysicsWorld::gatherInBox(const Vec3& lo, const Vec3& hi, const RayQuery& q
         if (m_movingBoundsStale) copyMovingBounds();
         const auto consider = [&](const btCollisionObject* object) {
             const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-            if (proxy && boxesOverlap(proxy->m_aabbMin, proxy->m_aabbMax, blo, bhi) && box.ray.wants(proxyOf(object)))
+            if (proxy && TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, blo, bhi) && box.ray.wants(proxyOf(object)))
                 out.push_back(object);
         };
         for (const Moving& m : m_moving) {
-            if ((query.hitTriggers || !m.trigger) && boxesOverlap(m.lo, m.hi, blo, bhi) && box.ray.wants(proxyOf(m.object)))
+            if ((query.hitTriggers || !m.trigger) && TestAabbAgainstAabb2(m.lo, m.hi, blo, bhi) && box.ray.wants(proxyOf(m.object)))
                 out.push_back(m.object);
         }
         if (query.hitTriggers) {
             const size_t moving = out.size();
             const auto still = [&](int k) {
                 const auto& bounds = m_triggerBounds[static_cast<size_t>(k)];
-                if (!boxesOverlap(bounds.first, bounds.second, blo, bhi)) return;
+                if (!TestAabbAgainstAabb2(bounds.first, bounds.second, blo, bhi)) return;
                 const btCollisionObject* object = m_triggerColliders[static_cast<size_t>(k)]->m_object.get();
                 if (std::find(out.begin() + static_cast<std::ptrdiff_t>(moving), out.end(), object) == out.end()) consider(object);
             };
