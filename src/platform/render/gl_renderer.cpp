@@ -303,13 +303,8 @@ void main() {
 // diagonal neighbours shows an edge, the pixel is the mean of two filtered look-ups along the edge,
 // a third and two thirds of the way to either side. Five plain fetches and two filtered ones a pixel,
 // one pass over the screen: a software rasteriser pays far less for it than for multisampling, which
-// tests and stores every drawn pixel four times and then resolves them.
-const char* const kSmoothVertex = R"(
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    gl_Position = vec4(p, 0.0, 1.0);
-}
-)";
+// tests and stores every drawn pixel four times and then resolves them. Drawn with the sky's
+// triangle over the whole view (with culling and the depth test off).
 
 const char* const kSmoothFragment = R"(
 uniform sampler2D uView;
@@ -436,7 +431,7 @@ GlRenderer::GlRenderer(Log& log) : m_log(log), m_shadowCache(log) {
     m_detailTextures = makeDetailTextures();
     m_depthProgram = link(kDepthVertex, kDepthFragment);
     m_skyProgram = link(kSkyVertex, kSkyFragment);
-    m_smoothProgram = link(kSmoothVertex, kSmoothFragment);
+    m_smoothProgram = link(kSkyVertex, kSmoothFragment);
 
     glGenBuffers(1, &m_instanceBuffer);
     glGenVertexArrays(kMeshes, m_vaos.data());
