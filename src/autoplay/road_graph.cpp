@@ -204,6 +204,10 @@ std::optional<std::vector<PathPoint>> RoadGraph::route(const Vec3& from, const V
         const float turn = std::abs(glm::dot(legDir(i), legDir(i + 1)));
         return turn > 0.5f && turn < 0.999f ? kBendSetback : kCornerSetback;
     };
+    // Where the line along leg i begins and ends (metres along it): set back from the junctions.
+    const auto legBegin = [&](size_t i) {
+        return i == 0 ? along : std::min(setbackAt(i - 1), m_edges[static_cast<size_t>(legs[i].edge)].length * 0.4f);
+    };
     const auto legEnd = [&](size_t i) {
         const Edge& e = m_edges[static_cast<size_t>(legs[i].edge)];
         return i + 1 == legs.size() ? (legs[i].fromNode == ge.a ? g->t : 1.0f - g->t) * ge.length
@@ -236,7 +240,7 @@ std::optional<std::vector<PathPoint>> RoadGraph::route(const Vec3& from, const V
         arc.leave = s - tangent;
         arc.reach = glm::dot(meet - node, d2) + tangent;
         const float outLength = m_edges[static_cast<size_t>(legs[i + 1].edge)].length;
-        const float inBegin = i == 0 ? along : std::min(setbackAt(i - 1), m_edges[static_cast<size_t>(legs[i].edge)].length * 0.4f);
+        const float inBegin = legBegin(i);
         // Only where the arc is wider than the corner drawn without it, and fits both legs.
         if (arc.leave >= legEnd(i) || arc.leave <= inBegin || arc.reach + kRightTurnSettle >= std::min(legEnd(i + 1), outLength * 0.6f))
             return std::nullopt;
@@ -253,8 +257,7 @@ std::optional<std::vector<PathPoint>> RoadGraph::route(const Vec3& from, const V
     };
     std::optional<Arc> arcIn; // the arc into the current leg
     for (size_t i = 0; i < legs.size(); ++i) {
-        const Edge& e = m_edges[static_cast<size_t>(legs[i].edge)];
-        const float begin = i == 0 ? along : std::min(setbackAt(i - 1), e.length * 0.4f);
+        const float begin = legBegin(i);
         const float end = legEnd(i);
         const std::optional<Arc> arcOut = arcAfter(i);
         const bool rightTurn = i > 0 && glm::dot(legDir(i), rightOf(legDir(i - 1))) > 0.5f;
