@@ -47,8 +47,12 @@ std::filesystem::path scratch() {
     return p;
 }
 
-// Kept out of line so a profiler can single out the measured frames from the set-up.
-[[gnu::noinline]] void measuredFrame(Engine& engine) { engine.runFrame(kFrame); }
+// Kept out of line so a profiler can single out the measured frames from the set-up; the empty asm after
+// the call keeps it from becoming a jump, which would leave this frame off the call stack.
+[[gnu::noinline]] void measuredFrame(Engine& engine) {
+    engine.runFrame(kFrame);
+    asm volatile("");
+}
 
 void BM_GameplayFrameCareer(benchmark::State& state) {
     const auto data = scratch();

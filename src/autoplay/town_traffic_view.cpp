@@ -26,6 +26,9 @@ constexpr float kRearAxle = 3.0f; // metres the rear axle, which keeps to the li
 constexpr float kCommitted = 2.0f; // metres past its stopping place before a junction where the vehicle is in it
 constexpr float kClear = 1e6f;
 constexpr float kNoConcern = 120.0f; // metres beyond which a car is not looked at for the vehicle's lane
+// Metres beyond which a car is no concern at all: the junctions looked at are within 90 m along the
+// line (and 9 m of it), and a car counts for one within 45 m of it.
+constexpr float kNoticed = 160.0f;
 
 } // namespace
 
@@ -109,7 +112,17 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
             else hi = mid;
         }
         first = lo;
+        // The ground the line's next 90 m cover: a junction farther than its radius from all of it
+        // needs no walk along the line.
+        Vec2 aheadLo(1e30f), aheadHi(-1e30f);
+        for (size_t i = first; i < pts.size(); ++i) {
+            const float sp = path->distanceAt(i) - progress;
+            if (sp > 90.0f || pts[i].reverse) break;
+            aheadLo = glm::min(aheadLo, Vec2(pts[i].position.x, pts[i].position.z));
+            aheadHi = glm::max(aheadHi, Vec2(pts[i].position.x, pts[i].position.z));
+        }
         for (const Vec3& j : m_junctions) {
+            if (j.x < aheadLo.x - 9.0f || j.x > aheadHi.x + 9.0f || j.z < aheadLo.y - 9.0f || j.z > aheadHi.y + 9.0f) continue;
             for (size_t i = first; i < pts.size(); ++i) {
                 const float sp = path->distanceAt(i) - progress;
                 if (sp < 0.0f) continue;
@@ -135,109 +148,118 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
             lineHi = glm::max(lineHi, Vec2(pts[i].position.x, pts[i].position.z));
         }
     }
-    if (TrafficController* tc = m_traffic.get()) {
+    // The live cars near enough to matter below, each read once.
+    m_near.clear();
+    if (const TrafficController* tc = m_traffic.get()) {
         for (const auto& ref : tc->AllVehicles) {
             const SplineTrafficAI* car = ref.get();
             if (!car || !car->sceneObject().activeInHierarchy()) continue;
-            // Where the car is and where it will be over the next seconds: a car about to cross the
-            // vehicle's way at a junction counts as in its lane.
             const Vec3 from = car->transform().position();
-            // Too far to be in the way within the distances looked at below (the line's next 60 m, a
-            // car's next 3 s at most 15 m/s).
-            if (const Vec3 d = from - at; d.x * d.x + d.z * d.z > kNoConcern * kNoConcern) continue;
-            const Vec3 heading = car->transform().flatForward();
+            if (const Vec3 d = from - at; d.x * d.x + d.z * d.z > kNoticed * kNoticed) continue;
             const float carSpeed = car->pathFollower ? car->pathFollower->speed() : 0.0f;
-            // Right in front of the nose, wherever the line goes: a car turning off at a junction may land
-            // a lane's width back towards the vehicle.
-            {
-                const Vec3 d = from - at;
-                const float ahead = glm::dot(d, fwd) - m_nose;
-                if (ahead > -2.0f && ahead < 10.0f && std::abs(glm::dot(d, right)) < 2.8f && glm::dot(heading, fwd) > 0.5f)
-                    room = std::min(room, ahead - kTurnGap);
+            m_near.push_back({car, from, car->transform().flatForward(), carSpeed, car->blocked()});
+        }
+    }
+    for (const NearCar& near : m_near) {
+        const SplineTrafficAI* car = near.car;
+        // Where the car is and where it will be over the next seconds: a car about to cross the
+        // vehicle's way at a junction counts as in its lane.
+        const Vec3 from = near.position;
+        // Too far to be in the way within the distances looked at below (the line's next 60 m, a
+        // car's next 3 s at most 15 m/s).
+        if (const Vec3 d = from - at; d.x * d.x + d.z * d.z > kNoConcern * kNoConcern) continue;
+        const Vec3 heading = near.heading;
+        const float carSpeed = near.speed;
+        // Right in front of the nose, wherever the line goes: a car turning off at a junction may land
+        // a lane's width back towards the vehicle.
+        {
+            const Vec3 d = from - at;
+            const float ahead = glm::dot(d, fwd) - m_nose;
+            if (ahead > -2.0f && ahead < 10.0f && std::abs(glm::dot(d, right)) < 2.8f && glm::dot(heading, fwd) > 0.5f)
+                room = std::min(room, ahead - kTurnGap);
+        }
+        // A car standing (or coming to rest) near the line where the vehicle's front will sweep past it (a long vehicle
+        // turning swings its nose wide): stop short of that place until the car has gone.
+        if (path && (carSpeed < 0.5f || near.blocked) && !path->empty()) {
+            // Where a braking car comes to rest (the cars brake hard, about 9 m/s²).
+            const Vec3 rest = from + heading * (carSpeed * carSpeed / 18.0f);
+            const auto& pts = path->points();
+            // The front reaches this far from a point of the line, and the car's place this far from it.
+            const float reach = kSweep + m_nose + kRearAxle;
+            const bool nearLine = rest.x > lineLo.x - reach && rest.x < lineHi.x + reach && rest.z > lineLo.y - reach &&
+                                  rest.z < lineHi.y + reach;
+            for (size_t i = first; nearLine && i + 1 < pts.size(); ++i) {
+                const float s = path->distanceAt(i) - progress;
+                if (s < 0.0f) continue;
+                if (s > 40.0f || pts[i].reverse) break;
+                Vec3 t = pts[i + 1].position - pts[i].position;
+                t.y = 0.0f;
+                if (glm::length(t) < 1e-3f) continue;
+                t = glm::normalize(t);
+                const Vec3 d = rest - pts[i].position;
+                // The line is the rear axle's; the front reaches on along the way the axle points.
+                const float u = std::clamp(glm::dot(d, t), 0.0f, m_nose + kRearAxle);
+                const Vec3 off = d - t * u;
+                if (off.x * off.x + off.z * off.z < kSweep * kSweep) {
+                    // Short of the junction before that place, if the vehicle is not in it yet; a car
+                    // waiting there for the vehicle to come through is left to wait.
+                    float stop = -1.0f;
+                    for (const OnLine& j : m_onLine) {
+                        if (j.along <= s + 9.0f && j.entry >= 0.5f && (stop < 0.0f || j.entry < stop)) stop = j.entry;
+                    }
+                    if (stop >= 0.0f) room = std::min(room, stop);
+                    else if (!car->waitingAtJunction()) room = std::min(room, s - 2.0f);
+                    break;
+                }
             }
-            // A car standing (or coming to rest) near the line where the vehicle's front will sweep past it (a long vehicle
-            // turning swings its nose wide): stop short of that place until the car has gone.
-            if (path && (carSpeed < 0.5f || car->blocked()) && !path->empty()) {
-                // Where a braking car comes to rest (the cars brake hard, about 9 m/s²).
-                const Vec3 rest = from + heading * (carSpeed * carSpeed / 18.0f);
+        }
+        // A car behind going the same way follows the vehicle: where it will be is no concern.
+        const bool following = glm::dot(from - at, fwd) < 0.0f && glm::dot(heading, fwd) > 0.5f;
+        if (following) continue;
+        const float steps = carSpeed > 0.5f && !near.blocked ? 6.0f : 0.0f;
+        for (float k = 0.0f; k <= steps; k += 1.0f) {
+            const Vec3 p = from + heading * (carSpeed * 0.5f * k);
+            const float lane = k == 0.0f ? 2.8f : 3.5f;
+            float along = -1.0f;
+            if (path && !path->empty()) {
+                // The first point of the planned line, from here on, that passes within a lane of it.
                 const auto& pts = path->points();
-                // The front reaches this far from a point of the line, and the car's place this far from it.
-                const float reach = kSweep + m_nose + kRearAxle;
-                const bool nearLine = rest.x > lineLo.x - reach && rest.x < lineHi.x + reach && rest.z > lineLo.y - reach &&
-                                      rest.z < lineHi.y + reach;
-                for (size_t i = first; nearLine && i + 1 < pts.size(); ++i) {
+                const bool nearLine = p.x > lineLo.x - lane && p.x < lineHi.x + lane && p.z > lineLo.y - lane &&
+                                      p.z < lineHi.y + lane;
+                for (size_t i = first; nearLine && i < pts.size(); ++i) {
                     const float s = path->distanceAt(i) - progress;
                     if (s < 0.0f) continue;
-                    if (s > 40.0f || pts[i].reverse) break;
-                    Vec3 t = pts[i + 1].position - pts[i].position;
-                    t.y = 0.0f;
-                    if (glm::length(t) < 1e-3f) continue;
-                    t = glm::normalize(t);
-                    const Vec3 d = rest - pts[i].position;
-                    // The line is the rear axle's; the front reaches on along the way the axle points.
-                    const float u = std::clamp(glm::dot(d, t), 0.0f, m_nose + kRearAxle);
-                    const Vec3 off = d - t * u;
-                    if (off.x * off.x + off.z * off.z < kSweep * kSweep) {
-                        // Short of the junction before that place, if the vehicle is not in it yet; a car
-                        // waiting there for the vehicle to come through is left to wait.
-                        float stop = -1.0f;
-                        for (const OnLine& j : m_onLine) {
-                            if (j.along <= s + 9.0f && j.entry >= 0.5f && (stop < 0.0f || j.entry < stop)) stop = j.entry;
-                        }
-                        if (stop >= 0.0f) room = std::min(room, stop);
-                        else if (!car->waitingAtJunction()) room = std::min(room, s - 2.0f);
+                    if (s > 60.0f || pts[i].reverse) break;
+                    const Vec3 d = p - pts[i].position;
+                    if (d.x * d.x + d.z * d.z < lane * lane) {
+                        along = s;
                         break;
                     }
                 }
-            }
-            // A car behind going the same way follows the vehicle: where it will be is no concern.
-            const bool following = glm::dot(from - at, fwd) < 0.0f && glm::dot(heading, fwd) > 0.5f;
-            if (following) continue;
-            const float steps = carSpeed > 0.5f && !car->blocked() ? 6.0f : 0.0f;
-            for (float k = 0.0f; k <= steps; k += 1.0f) {
-                const Vec3 p = from + heading * (carSpeed * 0.5f * k);
-                const float lane = k == 0.0f ? 2.8f : 3.5f;
-                float along = -1.0f;
-                if (path && !path->empty()) {
-                    // The first point of the planned line, from here on, that passes within a lane of it.
-                    const auto& pts = path->points();
-                    const bool nearLine = p.x > lineLo.x - lane && p.x < lineHi.x + lane && p.z > lineLo.y - lane &&
-                                          p.z < lineHi.y + lane;
-                    for (size_t i = first; nearLine && i < pts.size(); ++i) {
-                        const float s = path->distanceAt(i) - progress;
-                        if (s < 0.0f) continue;
-                        if (s > 60.0f || pts[i].reverse) break;
-                        const Vec3 d = p - pts[i].position;
-                        if (d.x * d.x + d.z * d.z < lane * lane) {
-                            along = s;
-                            break;
-                        }
+                // At the line's end, where the vehicle's body will stand (drawn into a bay, it cannot
+                // stop itself there): wait short of it until the car is gone.
+                if (along < 0.0f && pts.size() >= 2 && k == 0.0f) {
+                    const float sEnd = path->length() - progress;
+                    const Vec3 end = pts.back().position;
+                    Vec3 dir = end - pts[pts.size() - 2].position;
+                    dir.y = 0.0f;
+                    for (size_t b = pts.size() - 1; b-- > 0 && glm::length(Vec2(dir.x, dir.z)) < 1.0f;) dir = end - pts[b].position;
+                    dir.y = 0.0f;
+                    if (sEnd < 60.0f && glm::length(dir) > 1e-3f) {
+                        dir = glm::normalize(dir);
+                        const Vec3 d = p - end;
+                        const float beyond = glm::dot(d, dir);
+                        const float side = glm::length(Vec2(d.x, d.z) - Vec2(dir.x, dir.z) * beyond);
+                        if (beyond > -3.0f && beyond < m_nose + 4.0f && side < lane) room = std::min(room, sEnd - m_nose - kBayGap);
                     }
-                    // At the line's end, where the vehicle's body will stand (drawn into a bay, it cannot
-                    // stop itself there): wait short of it until the car is gone.
-                    if (along < 0.0f && pts.size() >= 2 && k == 0.0f) {
-                        const float sEnd = path->length() - progress;
-                        const Vec3 end = pts.back().position;
-                        Vec3 dir = end - pts[pts.size() - 2].position;
-                        dir.y = 0.0f;
-                        for (size_t b = pts.size() - 1; b-- > 0 && glm::length(Vec2(dir.x, dir.z)) < 1.0f;) dir = end - pts[b].position;
-                        dir.y = 0.0f;
-                        if (sEnd < 60.0f && glm::length(dir) > 1e-3f) {
-                            dir = glm::normalize(dir);
-                            const Vec3 d = p - end;
-                            const float beyond = glm::dot(d, dir);
-                            const float side = glm::length(Vec2(d.x, d.z) - Vec2(dir.x, dir.z) * beyond);
-                            if (beyond > -3.0f && beyond < m_nose + 4.0f && side < lane) room = std::min(room, sEnd - m_nose - kBayGap);
-                        }
-                    }
-                } else {
-                    const Vec3 d = p - at;
-                    if (std::abs(glm::dot(d, right)) <= lane) along = glm::dot(d, fwd);
                 }
-                if (along < 0.0f || along > 60.0f) continue;
-                room = std::min(room, along - m_nose - 2.7f - kGap);
-                break;
+            } else {
+                const Vec3 d = p - at;
+                if (std::abs(glm::dot(d, right)) <= lane) along = glm::dot(d, fwd);
             }
+            if (along < 0.0f || along > 60.0f) continue;
+            room = std::min(room, along - m_nose - 2.7f - kGap);
+            break;
         }
     }
     // Junctions on the planned line: yield to any moving car heading into one that would get there
@@ -252,15 +274,14 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
             // that creeps a little on is not in it yet, and still lets a car coming go first.
             if (entry < -kCommitted) continue;
             const float busTime = (sJ + 20.0f) / std::max(speed, 2.0f);
-            for (const auto& ref : m_traffic->AllVehicles) {
-                const SplineTrafficAI* car = ref.get();
-                if (!car || !car->sceneObject().activeInHierarchy() || car->blocked()) continue;
-                const float carSpeed = car->pathFollower ? car->pathFollower->speed() : 0.0f;
+            for (const NearCar& near : m_near) {
+                if (near.blocked) continue;
+                const float carSpeed = near.speed;
                 if (carSpeed < 0.5f) continue;
-                const Vec3 c = car->transform().position();
+                const Vec3 c = near.position;
                 const Vec3 toJ = Vec3(j.x - c.x, 0.0f, j.z - c.z);
                 const float dJ = glm::length(toJ);
-                if (dJ > 45.0f || (dJ > 8.0f && glm::dot(toJ, car->transform().flatForward()) <= 0.0f)) continue;
+                if (dJ > 45.0f || (dJ > 8.0f && glm::dot(toJ, near.heading) <= 0.0f)) continue;
                 const Vec3 fromBus = c - at;
                 if (glm::dot(fromBus, fwd) < 0.0f && std::abs(glm::dot(fromBus, right)) < 3.5f) continue; // behind it
                 if (dJ / carSpeed < busTime) room = std::min(room, entry);

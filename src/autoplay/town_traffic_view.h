@@ -13,6 +13,7 @@ class Engine;
 class SceneObject;
 class TrafficController;
 class TrafficLightSystem;
+class SplineTrafficAI;
 class VehicleController;
 class DrivingPath;
 
@@ -56,6 +57,14 @@ private:
         float entry; // metres the nose can go before it
     };
     std::vector<OnLine> m_onLine; // the junctions ahead on the line, kept between calls
+    struct NearCar {
+        const SplineTrafficAI* car;
+        Vec3 position;
+        Vec3 heading;
+        float speed;
+        bool blocked;
+    };
+    std::vector<NearCar> m_near; // the live cars near the vehicle, kept between calls
     const VehicleController* m_noseFor = nullptr;
     float m_nose = 6.0f;
 };

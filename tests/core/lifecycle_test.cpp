@@ -209,5 +209,61 @@ TEST_F(LifecycleTest, TransformsComposeThroughTheHierarchy) {
     EXPECT_NEAR(child.transform().localPosition().x, 12.0f, 1e-4f);
 }
 
+// A leaf (no children, no observer) is not walked when a parent moves; it must still see every move,
+// count each once in its version, and keep its version rising when it becomes a parent or moves house.
+TEST_F(LifecycleTest, ALeafSeesEveryMoveOfItsParents) {
+    Scene& s = loadScene(0, [](Scene&) {});
+    auto& root = s.createObject("root");
+    auto& mid = s.createObject("mid", &root);
+    auto& leaf = s.createObject("leaf", &mid);
+    leaf.transform().setLocalPosition({0, 0, 1});
+    Transform& t = leaf.transform();
+    EXPECT_NEAR(t.position().z, 1.0f, 1e-5f);
+    std::uint64_t v = t.worldVersion();
+    root.transform().setPosition({5, 0, 0});
+    EXPECT_EQ(t.worldVersion(), v + 1);
+    EXPECT_NEAR(t.position().x, 5.0f, 1e-5f);
+    mid.transform().setLocalEulerAngles({0, 90, 0});
+    EXPECT_EQ(t.worldVersion(), v + 2);
+    EXPECT_NEAR(t.position().x, 6.0f, 1e-4f);
+
+    // Becoming a parent: its child follows the moves above it too.
+    auto& tip = s.createObject("tip", &leaf);
+    tip.transform().setLocalPosition({0, 0, 1});
+    v = t.worldVersion();
+    root.transform().setPosition({0, 0, 0});
+    EXPECT_EQ(t.worldVersion(), v + 1);
+    EXPECT_NEAR(tip.transform().position().x, 2.0f, 1e-4f);
+
+    // A leaf again, then moved under an object that has hardly moved: its version still rises, and
+    // its world pose stays.
+    engine->destroyImmediate(tip);
+    v = t.worldVersion();
+    auto& other = s.createObject("other");
+    t.setParent(&other.transform());
+    EXPECT_GT(t.worldVersion(), v);
+    EXPECT_NEAR(t.position().x, 1.0f, 1e-4f);
+    v = t.worldVersion();
+    other.transform().setPosition({0, 3, 0});
+    EXPECT_EQ(t.worldVersion(), v + 1);
+    EXPECT_NEAR(t.position().y, 3.0f, 1e-4f);
+
+    // Watched, it is told of its parent's moves.
+    struct Counter : TransformObserver {
+        int told = 0;
+        void transformChanged(Transform&) override { ++told; }
+    } counter;
+    t.setObserver(&counter);
+    other.transform().setPosition({0, 4, 0});
+    EXPECT_EQ(counter.told, 1);
+    EXPECT_NEAR(t.position().y, 4.0f, 1e-4f);
+    t.setObserver(nullptr);
+    v = t.worldVersion();
+    other.transform().setPosition({0, 5, 0});
+    EXPECT_EQ(counter.told, 1);
+    EXPECT_EQ(t.worldVersion(), v + 1);
+    EXPECT_NEAR(t.position().y, 5.0f, 1e-4f);
+}
+
 } // namespace
 } // namespace hh::test

@@ -320,8 +320,7 @@ void Engine::destroyNow(SceneObject& object) {
         c->markDead();
     }
     object.transform().detachFromParent();
-    for (Transform* ch : object.transform().m_children) ch->m_parent = nullptr;
-    object.transform().m_children.clear();
+    object.transform().releaseChildren();
     object.markDead();
 
     // From the back: a scene unloads newest first and children go before their parent, so the object

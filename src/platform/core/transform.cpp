@@ -4,6 +4,7 @@
 #include "platform/core/scene_object.h"
 
 #include <algorithm>
+#include <cmath>
 #include <deque>
 
 namespace hh {
@@ -11,11 +12,35 @@ namespace hh {
 const std::shared_ptr<LifeToken>& Transform::lifeToken() const { return m_owner->lifeToken(); }
 
 void Transform::markWorldDirty() {
-    // Children's world poses depend on ours; walk the subtree once.
+    // Children's world poses depend on ours; walk the subtree once, leaves aside (they see the change
+    // in this transform's version).
     m_worldDirty = true;
     ++m_worldVersion;
     notifyObserver();
-    for (Transform* c : m_children) c->markWorldDirty();
+    for (Transform* c : m_children) {
+        if (!c->lazy()) c->markWorldDirty();
+    }
+}
+
+template <class Change>
+void Transform::reshape(Change&& change) {
+    const std::uint64_t version = worldVersion();
+    const bool wasStale = stale();
+    change();
+    m_worldVersion = lazy() ? version - m_parent->m_worldVersion : version;
+    m_worldDirty = wasStale;
+    if (lazy()) m_madeAtParentVersion = m_parent->m_worldVersion;
+}
+
+void Transform::setObserver(TransformObserver* o) {
+    reshape([&] { m_observer = o; });
+}
+
+void Transform::releaseChildren() {
+    reshape([&] {
+        for (Transform* ch : m_children) ch->reshape([&] { ch->m_parent = nullptr; });
+        m_children.clear();
+    });
 }
 
 void Transform::setLocalPosition(const Vec3& p) {
@@ -33,12 +58,35 @@ void Transform::setLocalScale(const Vec3& s) {
     markWorldDirty();
 }
 
+namespace {
+
+// Both matrices are affine (a turn and scale, then a move): their product needs the 3x3 parts and
+// the move only, a third of a general product's work.
+Mat4 affineProduct(const Mat4& a, const Mat4& b) {
+    const glm::mat3 a3(a);
+    Mat4 m;
+    m[0] = Vec4(a3 * Vec3(b[0]), 0.0f);
+    m[1] = Vec4(a3 * Vec3(b[1]), 0.0f);
+    m[2] = Vec4(a3 * Vec3(b[2]), 0.0f);
+    m[3] = Vec4(a3 * Vec3(b[3]) + Vec3(a[3]), 1.0f);
+    return m;
+}
+
+bool near(float a, float b) { return std::abs(a - b) < 1e-5f; }
+
+} // namespace
+
 const Mat4& Transform::localToWorldMatrix() const {
-    if (m_worldDirty) {
-        Mat4 local = glm::translate(Mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
-                     glm::scale(Mat4(1.0f), m_localScale);
-        m_world = m_parent ? m_parent->localToWorldMatrix() * local : local;
+    if (stale()) {
+        const glm::mat3 turn = glm::mat3_cast(m_localRotation);
+        Mat4 local;
+        local[0] = Vec4(turn[0] * m_localScale.x, 0.0f);
+        local[1] = Vec4(turn[1] * m_localScale.y, 0.0f);
+        local[2] = Vec4(turn[2] * m_localScale.z, 0.0f);
+        local[3] = Vec4(m_localPosition, 1.0f);
+        m_world = m_parent ? affineProduct(m_parent->localToWorldMatrix(), local) : local;
         m_worldDirty = false;
+        if (m_parent) m_madeAtParentVersion = m_parent->m_worldVersion;
     }
     return m_world;
 }
@@ -70,7 +118,7 @@ void Transform::setRotation(const Quat& q) {
         setLocalRotation(q);
         return;
     }
-    setLocalRotation(glm::inverse(m_parent->rotation()) * q);
+    setLocalRotation(glm::conjugate(m_parent->rotation()) * q);
 }
 
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
@@ -79,7 +127,7 @@ void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
         m_localRotation = glm::normalize(q);
         m_localPosition = p;
     } else {
-        m_localRotation = glm::normalize(glm::inverse(m_parent->rotation()) * q);
+        m_localRotation = glm::normalize(glm::conjugate(m_parent->rotation()) * q); // a unit turn's inverse
         m_localPosition = m_parent->inverseTransformPoint(p);
     }
     markWorldDirty();
@@ -90,7 +138,15 @@ Vec3 Transform::transformPoint(const Vec3& local) const {
 }
 
 Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
-    return Vec3(glm::inverse(localToWorldMatrix()) * Vec4(world, 1.0f));
+    const Mat4& m = localToWorldMatrix();
+    const Vec3 x(m[0]), y(m[1]), z(m[2]);
+    // Unit axes at right angles (any unscaled chain): the inverse turn is the transpose.
+    if (near(glm::dot(x, x), 1.0f) && near(glm::dot(y, y), 1.0f) && near(glm::dot(z, z), 1.0f) &&
+        near(glm::dot(x, y), 0.0f) && near(glm::dot(x, z), 0.0f) && near(glm::dot(y, z), 0.0f)) {
+        const Vec3 d = world - Vec3(m[3]);
+        return {glm::dot(x, d), glm::dot(y, d), glm::dot(z, d)};
+    }
+    return Vec3(glm::inverse(m) * Vec4(world, 1.0f));
 }
 
 void Transform::rotateWorld(const Vec3& axis, float angleDegrees) {
@@ -107,10 +163,15 @@ void Transform::detachFromParent() {
     if (!m_parent) return;
     // A child is in its parent's list once; from the back, so that a parent losing its children newest
     // first (a scene unloading) does it in linear time.
-    auto& siblings = m_parent->m_children;
-    if (auto it = std::find(siblings.rbegin(), siblings.rend(), this); it != siblings.rend())
-        siblings.erase(std::next(it).base());
-    m_parent = nullptr;
+    // This transform first: while it is a leaf its version is counted from its parent's, which is a
+    // whole count only while the parent still has it as a child.
+    Transform* parent = m_parent;
+    reshape([&] { m_parent = nullptr; });
+    parent->reshape([&] {
+        auto& siblings = parent->m_children;
+        if (auto it = std::find(siblings.rbegin(), siblings.rend(), this); it != siblings.rend())
+            siblings.erase(std::next(it).base());
+    });
 }
 
 void Transform::setParent(Transform* parent, bool worldPositionStays) {
@@ -130,8 +191,9 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     const Vec3 worldScale = lossyScale();
     const bool wasActive = m_owner->activeInHierarchy();
     detachFromParent();
-    m_parent = parent;
-    if (parent) parent->m_children.push_back(this);
+    // The parent first: with a child it counts its own version whole, which this one's is counted from.
+    if (parent) parent->reshape([&] { parent->m_children.push_back(this); });
+    reshape([&] { m_parent = parent; });
     if (worldPositionStays) {
         if (parent) {
             m_localRotation = glm::normalize(glm::inverse(parent->rotation()) * worldRot);

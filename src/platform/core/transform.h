@@ -93,10 +93,11 @@ public:
     bool isChildOf(const Transform& ancestor) const;
     int siblingIndex() const;
 
-    /// Bumped whenever this transform's world pose may have changed.
-    std::uint64_t worldVersion() const { return m_worldVersion; }
+    /// Bumped whenever this transform's world pose may have changed (by one for each change of its own
+    /// or of a parent's).
+    std::uint64_t worldVersion() const { return lazy() ? m_worldVersion + m_parent->m_worldVersion : m_worldVersion; }
     /// One observer per transform (the physics world, for its still colliders); null to stop.
-    void setObserver(TransformObserver* o) { m_observer = o; }
+    void setObserver(TransformObserver* o);
     TransformObserver* observer() const { return m_observer; }
     void notifyObserver() {
         if (m_observer) m_observer->transformChanged(*this);
@@ -107,6 +108,17 @@ private:
     friend class Engine;
     void markWorldDirty();
     void detachFromParent();
+    /// Drops every child's link to this transform (its object is going).
+    void releaseChildren();
+
+    // A leaf (a parented transform with no children and no observer: a car's lamp, a wheel) is not
+    // walked when a parent moves: it counts its own changes and compares its parent's version with
+    // the one its matrix was made at. A parent's move then costs one step, however many leaves it has.
+    bool lazy() const { return m_parent && m_children.empty() && !m_observer; }
+    bool stale() const { return m_worldDirty || (lazy() && m_madeAtParentVersion != m_parent->m_worldVersion); }
+    /// Keeps the version and staleness across a change of whether the transform is a leaf.
+    template <class Change>
+    void reshape(Change&& change);
 
     SceneObject* m_owner;
     Transform* m_parent = nullptr;
@@ -116,7 +128,8 @@ private:
     Vec3 m_localScale{1.0f};
     mutable Mat4 m_world{1.0f};
     mutable bool m_worldDirty = true;
-    std::uint64_t m_worldVersion = 1;
+    std::uint64_t m_worldVersion = 1; // a leaf's own changes only (its parent's are added)
+    mutable std::uint64_t m_madeAtParentVersion = 0; // a leaf's: its parent's version when m_world was made
     TransformObserver* m_observer = nullptr;
 };
 
