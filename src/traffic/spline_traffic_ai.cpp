@@ -135,6 +135,14 @@ bool SplineTrafficAI::junctionOccupied() const {
     const PathFollower* f = pathFollower.get();
     const SplinePath* s = f ? f->spline() : nullptr;
     if (!body || !s || s->length() <= 0.0f) return false;
+    // The junction looked at is at most junctionLookAhead along the way (so as far in a straight line):
+    // a vehicle farther than that and junctionApproach beyond its box is in no junction the car meets.
+    {
+        const Vec3 d = body->position() - transform().position();
+        const float reach = junctionLookAhead + junctionApproach + 2.0f * (keepClearOf.halfSize.x + keepClearOf.halfSize.y) +
+                            glm::length(keepClearOf.centre);
+        if (d.x * d.x + d.z * d.z > reach * reach) return false;
+    }
     // The next junction along the way, or the street's end.
     const bool forward = f->direction() == PathDirection::Forward;
     const double p = f->unclipPercent(f->percent());

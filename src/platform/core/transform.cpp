@@ -84,7 +84,13 @@ const Mat4& Transform::localToWorldMatrix() const {
         local[1] = Vec4(turn[1] * m_localScale.y, 0.0f);
         local[2] = Vec4(turn[2] * m_localScale.z, 0.0f);
         local[3] = Vec4(m_localPosition, 1.0f);
-        m_world = m_parent ? affineProduct(m_parent->localToWorldMatrix(), local) : local;
+        if (m_parent) {
+            m_world = affineProduct(m_parent->localToWorldMatrix(), local);
+            m_worldRotation = glm::normalize(m_parent->m_worldRotation * m_localRotation);
+        } else {
+            m_world = local;
+            m_worldRotation = m_localRotation;
+        }
         m_worldDirty = false;
         if (m_parent) m_madeAtParentVersion = m_parent->m_worldVersion;
     }
@@ -94,9 +100,8 @@ const Mat4& Transform::localToWorldMatrix() const {
 Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
 
 Quat Transform::rotation() const {
-    Quat q = m_localRotation;
-    for (const Transform* p = m_parent; p; p = p->m_parent) q = p->m_localRotation * q;
-    return glm::normalize(q);
+    localToWorldMatrix(); // made with the pose
+    return m_worldRotation;
 }
 
 Vec3 Transform::lossyScale() const {

@@ -127,6 +127,7 @@ private:
     Quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 m_localScale{1.0f};
     mutable Mat4 m_world{1.0f};
+    mutable Quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f}; // made with m_world
     mutable bool m_worldDirty = true;
     std::uint64_t m_worldVersion = 1; // a leaf's own changes only (its parent's are added)
     mutable std::uint64_t m_madeAtParentVersion = 0; // a leaf's: its parent's version when m_world was made

@@ -52,11 +52,11 @@ void PathFollower::removeNodeListener(int id) {
 Vec3 PathFollower::positionAt(double clippedPercent, Vec3* ahead) const {
     const SplinePath* s = m_spline.get();
     if (!s) return transform().position();
-    const double p = unclipPercent(clippedPercent);
-    const Vec3 forward = s->direction(p);
+    Vec3 forward;
+    const Vec3 centre = s->evaluate(unclipPercent(clippedPercent), &forward);
     if (ahead) *ahead = forward;
     const Vec3 right = glm::normalize(Vec3(forward.z, 0.0f, -forward.x) + Vec3(1e-9f, 0.0f, 0.0f));
-    return s->evaluate(p) + right * m_placement.offset.x + kUp * m_placement.offset.y;
+    return centre + right * m_placement.offset.x + kUp * m_placement.offset.y;
 }
 
 void PathFollower::place() {

@@ -34,6 +34,7 @@ void SplinePath::setPoints(std::vector<Vec3> points) {
 
 void SplinePath::measure() {
     m_samples.clear();
+    m_directions.clear();
     m_distances.clear();
     m_length = 0.0f;
     const int n = pointCount();
@@ -50,7 +51,10 @@ void SplinePath::measure() {
             const Vec3 p = k == kSamplesPerSegment
                                ? p2
                                : catmullRom(p0, p1, p2, p3, static_cast<float>(k) / kSamplesPerSegment);
-            m_length += glm::length(p - m_samples.back());
+            const Vec3 step = p - m_samples.back();
+            const float len = glm::length(step);
+            m_length += len;
+            m_directions.push_back(len > 1e-6f ? step / len : kForward);
             m_samples.push_back(p);
             m_distances.push_back(m_length);
         }
@@ -63,23 +67,25 @@ int SplinePath::sampleAt(float distance) const {
     return std::clamp(i, 0, std::max(0, static_cast<int>(m_distances.size()) - 2));
 }
 
-Vec3 SplinePath::evaluate(double percent) const {
+Vec3 SplinePath::evaluate(double percent) const { return evaluate(percent, nullptr); }
+
+Vec3 SplinePath::evaluate(double percent, Vec3* direction) const {
+    if (direction) *direction = kForward;
     if (m_samples.empty()) return transform().position();
-    if (m_samples.size() == 1 || m_length <= 0.0f) return m_samples.front();
+    if (m_samples.size() == 1) return m_samples.front();
     const float d = static_cast<float>(std::clamp(percent, 0.0, 1.0)) * m_length;
     const int i = sampleAt(d);
+    if (direction) *direction = m_directions[static_cast<size_t>(i)];
+    if (m_length <= 0.0f) return m_samples.front();
     const float span = m_distances[static_cast<size_t>(i + 1)] - m_distances[static_cast<size_t>(i)];
     const float u = span > 0.0f ? (d - m_distances[static_cast<size_t>(i)]) / span : 0.0f;
     return glm::mix(m_samples[static_cast<size_t>(i)], m_samples[static_cast<size_t>(i + 1)], std::clamp(u, 0.0f, 1.0f));
 }
 
 Vec3 SplinePath::direction(double percent) const {
-    if (m_samples.size() < 2) return kForward;
-    const float d = static_cast<float>(std::clamp(percent, 0.0, 1.0)) * m_length;
-    const int i = sampleAt(d);
-    const Vec3 v = m_samples[static_cast<size_t>(i + 1)] - m_samples[static_cast<size_t>(i)];
-    const float len = glm::length(v);
-    return len > 1e-6f ? v / len : kForward;
+    Vec3 forward;
+    evaluate(percent, &forward);
+    return forward;
 }
 
 double SplinePath::percentOfPoint(int index) const {

@@ -23,6 +23,8 @@ public:
     float length() const { return m_length; }
     /// The point at `percent` (0 to 1) of the length.
     Vec3 evaluate(double percent) const;
+    /// The point at `percent`, and the unit direction of travel there (one look-up for both).
+    Vec3 evaluate(double percent, Vec3* direction) const;
     /// The unit direction of travel (forwards) at `percent`.
     Vec3 direction(double percent) const;
     /// The percent at which control point `index` lies.
@@ -52,6 +54,7 @@ private:
     static constexpr int kSamplesPerSegment = 16;
     std::vector<Vec3> m_points;
     std::vector<Vec3> m_samples;     // positions along the curve
+    std::vector<Vec3> m_directions;  // unit direction from each sample to the next
     std::vector<float> m_distances;  // arc length at each sample
     float m_length = 0.0f;
     std::vector<NodeAt> m_nodes;

@@ -814,9 +814,7 @@ void PhysicsWorld::syncToBullet() {
         if (b->transform().parent() != b->m_parentSeen) {
             b->m_parentSeen = b->transform().parent();
             m_writeOrderDirty = true;
-        m_inBulletDirty = true;
             m_inBulletDirty = true;
-    m_inBulletDirty = true;
         }
         if (b->mass != b->m_appliedMass || b->centerOfMass != b->m_appliedCom || b->allowSleep != b->m_appliedSleep) {
             reinsert(*b);
