@@ -70,15 +70,30 @@ float TownTrafficView::noseOf(const VehicleController& vehicle) {
     return nose;
 }
 
-bool TownTrafficView::clearBehind(const VehicleController& vehicle, float distance) const {
+const std::vector<Ref<SplineTrafficAI>>& TownTrafficView::activeCars(const Engine& engine) const {
     const TrafficController* tc = m_traffic.get();
-    if (!tc) return true;
+    if (!tc) {
+        m_active.clear();
+        m_activeAt = ~std::uint64_t(0);
+    } else if (m_activeAt != engine.liveVersion()) {
+        m_activeAt = engine.liveVersion();
+        m_active.clear();
+        for (const auto& ref : tc->AllVehicles) {
+            const SplineTrafficAI* car = ref.get();
+            if (car && car->sceneObject().activeInHierarchy()) m_active.push_back(ref);
+        }
+    }
+    return m_active;
+}
+
+bool TownTrafficView::clearBehind(const VehicleController& vehicle, float distance) const {
+    if (!m_traffic) return true;
     const Vec3 at = vehicle.transform().position();
     const Vec3 fwd = vehicle.transform().flatForward();
     const Vec3 right{fwd.z, 0.0f, -fwd.x};
-    for (const auto& ref : tc->AllVehicles) {
+    for (const auto& ref : activeCars(vehicle.engine())) {
         const SplineTrafficAI* car = ref.get();
-        if (!car || !car->sceneObject().activeInHierarchy()) continue;
+        if (!car) continue;
         const Vec3 d = car->transform().position() - at;
         const float along = -glm::dot(d, fwd);
         if (along > 0.0f && along < distance && std::abs(glm::dot(d, right)) < 4.0f) return false;
@@ -150,15 +165,13 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
     }
     // The live cars near enough to matter below, each read once.
     m_near.clear();
-    if (const TrafficController* tc = m_traffic.get()) {
-        for (const auto& ref : tc->AllVehicles) {
-            const SplineTrafficAI* car = ref.get();
-            if (!car || !car->sceneObject().activeInHierarchy()) continue;
-            const Vec3 from = car->transform().position();
-            if (const Vec3 d = from - at; d.x * d.x + d.z * d.z > kNoticed * kNoticed) continue;
-            const float carSpeed = car->pathFollower ? car->pathFollower->speed() : 0.0f;
-            m_near.push_back({car, from, car->transform().flatForward(), carSpeed, car->blocked()});
-        }
+    for (const auto& ref : activeCars(vehicle.engine())) {
+        const SplineTrafficAI* car = ref.get();
+        if (!car) continue;
+        const Vec3 from = car->transform().position();
+        if (const Vec3 d = from - at; d.x * d.x + d.z * d.z > kNoticed * kNoticed) continue;
+        const float carSpeed = car->pathFollower ? car->pathFollower->speed() : 0.0f;
+        m_near.push_back({car, from, car->transform().flatForward(), carSpeed, car->blocked()});
     }
     for (const NearCar& near : m_near) {
         const SplineTrafficAI* car = near.car;

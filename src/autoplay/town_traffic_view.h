@@ -5,6 +5,7 @@
 #include "platform/core/math.h"
 #include "platform/core/object.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace hh {
@@ -65,6 +66,11 @@ private:
         bool blocked;
     };
     std::vector<NearCar> m_near; // the live cars near the vehicle, kept between calls
+    /// The traffic cars whose objects are active: the town has hundreds, a score of them near the
+    /// player active at a time, and the list changes only when something is (de)activated.
+    const std::vector<Ref<SplineTrafficAI>>& activeCars(const Engine& engine) const;
+    mutable std::vector<Ref<SplineTrafficAI>> m_active;
+    mutable std::uint64_t m_activeAt = ~std::uint64_t(0);
     const VehicleController* m_noseFor = nullptr;
     float m_nose = 6.0f;
 };

@@ -22,8 +22,10 @@ namespace {
 // Metres behind a car's middle a vehicle must be wholly to count as following it: a car turning right
 // lands a lane's width back.
 constexpr float kBehindCar = 3.6f;
-// Metres from the player's vehicle within which a car looks ahead at every physics step.
+// Metres from the player's vehicle within which a car looks ahead at every physics step, and beyond
+// which it looks at every fourth (every other between).
 constexpr float kFullRateDistance = 60.0f;
+constexpr float kQuarterRateDistance = 100.0f;
 // Metres between the points of its way ahead a car looks at for the kept-clear vehicle, and half a
 // car's width.
 constexpr float kWayStep = 2.0f;
@@ -117,13 +119,15 @@ void SplineTrafficAI::onDisable() {
 }
 
 void SplineTrafficAI::fixedUpdate() {
-    // A car far from the player's vehicle looks every other step, and one standing behind something
-    // every third: a verdict a step or two late there is never seen, and the rays are most of what
-    // the traffic costs. Near the vehicle (or with none known) every step.
+    // A car far from the player's vehicle looks every other step (every fourth farther out), and one
+    // standing behind something every third: a verdict a few steps late there is never seen (at
+    // cruise speed 0.8 m later braking, of a 15 m look), and looking is most of what the traffic
+    // costs. Near the vehicle (or with none known) every step.
     int every = 1;
     if (const Transform* player = keepClearOf.body.get()) {
         const Vec3 d = player->position() - transform().position();
-        if (d.x * d.x + d.z * d.z > kFullRateDistance * kFullRateDistance) every = 2;
+        const float d2 = d.x * d.x + d.z * d.z;
+        if (d2 > kFullRateDistance * kFullRateDistance) every = d2 > kQuarterRateDistance * kQuarterRateDistance ? 4 : 2;
         if (hitAtleastOnce && !m_junctionWait && pathFollower && pathFollower->speed() <= 0.0f) every = 3;
     }
     if (++m_step % every != 0) return;
@@ -304,7 +308,8 @@ void SplineTrafficAI::detect() {
             ++rays;
         }
     }
-    const float carYaw = wrapDegrees(transform().eulerAngles().y);
+    float carYaw = 0.0f;
+    bool carYawKnown = false;
     const int ownLayer = sceneObject().layerIndex();
     const Vec3 ownForward = carRotation * kForward;
     for (int r = 0; r < rays; ++r) {
@@ -323,9 +328,20 @@ void SplineTrafficAI::detect() {
             }
             if (!firstVolume || trafficLightDetect) continue;
             firstVolume = false;
-            const TrafficLightSystem* light = other->getComponentInParent<TrafficLightSystem>();
+            // The volume's light and its turn, found once: a car sees the same volume step after step.
+            if (m_volume.get() != other || m_volumeVersion != other->transform().worldVersion()) {
+                m_volume = Ref<SceneObject>(const_cast<SceneObject*>(other));
+                m_volumeVersion = other->transform().worldVersion();
+                m_volumeLight = Ref<TrafficLightSystem>(other->getComponentInParent<TrafficLightSystem>());
+                m_volumeYaw = wrapDegrees(other->transform().eulerAngles().y);
+            }
+            const TrafficLightSystem* light = m_volumeLight.get();
             if (!light) continue;
-            const float volumeYaw = wrapDegrees(other->transform().eulerAngles().y);
+            const float volumeYaw = m_volumeYaw;
+            if (!carYawKnown) {
+                carYaw = wrapDegrees(transform().eulerAngles().y);
+                carYawKnown = true;
+            }
             // A volume facing the car (turned more than a right angle from it) belongs to the car's own light.
             if (std::abs(carYaw - volumeYaw) > 90.0f && (light->redLightBool || light->yellowLightBool)) stopForLight = true;
         }

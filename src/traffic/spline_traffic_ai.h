@@ -13,6 +13,7 @@
 #include "platform/paths/path_node.h"
 #include "platform/physics/physics_world.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace hh {
@@ -21,6 +22,7 @@ class FlareBlinker;
 class RigidBody;
 class Light;
 class SceneObject;
+class TrafficLightSystem;
 
 class SplineTrafficAI : public Component {
 public:
@@ -127,6 +129,11 @@ private:
     Vec3 m_rayFrom[3], m_rayDir[3];
     Vec3 m_rayBoxCentre{0.0f}, m_rayBoxHalf{0.0f}; // the box the rays sweep, in the car's frame
     float m_rayBoxDistance = 0.0f;                  // for the look distance it was worked out for
+    // The light check volume the rays met last, its light and its yaw (at the volume's pose then).
+    Ref<SceneObject> m_volume;
+    std::uint64_t m_volumeVersion = 0;
+    Ref<TrafficLightSystem> m_volumeLight;
+    float m_volumeYaw = 0.0f;
 };
 
 } // namespace hh

@@ -89,13 +89,13 @@ void Engine::refreshComponent(Component& c) {
     const bool want = !o.isDestroyed() && o.activeInHierarchy() && c.m_enabled && c.m_awoken;
     if (want && !c.m_live) {
         c.m_live = true;
-        ++m_liveComponents;
+        countLive(+1);
         if (c.m_started) register_(c);
         else m_pendingStarts.push_back(&c);
         c.onEnable();
     } else if (!want && c.m_live) {
         c.m_live = false;
-        --m_liveComponents;
+        countLive(-1);
         unregister_(c);
         c.onDisable();
     }
@@ -276,7 +276,7 @@ void Engine::destroyComponentNow(Component& c) {
     if (c.m_destroyed) return;
     if (c.m_live) {
         c.m_live = false;
-        --m_liveComponents;
+        countLive(-1);
         unregister_(c);
         c.onDisable();
     }
@@ -306,7 +306,7 @@ void Engine::destroyNow(SceneObject& object) {
     for (Component* c : comps) {
         if (c->m_live) {
             c->m_live = false;
-            --m_liveComponents;
+            countLive(-1);
             unregister_(*c);
             c->onDisable();
         }

@@ -15,6 +15,7 @@
 #include "platform/core/templates.h"
 #include "platform/core/time.h"
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <typeindex>
@@ -157,6 +158,10 @@ public:
     void propagateActivation(SceneObject& root);
     void attachComponent(Component& c);
     int liveComponentCount() const { return m_liveComponents; }
+    /// Bumped whenever a component comes alive or stops being live (its object activated, deactivated
+    /// or destroyed; it enabled, disabled or destroyed): a list of live components kept by a caller
+    /// holds while this stays the same.
+    std::uint64_t liveVersion() const { return m_liveVersion; }
 
 private:
     friend class SceneManager;
@@ -200,6 +205,11 @@ private:
     std::vector<std::unique_ptr<Component>> m_componentGraveyard;
     std::vector<std::unique_ptr<Scene>> m_sceneGraveyard;
     int m_liveComponents = 0;
+    std::uint64_t m_liveVersion = 0;
+    void countLive(int delta) {
+        m_liveComponents += delta;
+        ++m_liveVersion;
+    }
     bool m_quitRequested = false;
 };
 

@@ -1357,6 +1357,15 @@ bool PhysicsWorld::anyInBox(const Vec3& lo, const Vec3& hi, const RayQuery& quer
 }
 
 namespace {
+/// Scales a ray's hits from shares of its length to metres and puts them nearest first, ties in the
+/// order found. A ray meets a handful at most: an insertion sort needs no buffer, as a stable sort does.
+void nearestFirst(std::vector<RaycastHit>& hits, float maxDistance) {
+    for (RaycastHit& h : hits) h.distance *= maxDistance;
+    for (size_t i = 1; i < hits.size(); ++i) {
+        for (size_t j = i; j > 0 && hits[j].distance < hits[j - 1].distance; --j) std::swap(hits[j], hits[j - 1]);
+    }
+}
+
 /// Gathers every proxy a ray of the query could hit.
 struct GatherInBox : public btBroadphaseAabbCallback {
     GatherInBox(const RayQuery& q, PhysicsWorld::RayCandidates& out)
@@ -1449,8 +1458,7 @@ void PhysicsWorld::raycastAllAmong(const Vec3& origin, const Vec3& direction, fl
         }
         if (segmentCrossesBox(from, to, lo, hi)) rayAgainstObject(from, to, object, ray);
     }
-    for (RaycastHit& h : hits) h.distance *= maxDistance;
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+    nearestFirst(hits, maxDistance);
 }
 
 void PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float maxDistance, const RayQuery& query,
@@ -1464,8 +1472,7 @@ void PhysicsWorld::raycastAll(const Vec3& origin, const Vec3& direction, float m
     LayerRay ray(from, to, query, &hits);
     m_world->rayTest(from, to, ray);
     rayAmongParked(from, to, ray);
-    for (RaycastHit& h : hits) h.distance *= maxDistance;
-    std::stable_sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) { return x.distance < y.distance; });
+    nearestFirst(hits, maxDistance);
 }
 
 } // namespace hh
