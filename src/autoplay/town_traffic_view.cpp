@@ -163,6 +163,24 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
             lineHi = glm::max(lineHi, Vec2(pts[i].position.x, pts[i].position.z));
         }
     }
+    // The line's end, if it is within 60 m, and the way the line comes into it (over its last metre
+    // at least).
+    bool lineEndNear = false;
+    Vec3 lineEnd(0.0f), lineEndWay(0.0f);
+    float lineEndAt = 0.0f;
+    if (path && path->points().size() >= 2) {
+        const auto& pts = path->points();
+        lineEndAt = path->length() - progress;
+        lineEnd = pts.back().position;
+        Vec3 dir = lineEnd - pts[pts.size() - 2].position;
+        dir.y = 0.0f;
+        for (size_t b = pts.size() - 1; b-- > 0 && glm::length(Vec2(dir.x, dir.z)) < 1.0f;) dir = lineEnd - pts[b].position;
+        dir.y = 0.0f;
+        if (lineEndAt < 60.0f && glm::length(dir) > 1e-3f) {
+            lineEndNear = true;
+            lineEndWay = glm::normalize(dir);
+        }
+    }
     // The live cars near enough to matter below, each read once.
     m_near.clear();
     for (const auto& ref : activeCars(vehicle.engine())) {
@@ -251,20 +269,11 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
                 }
                 // At the line's end, where the vehicle's body will stand (drawn into a bay, it cannot
                 // stop itself there): wait short of it until the car is gone.
-                if (along < 0.0f && pts.size() >= 2 && k == 0.0f) {
-                    const float sEnd = path->length() - progress;
-                    const Vec3 end = pts.back().position;
-                    Vec3 dir = end - pts[pts.size() - 2].position;
-                    dir.y = 0.0f;
-                    for (size_t b = pts.size() - 1; b-- > 0 && glm::length(Vec2(dir.x, dir.z)) < 1.0f;) dir = end - pts[b].position;
-                    dir.y = 0.0f;
-                    if (sEnd < 60.0f && glm::length(dir) > 1e-3f) {
-                        dir = glm::normalize(dir);
-                        const Vec3 d = p - end;
-                        const float beyond = glm::dot(d, dir);
-                        const float side = glm::length(Vec2(d.x, d.z) - Vec2(dir.x, dir.z) * beyond);
-                        if (beyond > -3.0f && beyond < m_nose + 4.0f && side < lane) room = std::min(room, sEnd - m_nose - kBayGap);
-                    }
+                if (along < 0.0f && lineEndNear && k == 0.0f) {
+                    const Vec3 d = p - lineEnd;
+                    const float beyond = glm::dot(d, lineEndWay);
+                    const float side = glm::length(Vec2(d.x, d.z) - Vec2(lineEndWay.x, lineEndWay.z) * beyond);
+                    if (beyond > -3.0f && beyond < m_nose + 4.0f && side < lane) room = std::min(room, lineEndAt - m_nose - kBayGap);
                 }
             } else {
                 const Vec3 d = p - at;

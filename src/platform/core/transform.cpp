@@ -17,19 +17,23 @@ void Transform::markWorldDirty() {
     m_worldDirty = true;
     ++m_worldVersion;
     notifyObserver();
-    for (Transform* c : m_children) {
-        if (!c->lazy()) c->markWorldDirty();
-    }
+    for (Transform* c : m_walked) c->markWorldDirty();
 }
 
 template <class Change>
 void Transform::reshape(Change&& change) {
     const std::uint64_t version = worldVersion();
     const bool wasStale = stale();
+    Transform* const oldParent = m_parent;
+    const bool wasWalked = m_parent && !lazy();
     change();
     m_worldVersion = lazy() ? version - m_parent->m_worldVersion : version;
     m_worldDirty = wasStale;
     if (lazy()) m_madeAtParentVersion = m_parent->m_worldVersion;
+    // Keep the parents' lists of children to walk.
+    const bool walked = m_parent && !lazy();
+    if (wasWalked && (!walked || m_parent != oldParent)) std::erase(oldParent->m_walked, this);
+    if (walked && (!wasWalked || m_parent != oldParent)) m_parent->m_walked.push_back(this);
 }
 
 void Transform::setObserver(TransformObserver* o) {

@@ -123,6 +123,7 @@ private:
     SceneObject* m_owner;
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
+    std::vector<Transform*> m_walked; // the children that are no leaves: a move walks only these
     Vec3 m_localPosition{0.0f};
     Quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 m_localScale{1.0f};
