@@ -88,13 +88,18 @@ const Mat4& Transform::localToWorldMatrix() const {
         local[1] = Vec4(turn[1] * m_localScale.y, 0.0f);
         local[2] = Vec4(turn[2] * m_localScale.z, 0.0f);
         local[3] = Vec4(m_localPosition, 1.0f);
-        if (m_parent) {
-            m_world = affineProduct(m_parent->localToWorldMatrix(), local);
+        // Under a parent that leaves its children's poses as they are (a holder at the origin, as
+        // the town's cars have), the world pose is the local one.
+        const bool parentMoves = m_parent && !m_parent->isIdentity();
+        if (parentMoves) {
+            m_world = affineProduct(m_parent->m_world, local);
             m_worldRotation = glm::normalize(m_parent->m_worldRotation * m_localRotation);
         } else {
             m_world = local;
             m_worldRotation = m_localRotation;
         }
+        m_worldIsIdentity = !parentMoves && m_localPosition == Vec3(0.0f) && m_localRotation == kIdentityRotation &&
+                            m_localScale == Vec3(1.0f);
         m_worldDirty = false;
         if (m_parent) m_madeAtParentVersion = m_parent->m_worldVersion;
     }
@@ -102,6 +107,11 @@ const Mat4& Transform::localToWorldMatrix() const {
 }
 
 Vec3 Transform::position() const { return Vec3(localToWorldMatrix()[3]); }
+
+bool Transform::isIdentity() const {
+    localToWorldMatrix();
+    return m_worldIsIdentity;
+}
 
 Quat Transform::rotation() const {
     localToWorldMatrix(); // made with the pose
@@ -133,6 +143,9 @@ void Transform::setRotation(const Quat& q) {
 void Transform::setPositionAndRotation(const Vec3& p, const Quat& q) {
     // One walk of the subtree for both (a moving car carries a score of parts).
     if (!m_parent) {
+        m_localRotation = glm::normalize(q);
+        m_localPosition = p;
+    } else if (m_parent->isIdentity()) {
         m_localRotation = glm::normalize(q);
         m_localPosition = p;
     } else {

@@ -115,6 +115,8 @@ private:
     // walked when a parent moves: it counts its own changes and compares its parent's version with
     // the one its matrix was made at. A parent's move then costs one step, however many leaves it has.
     bool lazy() const { return m_parent && m_children.empty() && !m_observer; }
+    /// The world pose is exactly the identity (a holder at the origin, unturned and unscaled).
+    bool isIdentity() const;
     bool stale() const { return m_worldDirty || (lazy() && m_madeAtParentVersion != m_parent->m_worldVersion); }
     /// Keeps the version and staleness across a change of whether the transform is a leaf.
     template <class Change>
@@ -129,6 +131,7 @@ private:
     Vec3 m_localScale{1.0f};
     mutable Mat4 m_world{1.0f};
     mutable Quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f}; // made with m_world
+    mutable bool m_worldIsIdentity = false;                // m_world is exactly the identity
     mutable bool m_worldDirty = true;
     std::uint64_t m_worldVersion = 1; // a leaf's own changes only (its parent's are added)
     mutable std::uint64_t m_madeAtParentVersion = 0; // a leaf's: its parent's version when m_world was made
