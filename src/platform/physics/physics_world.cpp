@@ -468,9 +468,7 @@ void PhysicsWorld::flush() {
             if (std::find(m_bodies.begin(), m_bodies.end(), b) == m_bodies.end()) {
                 m_bodies.push_back(b);
                 m_writeOrderDirty = true;
-        m_inBulletDirty = true;
-            m_inBulletDirty = true;
-    m_inBulletDirty = true;
+                m_inBulletDirty = true;
             }
             b->m_needsRebuild = true;
             // Colliders below it were static or waiting for it: they belong to it now.
@@ -579,7 +577,6 @@ void PhysicsWorld::rebuildBody(RigidBody& b) {
         b.m_inWorld = false;
         m_writeOrderDirty = true;
         m_inBulletDirty = true;
-    m_inBulletDirty = true;
     }
     btCompoundShape& compound = *b.m_compound;
     while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
