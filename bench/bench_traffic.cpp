@@ -1,8 +1,9 @@
 // Town traffic: 200 spline traffic cars (three rays each physics step, light checks, kinematic bodies)
 // against 200 bare followers moving along the same streets. The cars' bodies wait outside Bullet's
 // step while nothing can touch them, in a grid the rays search, and the rays are answered exactly
-// against the boxes one look gathered: about 2.1-2.2x the bare followers (7 million traffic cars a
-// second on one core; 4.3x before). The aim is 2; the limit guards against regressions.
+// against the boxes one look gathered: about 2.05-2.15x the bare followers (6.2-6.5 million traffic
+// cars a second on one core; 4.3x before). What moving a car costs came down for the followers as
+// much as for the cars, so the ratio stood. The aim is 2; the limit guards against regressions.
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -85,5 +86,5 @@ void BM_SplineFollowBaseline(benchmark::State& state) { runTown(state, false); }
 BENCHMARK(BM_SplineFollowBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SplineTraffic)->Unit(benchmark::kMicrosecond);
 
-HH_BENCH_RATIO(BM_SplineTraffic, BM_SplineFollowBaseline, 2.8);
+HH_BENCH_RATIO(BM_SplineTraffic, BM_SplineFollowBaseline, 2.6);
 HH_BENCH_MAIN();
