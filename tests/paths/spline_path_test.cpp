@@ -56,6 +56,23 @@ TEST_F(SplinePathTest, PercentIsAShareOfTheLengthSoSpeedIsMetresPerSecond) {
     EXPECT_NEAR(yawOf(f.transform().forward()), 90.0f, 10.0f); // heading east along the first leg
 }
 
+// A caller moving along the curve passes where its last look-up landed: whatever it passes (a small
+// step either way, a jump, the ends and beyond, a stale place), the answer is the one found afresh.
+TEST_F(SplinePathTest, ALookUpFromWhereTheLastLandedFindsWhatAFreshOneFinds) {
+    SplinePath& s = spline("road", {{0, 0, 0}, {40, 0, 0}, {40, 0, 0}, {60, 0, 30}, {0, 0, 80}});
+    const double percents[] = {0.0, 0.001, 0.002, 0.01, 0.5, 0.499, 0.3, 0.31, 1.0, 0.999, 1.2, -0.1, 0.0, 0.75, 0.2501, 0.25};
+    int hint = -1;
+    for (double p : percents) {
+        Vec3 ahead, aheadFresh;
+        const Vec3 at = s.evaluate(p, &ahead, &hint);
+        const Vec3 fresh = s.evaluate(p, &aheadFresh);
+        EXPECT_EQ(at, fresh) << p;
+        EXPECT_EQ(ahead, aheadFresh) << p;
+    }
+    hint = 100000; // from another, longer curve
+    EXPECT_EQ(s.evaluate(0.6, nullptr, &hint), s.evaluate(0.6));
+}
+
 TEST_F(SplinePathTest, SpeedIsNeverNegativeAndABackwardFollowerFacesTheOtherWay) {
     SplinePath& s = spline("road", {{0, 0, 0}, {0, 0, 100}});
     PathFollower& f = follower(s, 5.0f);

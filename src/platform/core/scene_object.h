@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -37,7 +38,7 @@ public:
     bool activeSelf() const { return m_activeSelf; }
     bool activeInHierarchy() const;
     void setActive(bool active);
-    bool compareTag(const std::string& t) const { return tag == t; }
+    bool compareTag(std::string_view t) const { return tag == t; } // no string made for a literal
     bool isDestroyed() const { return m_destroyed; }
     /// Destroyed, or being destroyed (its hooks are running): no object can be parented to it.
     bool isDestroyedOrDying() const { return m_destroyed || m_dying; }

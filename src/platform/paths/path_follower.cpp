@@ -13,6 +13,7 @@ const char* directionName(PathDirection d) { return d == PathDirection::Forward 
 
 void PathFollower::setSpline(SplinePath* spline) {
     m_spline = Ref<SplinePath>(spline);
+    m_sampleHint = -1;
     place();
 }
 
@@ -53,7 +54,7 @@ Vec3 PathFollower::positionAt(double clippedPercent, Vec3* ahead) const {
     const SplinePath* s = m_spline.get();
     if (!s) return transform().position();
     Vec3 forward;
-    const Vec3 centre = s->evaluate(unclipPercent(clippedPercent), &forward);
+    const Vec3 centre = s->evaluate(unclipPercent(clippedPercent), &forward, &m_sampleHint);
     if (ahead) *ahead = forward;
     const Vec3 right = glm::normalize(Vec3(forward.z, 0.0f, -forward.x) + Vec3(1e-9f, 0.0f, 0.0f));
     return centre + right * m_placement.offset.x + kUp * m_placement.offset.y;

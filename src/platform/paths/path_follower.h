@@ -81,6 +81,7 @@ public:
 
 private:
     Ref<SplinePath> m_spline;
+    mutable int m_sampleHint = -1; // where the last look-up along the spline landed
     float m_speed = 0.0f;
     PathDirection m_direction = PathDirection::Forward;
     Placement m_placement;

@@ -61,20 +61,32 @@ void SplinePath::measure() {
     }
 }
 
-int SplinePath::sampleAt(float distance) const {
+int SplinePath::sampleAt(float distance, int* hint) const {
+    const int last = std::max(0, static_cast<int>(m_distances.size()) - 2);
+    if (hint && *hint >= 0 && *hint <= last) {
+        // A follower moves a few samples a frame at most: a short walk from where it was last finds
+        // the sample the search would (the last at or before the distance), or gives way to it.
+        int i = *hint;
+        for (int step = 0; step < 4 && i < last && m_distances[static_cast<size_t>(i + 1)] <= distance; ++step) ++i;
+        for (int step = 0; step < 4 && i > 0 && m_distances[static_cast<size_t>(i)] > distance; ++step) --i;
+        const bool atOrBefore = i == 0 || m_distances[static_cast<size_t>(i)] <= distance;
+        const bool lastSuch = i == last || m_distances[static_cast<size_t>(i + 1)] > distance;
+        if (atOrBefore && lastSuch) return *hint = i;
+    }
     auto it = std::upper_bound(m_distances.begin(), m_distances.end(), distance);
-    const int i = static_cast<int>(it - m_distances.begin()) - 1;
-    return std::clamp(i, 0, std::max(0, static_cast<int>(m_distances.size()) - 2));
+    const int i = std::clamp(static_cast<int>(it - m_distances.begin()) - 1, 0, last);
+    if (hint) *hint = i;
+    return i;
 }
 
 Vec3 SplinePath::evaluate(double percent) const { return evaluate(percent, nullptr); }
 
-Vec3 SplinePath::evaluate(double percent, Vec3* direction) const {
+Vec3 SplinePath::evaluate(double percent, Vec3* direction, int* hint) const {
     if (direction) *direction = kForward;
     if (m_samples.empty()) return transform().position();
     if (m_samples.size() == 1) return m_samples.front();
     const float d = static_cast<float>(std::clamp(percent, 0.0, 1.0)) * m_length;
-    const int i = sampleAt(d);
+    const int i = sampleAt(d, hint);
     if (direction) *direction = m_directions[static_cast<size_t>(i)];
     if (m_length <= 0.0f) return m_samples.front();
     const float span = m_distances[static_cast<size_t>(i + 1)] - m_distances[static_cast<size_t>(i)];

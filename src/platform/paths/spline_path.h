@@ -23,8 +23,9 @@ public:
     float length() const { return m_length; }
     /// The point at `percent` (0 to 1) of the length.
     Vec3 evaluate(double percent) const;
-    /// The point at `percent`, and the unit direction of travel there (one look-up for both).
-    Vec3 evaluate(double percent, Vec3* direction) const;
+    /// The point at `percent`, and the unit direction of travel there (one look-up for both). `hint`,
+    /// when given, is where the last look-up of a caller moving along the curve landed (-1 at first).
+    Vec3 evaluate(double percent, Vec3* direction, int* hint = nullptr) const;
     /// The unit direction of travel (forwards) at `percent`.
     Vec3 direction(double percent) const;
     /// The percent at which control point `index` lies.
@@ -48,8 +49,8 @@ public:
 
 private:
     void measure();
-    /// Index of the sample at or before `distance` metres.
-    int sampleAt(float distance) const;
+    /// Index of the sample at or before `distance` metres (searched for near `hint`, which it updates).
+    int sampleAt(float distance, int* hint = nullptr) const;
 
     static constexpr int kSamplesPerSegment = 16;
     std::vector<Vec3> m_points;
