@@ -1,9 +1,10 @@
 // Town traffic: 200 spline traffic cars (three rays each physics step, light checks, kinematic bodies)
 // against 200 bare followers moving along the same streets. The cars' bodies wait outside Bullet's
 // step while nothing can touch them, in a grid the rays search, and the rays are answered exactly
-// against the boxes one look gathered: about 2.05-2.15x the bare followers (6.2-6.5 million traffic
-// cars a second on one core; 4.3x before). What moving a car costs came down for the followers as
-// much as for the cars, so the ratio stood. The aim is 2; the limit guards against regressions.
+// against the boxes one look gathered. Each street's light stands where the street bends, so every
+// car meets a light and the cars queue at its red (until this was so the lights stood 20 m off the
+// streets and no car ever met one: 2.05-2.35x). Now about 2.6-2.8x the bare followers (5.4-6.0
+// million traffic cars a second on one core). The aim is 2; the limit guards against regressions.
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
@@ -42,7 +43,7 @@ void buildTown(Engine& engine, bool traffic) {
                 SceneObject& v = s.createObject("Check", &pole);
                 v.tag = "trafficLightAICheck";
                 v.setLayer("TrafficLight");
-                v.transform().setPosition({x, 1.0f, 400.0f});
+                v.transform().setPosition({x + 20.0f, 1.0f, 400.0f}); // where the street bends at its middle point
                 v.transform().setEulerAngles({0.0f, 180.0f, 0.0f});
                 v.addComponent<BoxCollider>(Vec3(16.0f, 2.0f, 1.0f)).isTrigger = true;
             }
@@ -86,5 +87,5 @@ void BM_SplineFollowBaseline(benchmark::State& state) { runTown(state, false); }
 BENCHMARK(BM_SplineFollowBaseline)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SplineTraffic)->Unit(benchmark::kMicrosecond);
 
-HH_BENCH_RATIO(BM_SplineTraffic, BM_SplineFollowBaseline, 2.6);
+HH_BENCH_RATIO(BM_SplineTraffic, BM_SplineFollowBaseline, 3.1);
 HH_BENCH_MAIN();
