@@ -47,6 +47,10 @@ public:
     RecordingReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
+            if (run.error_occurred) { // a benchmark that found its set-up wrong: no figure to keep
+                m_failed = true;
+                continue;
+            }
             const double ns = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
             std::string name = run.run_name.str();
             if (run.run_type == Run::RT_Aggregate) {
@@ -70,7 +74,10 @@ public:
         return false;
     }
 
+    bool anyFailed() const { return m_failed; }
+
 private:
+    bool m_failed = false;
     std::map<std::string, double> m_median;
     std::map<std::string, double> m_single;
 };
@@ -98,7 +105,7 @@ inline int runAndReport(int argc, char** argv) {
     RecordingReporter reporter; // plain console output, no colours
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    int status = 0;
+    int status = reporter.anyFailed() ? 1 : 0;
     for (const Ratio& r : ratios()) {
         double m = 0, b = 0;
         const bool haveMeasured = reporter.lookup(r.measured, m);

@@ -77,6 +77,14 @@ void runTown(benchmark::State& state, bool traffic) {
     for (int i = 0; i < 30; ++i) engine.runFrame(1.0f / 60.0f);
     for (auto _ : state) engine.runFrame(1.0f / 60.0f);
     state.SetItemsProcessed(state.iterations() * kCars);
+    if (traffic) {
+        // The cars must meet the lights and each other, or the rays are never cast and the figure
+        // measures an empty town.
+        long long rays = 0;
+        for (const SplineTrafficAI* car : engine.findObjectsOfType<SplineTrafficAI>()) rays += car->raysCast();
+        state.counters["rays_per_frame"] = static_cast<double>(rays) / static_cast<double>(state.iterations() + 30);
+        if (rays == 0) state.SkipWithError("no traffic car cast a ray: the cars met nothing");
+    }
 }
 
 void BM_SplineTraffic(benchmark::State& state) { runTown(state, true); }
