@@ -118,6 +118,9 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
     m_onLine.clear();
     // The first point of the line from here on (the points before it are behind the vehicle).
     size_t first = 0;
+    // The ground the line's next 60 m cover: a car's way that stays a lane clear of it meets no point
+    // of it, and its points need no look.
+    Vec2 lineLo(1e30f), lineHi(-1e30f);
     if (path && !path->empty()) {
         const auto& pts = path->points();
         size_t lo = 0, hi = pts.size();
@@ -127,14 +130,19 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
             else hi = mid;
         }
         first = lo;
-        // The ground the line's next 90 m cover: a junction farther than its radius from all of it
-        // needs no walk along the line.
+        // And the ground its next 90 m cover: a junction farther than its radius from all of it needs
+        // no walk along the line.
         Vec2 aheadLo(1e30f), aheadHi(-1e30f);
         for (size_t i = first; i < pts.size(); ++i) {
             const float sp = path->distanceAt(i) - progress;
             if (sp > 90.0f || pts[i].reverse) break;
-            aheadLo = glm::min(aheadLo, Vec2(pts[i].position.x, pts[i].position.z));
-            aheadHi = glm::max(aheadHi, Vec2(pts[i].position.x, pts[i].position.z));
+            const Vec2 ground(pts[i].position.x, pts[i].position.z);
+            aheadLo = glm::min(aheadLo, ground);
+            aheadHi = glm::max(aheadHi, ground);
+            if (sp <= 60.0f) {
+                lineLo = glm::min(lineLo, ground);
+                lineHi = glm::max(lineHi, ground);
+            }
         }
         for (const Vec3& j : m_junctions) {
             if (j.x < aheadLo.x - 9.0f || j.x > aheadHi.x + 9.0f || j.z < aheadLo.y - 9.0f || j.z > aheadHi.y + 9.0f) continue;
@@ -148,19 +156,6 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
                     break;
                 }
             }
-        }
-    }
-    // The ground the line's next 60 m cover: a car's way that stays a lane clear of it meets no point
-    // of it, and its points need no look.
-    Vec2 lineLo(1e30f), lineHi(-1e30f);
-    if (path && !path->empty()) {
-        const auto& pts = path->points();
-        for (size_t i = first; i < pts.size(); ++i) {
-            const float s = path->distanceAt(i) - progress;
-            if (s < 0.0f) continue;
-            if (s > 60.0f || pts[i].reverse) break;
-            lineLo = glm::min(lineLo, Vec2(pts[i].position.x, pts[i].position.z));
-            lineHi = glm::max(lineHi, Vec2(pts[i].position.x, pts[i].position.z));
         }
     }
     // The line's end, if it is within 60 m, and the way the line comes into it (over its last metre

@@ -265,8 +265,7 @@ void SplineTrafficAI::detect() {
     }
     const Mat4& carToWorld = self.localToWorldMatrix();
     const glm::mat3 turn(carToWorld);
-    const auto unit = [](const Vec3& axis) { return std::abs(glm::dot(axis, axis) - 1.0f) < 1e-4f; };
-    const bool unscaled = unit(turn[0]) && unit(turn[1]) && unit(turn[2]);
+    const bool unscaled = hasUnitAxes(turn, 1e-4f);
     Vec3 lo, hi;
     if (m_raysLocal && unscaled && m_rayBoxDistance == detectDistance && m_localRays > 0) {
         // Where the rays could reach, from the car's pose alone: the rays themselves are worked out

@@ -107,6 +107,13 @@ float moveTowards(float current, float target, float maxDelta) {
     return current + (target > current ? maxDelta : -maxDelta);
 }
 
+bool hasUnitAxes(const glm::mat3& m, float tolerance) {
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(glm::dot(m[i], m[i]) - 1.0f) >= tolerance) return false;
+    }
+    return true;
+}
+
 float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 float inverseLerp(float a, float b, float v) { return a == b ? 0.0f : clamp01((v - a) / (b - a)); }

@@ -49,6 +49,9 @@ Quat slerpClamped(const Quat& a, const Quat& b, float t);
 /// Moves `current` toward `target` by at most `maxDelta` (vector length).
 Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDelta);
 float moveTowards(float current, float target, float maxDelta);
+/// Whether the matrix's three axes are of unit length to within `tolerance` (the matrix of an unscaled
+/// pose: its axes are its turn, and a metre along them is a metre).
+bool hasUnitAxes(const glm::mat3& m, float tolerance);
 float clamp01(float v);
 float lerp(float a, float b, float t);
 float inverseLerp(float a, float b, float v);

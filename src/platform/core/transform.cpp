@@ -163,8 +163,8 @@ Vec3 Transform::inverseTransformPoint(const Vec3& world) const {
     const Mat4& m = localToWorldMatrix();
     const Vec3 x(m[0]), y(m[1]), z(m[2]);
     // Unit axes at right angles (any unscaled chain): the inverse turn is the transpose.
-    if (near(glm::dot(x, x), 1.0f) && near(glm::dot(y, y), 1.0f) && near(glm::dot(z, z), 1.0f) &&
-        near(glm::dot(x, y), 0.0f) && near(glm::dot(x, z), 0.0f) && near(glm::dot(y, z), 0.0f)) {
+    if (hasUnitAxes(glm::mat3(m), 1e-5f) && near(glm::dot(x, y), 0.0f) && near(glm::dot(x, z), 0.0f) &&
+        near(glm::dot(y, z), 0.0f)) {
         const Vec3 d = world - Vec3(m[3]);
         return {glm::dot(x, d), glm::dot(y, d), glm::dot(z, d)};
     }

@@ -51,10 +51,17 @@ void PathFollower::removeNodeListener(int id) {
 }
 
 Vec3 PathFollower::positionAt(double clippedPercent, Vec3* ahead) const {
+    // Looked up from where the follower is, without moving that: a look ahead is not where the next
+    // frame's move lands.
+    int hint = m_sampleHint;
+    return positionAt(clippedPercent, ahead, hint);
+}
+
+Vec3 PathFollower::positionAt(double clippedPercent, Vec3* ahead, int& hint) const {
     const SplinePath* s = m_spline.get();
     if (!s) return transform().position();
     Vec3 forward;
-    const Vec3 centre = s->evaluate(unclipPercent(clippedPercent), &forward, &m_sampleHint);
+    const Vec3 centre = s->evaluate(unclipPercent(clippedPercent), &forward, &hint);
     if (ahead) *ahead = forward;
     const Vec3 right = glm::normalize(Vec3(forward.z, 0.0f, -forward.x) + Vec3(1e-9f, 0.0f, 0.0f));
     return centre + right * m_placement.offset.x + kUp * m_placement.offset.y;
@@ -64,7 +71,7 @@ void PathFollower::place() {
     const SplinePath* s = m_spline.get();
     if (!s || s->pointCount() < 2) return;
     Vec3 ahead;
-    const Vec3 pos = positionAt(m_percent, &ahead);
+    const Vec3 pos = positionAt(m_percent, &ahead, m_sampleHint);
     if (m_direction == PathDirection::Backward) ahead = -ahead;
     transform().setPositionAndRotation(pos, lookRotation(ahead));
 }

@@ -80,8 +80,11 @@ public:
     void update() override;
 
 private:
+    /// The same, the look-up starting from `hint` and leaving where it landed there.
+    Vec3 positionAt(double clippedPercent, Vec3* ahead, int& hint) const;
+
     Ref<SplinePath> m_spline;
-    mutable int m_sampleHint = -1; // where the last look-up along the spline landed
+    int m_sampleHint = -1; // where the follower's last placing landed along the spline
     float m_speed = 0.0f;
     PathDirection m_direction = PathDirection::Forward;
     Placement m_placement;

@@ -89,8 +89,7 @@ void ParkedBodies::sync(RigidBody& b, bool reshaped) {
     // Unscaled, the world matrix's axes are its turn; otherwise the turn comes from the rotations.
     const Mat4& world = t.localToWorldMatrix();
     const glm::mat3 axes(world);
-    const auto unit = [](const Vec3& axis) { return std::abs(glm::dot(axis, axis) - 1.0f) < 1e-5f; };
-    if (unit(axes[0]) && unit(axes[1]) && unit(axes[2])) p.basis = axes;
+    if (hasUnitAxes(axes, 1e-5f)) p.basis = axes;
     else p.basis = glm::mat3_cast(t.rotation());
     const glm::mat3& m = p.basis;
     p.position = Vec3(world[3]) + m * b.centerOfMass;

@@ -76,9 +76,7 @@ public:
     void sync(RigidBody& b, bool reshaped);
     /// Brings a parked body's Bullet pose and velocities (over a step of `dt`) up to date.
     void refresh(int slot, float dt) const {
-        if (slot < 0) return;
-        const Parked& p = at(slot);
-        if (!p.written) write(p, dt);
+        if (slot >= 0) refresh(at(slot), dt);
     }
 
     /// Every parked body whose bounds overlap the box.
@@ -122,13 +120,16 @@ public:
         hi.setMax(to);
         forIn(lo, hi, [&](const Parked& p) {
             if (wanted(ray, p.body, p.layers) && segmentCrossesBox(from, to, p.lo, p.hi)) {
-                if (!p.written) write(p, dt);
+                refresh(p, dt);
                 test(*p.body);
             }
         });
     }
 
 private:
+    void refresh(const Parked& p, float dt) const {
+        if (!p.written) write(p, dt);
+    }
     void write(const Parked& p, float dt) const;
     void shapeOf(Parked& p) const;
     void link(int slot);

@@ -230,12 +230,7 @@ void rayAgainstObject(const btVector3& from, const btVector3& to, const btCollis
             return;
         }
     }
-    btTransform fromT, toT;
-    fromT.setIdentity();
-    fromT.setOrigin(from);
-    toT.setIdentity();
-    toT.setOrigin(to);
-    btCollisionWorld::rayTestSingle(fromT, toT, const_cast<btCollisionObject*>(object), shape, pose, ray);
+    bulletRayAgainstPart(from, to, pose, *shape, -1, ray, object);
 }
 
 constexpr auto& bucketsOf = ParkedBodies::bucketsOf;
