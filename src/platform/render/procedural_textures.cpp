@@ -58,9 +58,7 @@ float smooth(float edge0, float edge1, float x) {
 /// The mortar or joint line width in texels: a hair under a centimetre on a brick tile of a metre.
 int lineWidth(int size) { return std::max(1, size / 128); }
 
-float brick(int x, int y, int size) {
-    const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
-    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+float brick(int x, int y, int size, float u, float v) {
     const int course = size / 16, length = size / 4, m = lineWidth(size);
     const int row = y / course;
     const int shifted = x + (row % 2) * (length / 2); // every other course half a brick along
@@ -72,9 +70,7 @@ float brick(int x, int y, int size) {
     return tone + grain;
 }
 
-float asphalt(int x, int y, int size) {
-    const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
-    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+float asphalt(int x, int y, float u, float v) {
     float t = 1.0f + (random01(x, y, 21) - 0.5f) * 0.16f;   // the grain, texel by texel
     t += (noise(u, v, 64, 22) - 0.5f) * 0.1f;               // fine stones
     t += (noise(u, v, 16, 23) - 0.5f) * 0.08f;              // wear
@@ -84,9 +80,7 @@ float asphalt(int x, int y, int size) {
 }
 
 /// Square slabs, `slabs` a side, whose joints lie half a slab in from the tile's edges.
-float slabs(int x, int y, int size, int slabs, std::uint32_t seed, float spread, float stains) {
-    const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
-    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+float slabs(int x, int y, int size, float u, float v, int slabs, std::uint32_t seed, float spread, float stains) {
     const int slab = size / slabs, m = lineWidth(size);
     const int sx = x + slab / 2, sy = y + slab / 2;
     const float grain = (random01(x, y, seed) - 0.5f) * 0.12f + (noise(u, v, 32, seed + 1) - 0.5f) * 0.08f;
@@ -97,9 +91,7 @@ float slabs(int x, int y, int size, int slabs, std::uint32_t seed, float spread,
     return t;
 }
 
-float grass(int x, int y, int size) {
-    const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
-    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+float grass(int x, int y, float u, float v) {
     // Blades: texel noise, a little longer one way, so the sward has a lie.
     const float blade = 0.6f * random01(x, y, 41) + 0.4f * random01(x, y / 3, 42);
     const float clump = fractal(u, v, 8, 3, 43);
@@ -110,12 +102,15 @@ float grass(int x, int y, int size) {
 }
 
 float texel(DetailTexture kind, int x, int y, int size) {
+    // Where the texel's middle lies on the tile, 0 to 1 each way (for the noises).
+    const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
+    const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
     switch (kind) {
-    case DetailTexture::Brick: return brick(x, y, size);
-    case DetailTexture::Asphalt: return asphalt(x, y, size);
-    case DetailTexture::Paving: return slabs(x, y, size, 4, 31, 0.16f, 0.06f);
-    case DetailTexture::Grass: return grass(x, y, size);
-    case DetailTexture::Concrete: return slabs(x, y, size, 2, 51, 0.1f, 0.16f);
+    case DetailTexture::Brick: return brick(x, y, size, u, v);
+    case DetailTexture::Asphalt: return asphalt(x, y, u, v);
+    case DetailTexture::Paving: return slabs(x, y, size, u, v, 4, 31, 0.16f, 0.06f);
+    case DetailTexture::Grass: return grass(x, y, u, v);
+    case DetailTexture::Concrete: return slabs(x, y, size, u, v, 2, 51, 0.1f, 0.16f);
     case DetailTexture::None: break;
     }
     throw std::invalid_argument("no detail texture of this kind");
