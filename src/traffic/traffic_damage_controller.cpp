@@ -31,9 +31,11 @@ void TrafficDamageController::TakeDamage() {
 }
 
 Routine TrafficDamageController::flash() {
+    const int hit = m_hits;
     if (damageImage) damageImage->setActive(true);
     co_await waitForSecondsRealtime(2.0);
-    if (damageImage) damageImage->setActive(false);
+    // A later hit's flash runs on from that hit, and hides the image itself.
+    if (damageImage && m_hits == hit) damageImage->setActive(false);
 }
 
 } // namespace hh

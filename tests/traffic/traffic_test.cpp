@@ -291,6 +291,25 @@ TEST_F(TrafficTest, TheLastHitOfHealthFailsTheLevel) {
     EXPECT_EQ(failed, 1);
 }
 
+// Each hit flashes the screen for 2 s: a second hit within the flash keeps it on for 2 s from then.
+TEST_F(TrafficTest, AHitWithinTheDamageFlashKeepsItOnForItsOwnTwoSeconds) {
+    auto& d = scene->createObject("Damage").addComponent<TrafficDamageController>();
+    SceneObject& flash = scene->createObject("DamageImage");
+    flash.setActive(false);
+    d.damageImage = Ref<SceneObject>(flash);
+    runFrames(1);
+    d.TakeDamage();
+    EXPECT_TRUE(flash.activeSelf());
+    runSeconds(1.0);
+    d.TakeDamage();
+    runSeconds(1.1); // past the first hit's 2 s
+    EXPECT_TRUE(flash.activeSelf());
+    runSeconds(0.8); // just before the second's end
+    EXPECT_TRUE(flash.activeSelf());
+    runSeconds(0.2);
+    EXPECT_FALSE(flash.activeSelf());
+}
+
 } // namespace
 } // namespace hh::test
 
