@@ -25,6 +25,8 @@ constexpr float kSweep = 3.5f;   // metres from the line within which a standing
 constexpr float kRearAxle = 3.0f; // metres the rear axle, which keeps to the line, is behind the middle
 constexpr float kCommitted = 2.0f; // metres past its stopping place before a junction where the vehicle is in it
 constexpr float kClear = 1e6f;
+constexpr float kLineAhead = 60.0f;  // metres of the planned line looked along for cars in the way
+constexpr float kSweepAhead = 40.0f; // metres of it looked along for standing cars the front sweeps past
 constexpr float kNoConcern = 120.0f; // metres beyond which a car is not looked at for the vehicle's lane
 // Metres beyond which a car is no concern at all: the junctions looked at are within 90 m along the
 // line (and 9 m of it), and a car counts for one within 45 m of it.
@@ -41,6 +43,7 @@ bool TownTrafficView::refresh(Engine& engine) {
     if (!tc) return false;
     m_traffic = Ref<TrafficController>(tc);
     m_lines.clear();
+    m_linesLiveAt = ~std::uint64_t(0); // each new line is read at the next call
     for (TrafficLightSystem* l : tc->sceneObject().getComponentsInChildren<TrafficLightSystem>(true)) {
         for (const Transform* c : l->transform().children()) {
             SceneObject& v = c->sceneObject();
@@ -101,6 +104,62 @@ bool TownTrafficView::clearBehind(const VehicleController& vehicle, float distan
     return true;
 }
 
+void TownTrafficView::listAhead(const DrivingPath& path, size_t first, float progress) {
+    const auto& pts = path.points();
+    for (size_t i = first; i < pts.size(); ++i) {
+        const float s = path.distanceAt(i) - progress;
+        if (s > kLineAhead || pts[i].reverse) break;
+        AheadPoint a;
+        a.ground = Vec2(pts[i].position.x, pts[i].position.z);
+        a.along = s;
+        if (i + 1 < pts.size()) {
+            a.next = Vec2(pts[i + 1].position.x, pts[i + 1].position.z);
+            a.hasNext = true;
+        }
+        if (m_ahead.size() % kChunk == 0) m_chunks.push_back({a.ground, a.ground});
+        m_chunks.back().lo = glm::min(m_chunks.back().lo, a.ground);
+        m_chunks.back().hi = glm::max(m_chunks.back().hi, a.ground);
+        m_ahead.push_back(a);
+    }
+}
+
+float TownTrafficView::firstWithin(Vec2 q, float radius) const {
+    for (size_t c = 0; c < m_chunks.size(); ++c) {
+        const Chunk& k = m_chunks[c];
+        if (q.x < k.lo.x - radius || q.x > k.hi.x + radius || q.y < k.lo.y - radius || q.y > k.hi.y + radius) continue;
+        const size_t end = std::min(m_ahead.size(), (c + 1) * kChunk);
+        for (size_t i = c * kChunk; i < end; ++i) {
+            const Vec2 d = q - m_ahead[i].ground;
+            if (d.x * d.x + d.y * d.y < radius * radius) return m_ahead[i].along;
+        }
+    }
+    return -1.0f;
+}
+
+float TownTrafficView::firstSweptNear(Vec2 q, float reach) const {
+    const float swing = m_nose + kRearAxle;
+    for (size_t c = 0; c < m_chunks.size(); ++c) {
+        if (m_ahead[c * kChunk].along > kSweepAhead) break;
+        const Chunk& k = m_chunks[c];
+        if (q.x < k.lo.x - reach || q.x > k.hi.x + reach || q.y < k.lo.y - reach || q.y > k.hi.y + reach) continue;
+        const size_t end = std::min(m_ahead.size(), (c + 1) * kChunk);
+        for (size_t i = c * kChunk; i < end; ++i) {
+            const AheadPoint& a = m_ahead[i];
+            if (a.along > kSweepAhead) return -1.0f;
+            if (!a.hasNext) continue;
+            Vec2 way = a.next - a.ground;
+            if (glm::length(way) < 1e-3f) continue;
+            way = glm::normalize(way);
+            const Vec2 d = q - a.ground;
+            // The line is the rear axle's; the front reaches on along the way the axle points.
+            const float u = std::clamp(glm::dot(d, way), 0.0f, swing);
+            const Vec2 off = d - way * u;
+            if (off.x * off.x + off.y * off.y < kSweep * kSweep) return a.along;
+        }
+    }
+    return -1.0f;
+}
+
 float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceleration, const DrivingPath* path,
                                  float progress) {
     if (m_noseFor != &vehicle) {
@@ -116,6 +175,8 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
     // The junctions on the planned line: how far along it the line comes within one, and where the nose
     // stops short of it.
     m_onLine.clear();
+    m_ahead.clear();
+    m_chunks.clear();
     // The first point of the line from here on (the points before it are behind the vehicle).
     size_t first = 0;
     // The ground the line's next 60 m cover: a car's way that stays a lane clear of it meets no point
@@ -139,11 +200,12 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
             const Vec2 ground(pts[i].position.x, pts[i].position.z);
             aheadLo = glm::min(aheadLo, ground);
             aheadHi = glm::max(aheadHi, ground);
-            if (sp <= 60.0f) {
+            if (sp <= kLineAhead) {
                 lineLo = glm::min(lineLo, ground);
                 lineHi = glm::max(lineHi, ground);
             }
         }
+        listAhead(*path, first, progress);
         for (const Vec3& j : m_junctions) {
             if (j.x < aheadLo.x - 9.0f || j.x > aheadHi.x + 9.0f || j.z < aheadLo.y - 9.0f || j.z > aheadHi.y + 9.0f) continue;
             for (size_t i = first; i < pts.size(); ++i) {
@@ -209,59 +271,45 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
         if (path && (carSpeed < 0.5f || near.blocked) && !path->empty()) {
             // Where a braking car comes to rest (the cars brake hard, about 9 m/s²).
             const Vec3 rest = from + heading * (carSpeed * carSpeed / 18.0f);
-            const auto& pts = path->points();
+            const Vec2 r(rest.x, rest.z);
             // The front reaches this far from a point of the line, and the car's place this far from it.
             const float reach = kSweep + m_nose + kRearAxle;
-            const bool nearLine = rest.x > lineLo.x - reach && rest.x < lineHi.x + reach && rest.z > lineLo.y - reach &&
-                                  rest.z < lineHi.y + reach;
-            for (size_t i = first; nearLine && i + 1 < pts.size(); ++i) {
-                const float s = path->distanceAt(i) - progress;
-                if (s < 0.0f) continue;
-                if (s > 40.0f || pts[i].reverse) break;
-                Vec3 t = pts[i + 1].position - pts[i].position;
-                t.y = 0.0f;
-                if (glm::length(t) < 1e-3f) continue;
-                t = glm::normalize(t);
-                const Vec3 d = rest - pts[i].position;
-                // The line is the rear axle's; the front reaches on along the way the axle points.
-                const float u = std::clamp(glm::dot(d, t), 0.0f, m_nose + kRearAxle);
-                const Vec3 off = d - t * u;
-                if (off.x * off.x + off.z * off.z < kSweep * kSweep) {
-                    // Short of the junction before that place, if the vehicle is not in it yet; a car
-                    // waiting there for the vehicle to come through is left to wait.
-                    float stop = -1.0f;
-                    for (const OnLine& j : m_onLine) {
-                        if (j.along <= s + 9.0f && j.entry >= 0.5f && (stop < 0.0f || j.entry < stop)) stop = j.entry;
-                    }
-                    if (stop >= 0.0f) room = std::min(room, stop);
-                    else if (!car->waitingAtJunction()) room = std::min(room, s - 2.0f);
-                    break;
+            const bool nearLine = r.x > lineLo.x - reach && r.x < lineHi.x + reach && r.y > lineLo.y - reach &&
+                                  r.y < lineHi.y + reach;
+            const float sweepAt = nearLine ? firstSweptNear(r, reach) : -1.0f;
+            if (sweepAt >= 0.0f) {
+                // Short of the junction before that place, if the vehicle is not in it yet; a car
+                // waiting there for the vehicle to come through is left to wait.
+                float stop = -1.0f;
+                for (const OnLine& j : m_onLine) {
+                    if (j.along <= sweepAt + 9.0f && j.entry >= 0.5f && (stop < 0.0f || j.entry < stop)) stop = j.entry;
                 }
+                if (stop >= 0.0f) room = std::min(room, stop);
+                else if (!car->waitingAtJunction()) room = std::min(room, sweepAt - 2.0f);
             }
         }
         // A car behind going the same way follows the vehicle: where it will be is no concern.
         const bool following = glm::dot(from - at, fwd) < 0.0f && glm::dot(heading, fwd) > 0.5f;
         if (following) continue;
         const float steps = carSpeed > 0.5f && !near.blocked ? 6.0f : 0.0f;
-        for (float k = 0.0f; k <= steps; k += 1.0f) {
+        // Where the car will be lies on a stretch of its heading: far from the line's ground all of it
+        // is (only its place now may still stand where the line ends).
+        bool awayFromLine = false;
+        if (path && !path->empty()) {
+            const Vec3 last = from + heading * (carSpeed * 0.5f * steps);
+            const float lane = 3.5f;
+            awayFromLine = std::max(from.x, last.x) < lineLo.x - lane || std::min(from.x, last.x) > lineHi.x + lane ||
+                           std::max(from.z, last.z) < lineLo.y - lane || std::min(from.z, last.z) > lineHi.y + lane;
+        }
+        for (float k = 0.0f; k <= (awayFromLine ? 0.0f : steps); k += 1.0f) {
             const Vec3 p = from + heading * (carSpeed * 0.5f * k);
             const float lane = k == 0.0f ? 2.8f : 3.5f;
             float along = -1.0f;
             if (path && !path->empty()) {
                 // The first point of the planned line, from here on, that passes within a lane of it.
-                const auto& pts = path->points();
                 const bool nearLine = p.x > lineLo.x - lane && p.x < lineHi.x + lane && p.z > lineLo.y - lane &&
                                       p.z < lineHi.y + lane;
-                for (size_t i = first; nearLine && i < pts.size(); ++i) {
-                    const float s = path->distanceAt(i) - progress;
-                    if (s < 0.0f) continue;
-                    if (s > 60.0f || pts[i].reverse) break;
-                    const Vec3 d = p - pts[i].position;
-                    if (d.x * d.x + d.z * d.z < lane * lane) {
-                        along = s;
-                        break;
-                    }
-                }
+                if (nearLine) along = firstWithin(Vec2(p.x, p.z), lane);
                 // At the line's end, where the vehicle's body will stand (drawn into a bay, it cannot
                 // stop itself there): wait short of it until the car is gone.
                 if (along < 0.0f && lineEndNear && k == 0.0f) {
@@ -274,7 +322,7 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
                 const Vec3 d = p - at;
                 if (std::abs(glm::dot(d, right)) <= lane) along = glm::dot(d, fwd);
             }
-            if (along < 0.0f || along > 60.0f) continue;
+            if (along < 0.0f || along > kLineAhead) continue;
             room = std::min(room, along - m_nose - 2.7f - kGap);
             break;
         }
@@ -305,18 +353,29 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
             }
         }
     }
+    // The volumes stand still and are (de)activated seldom: each one's pose and whether it is live are
+    // read again only when they may have changed.
+    const std::uint64_t live = vehicle.engine().liveVersion();
+    const bool liveChanged = live != m_linesLiveAt;
+    m_linesLiveAt = live;
     for (StopLine& line : m_lines) {
         const SceneObject* v = line.volume.get();
         const TrafficLightSystem* light = line.light.get();
-        if (!v || !light || !v->activeInHierarchy()) continue;
+        if (!v || !light) continue;
+        if (liveChanged) line.live = v->activeInHierarchy();
+        if (!line.live) continue;
         if (light->greenLightBool) line.fromGreen = true;
         if (light->redLightBool) line.fromGreen = false;
-        const Vec3 vf = v->transform().flatForward();
-        if (glm::dot(vf, fwd) > -0.7f) continue; // not facing this vehicle
-        const Vec3 d = v->transform().position() - at;
+        if (const std::uint64_t version = v->transform().worldVersion(); version != line.poseVersion) {
+            line.poseVersion = version;
+            line.at = v->transform().position();
+            line.facing = v->transform().flatForward();
+        }
+        if (glm::dot(line.facing, fwd) > -0.7f) continue; // not facing this vehicle
+        const Vec3 d = line.at - at;
         if (std::abs(glm::dot(d, right)) > line.halfWidth + 1.5f) continue;
         const float ahead = glm::dot(d, fwd) - m_nose; // nose to the line
-        if (ahead < -0.5f || ahead > 60.0f) continue;
+        if (ahead < -0.5f || ahead > kLineAhead) continue;
         if (light->redLightBool) room = std::min(room, ahead - kLineGap);
         else if (light->yellowLightBool) {
             // Yellow means stop, unless the vehicle is already going too fast to stop at the line with a

@@ -26,6 +26,10 @@ public:
         float halfWidth = 3.0f;
         float lastAlong = -1.0f; // the watched vehicle's nose ahead of the line last frame
         bool fromGreen = false;  // the yellow now showing followed a green (not a red)
+        // The volume as last read: whether it is live, where it is and which way it faces.
+        bool live = false;
+        std::uint64_t poseVersion = 0;
+        Vec3 at{0.0f}, facing{0.0f};
     };
 
     /// Finds the traffic of the loaded scenes (once it is there); false while there is none.
@@ -66,11 +70,32 @@ private:
         bool blocked;
     };
     std::vector<NearCar> m_near; // the live cars near the vehicle, kept between calls
+    // The planned line's next metres, on the ground, with the bounds of each run of kChunk points: a
+    // look for the first point near a place skips the runs it is far from.
+    struct AheadPoint {
+        Vec2 ground;
+        float along;     // metres along the line from the vehicle
+        Vec2 next{0.0f}; // the line's next point, on the ground
+        bool hasNext = false;
+    };
+    struct Chunk {
+        Vec2 lo, hi;
+    };
+    static constexpr size_t kChunk = 8;
+    std::vector<AheadPoint> m_ahead;
+    std::vector<Chunk> m_chunks;
+    void listAhead(const DrivingPath& path, size_t first, float progress);
+    /// Metres along the line to its first point within `radius` of q; -1 when none is.
+    float firstWithin(Vec2 q, float radius) const;
+    /// Metres along the line (its next kSweepAhead) to the first point from which the vehicle's front,
+    /// reaching on along the line's way, comes within kSweep of q; -1 when none does.
+    float firstSweptNear(Vec2 q, float reach) const;
     /// The traffic cars whose objects are active: the town has hundreds, a score of them near the
     /// player active at a time, and the list changes only when something is (de)activated.
     const std::vector<Ref<SplineTrafficAI>>& activeCars(const Engine& engine) const;
     mutable std::vector<Ref<SplineTrafficAI>> m_active;
     mutable std::uint64_t m_activeAt = ~std::uint64_t(0);
+    std::uint64_t m_linesLiveAt = ~std::uint64_t(0);
     const VehicleController* m_noseFor = nullptr;
     float m_nose = 6.0f;
 };
