@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace hh {
 
@@ -32,6 +33,14 @@ constexpr float kWayStep = 2.0f;
 constexpr float kCarHalfWidth = 1.0f;
 // Metres from the player's vehicle within which a car's wheels turn at every frame.
 constexpr float kWheelsSeenDistance = 60.0f;
+// Metres before a junction at which a car draws its way there, and the half length of its path round
+// a corner (the corner's radius, near enough); a change of street without a corner is eased over
+// kEaseLength. Lanes crossing farther than kFarthestCrossing from the junction's middle (streets
+// meeting at a narrow angle) are joined at the middle.
+constexpr float kTurnLead = 14.0f;
+constexpr float kCornerHalf = 5.0f;
+constexpr float kEaseLength = 6.0f;
+constexpr float kFarthestCrossing = 6.0f;
 } // namespace
 
 SplineTrafficAI::SplineTrafficAI() {
@@ -263,7 +272,23 @@ void SplineTrafficAI::detect() {
         m_rayBoxHalf = (hi - lo) * 0.5f;
         m_rayBoxDistance = detectDistance;
     }
-    const Mat4& carToWorld = self.localToWorldMatrix();
+    Mat4 carToWorld = self.localToWorldMatrix();
+    Quat carRotation = self.rotation();
+    if (pathFollower && pathFollower->blending()) {
+        // Round a corner the rays look where the car is going, along the lane it joins as far as they
+        // reach, not straight on over the other side of the road.
+        Vec3 joinWay;
+        const Vec3 join = pathFollower->blendEnd(&joinWay);
+        const Vec3 position = self.position();
+        const Vec3 aim = join + joinWay * std::max(kCornerHalf, detectDistance - glm::length(join - position)) - position;
+        const Vec3 facing = self.forward();
+        const float yaw = std::atan2(aim.x, aim.z) - std::atan2(facing.x, facing.z);
+        if (aim.x * aim.x + aim.z * aim.z > 1.0f) {
+            const Quat swing = glm::angleAxis(yaw, kUp);
+            carRotation = swing * carRotation;
+            carToWorld = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(swing) * glm::translate(Mat4(1.0f), -position) * carToWorld;
+        }
+    }
     const glm::mat3 turn(carToWorld);
     const bool unscaled = hasUnitAxes(turn, 1e-4f);
     Vec3 lo, hi;
@@ -292,7 +317,6 @@ void SplineTrafficAI::detect() {
     }
     Vec3 from[3], dir[3];
     int rays = 0;
-    const Quat carRotation = self.rotation();
     if (m_raysLocal) {
         for (; rays < m_localRays; ++rays) {
             from[rays] = Vec3(carToWorld * Vec4(m_rayFrom[rays], 1.0f));
@@ -375,9 +399,160 @@ void SplineTrafficAI::update() {
             m_wheelTravel = 0.0f;
         }
     }
+    if (useJunctions && pathFollower && pathFollower->spline()) {
+        if (m_turn.node && m_turn.spline != pathFollower->spline()) m_turn = {}; // put elsewhere meanwhile
+        if (!m_turn.node) {
+            // The street's junctions are looked through again only once the car may have come within
+            // the lead of the next one (or is on another street, or going the other way).
+            const PathFollower& f = *pathFollower;
+            const double at = f.unclipPercent(f.percent());
+            const bool same = m_scan.spline == f.spline() && m_scan.direction == f.direction();
+            if (!same || static_cast<float>(std::abs(at - m_scan.at)) * f.spline()->length() >= m_scan.againIn) {
+                m_scan = {f.spline(), f.direction(), at, planTurn()};
+            }
+        }
+        if (m_turn.node) {
+            const float to = metresTo(m_turn.nodePercent);
+            if (m_turn.drivesOn) {
+                if (to < 0.0f) m_turn = {};
+            } else if (to <= m_turn.leaveAt) {
+                takeTurn(m_turn.leaveAt - to);
+            }
+        }
+    }
+    if (m_indicating && !turning()) {
+        ResetIndicators();
+        m_indicating = false;
+    }
     if (RecentCollision) return;
     if (hitAtleastOnce) ReduceSpeed();
     else IncreaseSpeed();
+}
+
+float SplineTrafficAI::metresTo(double nodePercent) const {
+    const PathFollower& f = *pathFollower;
+    const SplinePath* s = f.spline();
+    const double ahead = (nodePercent - f.unclipPercent(f.percent())) * (f.direction() == PathDirection::Forward ? 1.0 : -1.0);
+    return static_cast<float>(ahead) * (s ? s->length() : 0.0f);
+}
+
+int SplineTrafficAI::chooseConnection(const PathNode& node, size_t from) {
+    const auto& c = node.connections();
+    if (c.size() < 2 || !pathFollower) return -1;
+    const SplinePath* s = c[from].spline.get();
+    const double percent = s ? pathFollower->clipPercent(s->percentOfPoint(c[from].pointIndex)) : 0.5;
+    size_t a = static_cast<size_t>(engine().random().range(0, static_cast<int>(c.size())));
+    if (a == from && (percent < 0.05 || percent > 0.95)) ++a; // at the street's end: another street
+    if (a >= c.size() || a == from) return -1;
+    return static_cast<int>(a);
+}
+
+float SplineTrafficAI::planTurn() {
+    const PathFollower& f = *pathFollower;
+    const SplinePath* s = f.spline();
+    // The nearest junction ahead on the car's part of the street.
+    const SplinePath::NodeAt* next = nullptr;
+    float nextAt = std::numeric_limits<float>::infinity();
+    for (const auto& n : s->nodes()) {
+        if (!n.node || n.percent < f.clipFrom || n.percent > f.clipTo) continue;
+        const float to = metresTo(n.percent);
+        if (to > 0.0f && to <= nextAt) {
+            next = &n;
+            nextAt = to;
+        }
+    }
+    if (!next) return nextAt;
+    if (nextAt > kTurnLead) return nextAt - kTurnLead;
+    if (next->node.get() == m_turnedAt.get()) return nextAt; // past it, the next one is looked for
+    plan(*next);
+    return 0.0f;
+}
+
+void SplineTrafficAI::plan(const SplinePath::NodeAt& at) {
+    const SplinePath::NodeAt* next = &at;
+    const PathFollower& f = *pathFollower;
+    const SplinePath* s = f.spline();
+    PathNode& node = *next->node;
+    const auto& c = node.connections();
+    size_t from = c.size();
+    for (size_t i = 0; i < c.size(); ++i) {
+        if (c[i].spline.get() == s && c[i].pointIndex == next->pointIndex) from = i;
+    }
+    if (from == c.size()) return;
+    PlannedTurn plan;
+    plan.node = Ref<PathNode>(&node);
+    plan.spline = s;
+    plan.nodePercent = next->percent;
+    plan.from = from;
+    const int to = chooseConnection(node, from);
+    if (to < 0 || !c[static_cast<size_t>(to)].spline) {
+        plan.drivesOn = true;
+        m_turn = plan;
+        return;
+    }
+    plan.to = static_cast<size_t>(to);
+    // The two lanes on the ground: this one, and the one the car will keep to on the other street
+    // (the same side of the road; the offset mirrored when that street runs the other way).
+    const SplinePath& other = *c[plan.to].spline;
+    const int otherPoint = c[plan.to].pointIndex;
+    const Vec3 fa = s->forwardAtPoint(next->pointIndex), fb = other.forwardAtPoint(otherPoint);
+    const bool mirrored = glm::dot(fa, fb) < 0.0f;
+    const float dirA = f.direction() == PathDirection::Forward ? 1.0f : -1.0f, dirB = mirrored ? -dirA : dirA;
+    const float offA = f.placement().offset.x, offB = mirrored ? -offA : offA;
+    const auto ground = [](const Vec3& v) { return Vec2(v.x, v.z); };
+    const auto rightOf = [](const Vec3& fwd) { return glm::normalize(Vec2(fwd.z, -fwd.x) + Vec2(1e-9f, 0.0f)); };
+    const Vec2 dA = glm::normalize(ground(fa) + Vec2(1e-9f, 0.0f)) * dirA;
+    const Vec2 dB = glm::normalize(ground(fb) + Vec2(1e-9f, 0.0f)) * dirB;
+    const Vec2 pA = ground(s->points()[static_cast<size_t>(next->pointIndex)]) + rightOf(fa) * offA;
+    const Vec2 pB = ground(other.points()[static_cast<size_t>(otherPoint)]) + rightOf(fb) * offB;
+    const auto cross = [](Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; };
+    const float turn = cross(dA, dB); // below zero to the right
+    plan.corner = kEaseLength;
+    if (std::abs(turn) > 0.3f) {
+        // Where the lanes cross, in metres past the junction along each way; the car leaves its lane
+        // a corner's half length before that and joins the other as far after it.
+        const Vec2 w = pB - pA;
+        const float alongA = cross(w, dB) / turn, alongB = cross(w, dA) / turn;
+        if (std::abs(alongA) < kFarthestCrossing && std::abs(alongB) < kFarthestCrossing) {
+            plan.leaveAt = kCornerHalf - alongA;
+            plan.joinAt = alongB - kCornerHalf;
+            plan.corner = 2.0f * kCornerHalf;
+        }
+        if (turn < 0.0f) RightIndicator();
+        else LeftIndicator();
+        m_indicating = true;
+    }
+    // Never beyond the end of the street (the car would turn back there first).
+    plan.leaveAt = std::max(plan.leaveAt, 1.0f);
+    m_turn = plan;
+}
+
+void SplineTrafficAI::takeTurn(float late) {
+    const PlannedTurn plan = m_turn;
+    m_turn = {};
+    PathFollower& f = *pathFollower;
+    const PathNode* node = plan.node.get();
+    if (!node) return;
+    const PathNode::Connection& from = node->connections()[plan.from];
+    const PathNode::Connection& to = node->connections()[plan.to];
+    SplinePath* fromSpline = from.spline.get();
+    SplinePath* toSpline = to.spline.get();
+    if (!fromSpline || !toSpline) return;
+    const Vec3 startAt = transform().position(), startWay = transform().forward();
+    f.setSpline(toSpline);
+    if (glm::dot(fromSpline->forwardAtPoint(from.pointIndex), toSpline->forwardAtPoint(to.pointIndex)) < 0.0f) {
+        PathFollower::Placement mirrored = f.placement();
+        mirrored.offset.x = -mirrored.offset.x;
+        f.setPlacement(mirrored);
+        f.setDirection(f.direction() == PathDirection::Forward ? PathDirection::Backward : PathDirection::Forward);
+    }
+    const double q = f.clipPercent(toSpline->percentOfPoint(to.pointIndex));
+    const float along = plan.joinAt + late;
+    const PathDirection back = f.direction() == PathDirection::Forward ? PathDirection::Backward : PathDirection::Forward;
+    f.setPercent(along >= 0.0f ? f.travel(q, along, f.direction()) : f.travel(q, -along, back));
+    // Joined short of the junction's point on this street: passing it is not another junction.
+    m_turnedAt = Ref<PathNode>(along < 0.0f ? const_cast<PathNode*>(node) : nullptr);
+    f.blendFrom(startAt, startWay, std::max(plan.corner - late, 0.5f));
 }
 
 void SplineTrafficAI::ReduceSpeed() {
@@ -443,6 +618,16 @@ void SplineTrafficAI::OnNode(const std::vector<PathFollower::NodePass>& passed) 
     const int p = passed.front().pointIndex;
     if (!node) return;
     engine().log().debug("Reached node " + node->name() + " connected at point " + std::to_string(p));
+    if (node == m_turnedAt.get()) { // the junction it has just turned at, passed on the new street
+        m_turnedAt = {};
+        return;
+    }
+    if (node == m_turn.node.get()) { // planned on the way here
+        if (m_turn.drivesOn) m_turn = {};
+        else takeTurn(std::max(0.0f, m_turn.leaveAt - metresTo(m_turn.nodePercent)));
+        return;
+    }
+    // Come upon without a plan (placed right before it): the way is drawn here, the car put on it.
     const auto& c = node->connections();
     if (c.size() < 2) return;
     size_t from = 0;
@@ -452,13 +637,8 @@ void SplineTrafficAI::OnNode(const std::vector<PathFollower::NodePass>& passed) 
             break;
         }
     }
-    size_t a = static_cast<size_t>(engine().random().range(0, static_cast<int>(c.size())));
-    const double percent = pathFollower->percent();
-    if (a == from && (percent < 0.05 || percent > 0.95)) {
-        ++a;
-        if (a >= c.size()) return;
-    }
-    SwitchSpline(c[from], c[a]);
+    const int a = chooseConnection(*node, from);
+    if (a >= 0) SwitchSpline(c[from], c[static_cast<size_t>(a)]);
 }
 
 void SplineTrafficAI::SwitchSpline(const PathNode::Connection& from, const PathNode::Connection& to) {

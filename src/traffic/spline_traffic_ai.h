@@ -78,6 +78,9 @@ public:
     void ResetIntensity();
     void OnNode(const std::vector<PathFollower::NodePass>& passed);
     void SwitchSpline(const PathNode::Connection& from, const PathNode::Connection& to);
+    /// Turning onto another street at the junction ahead: the way has been chosen and the indicator
+    /// is on until the car is round the corner.
+    bool turning() const { return (m_turn.node && !m_turn.drivesOn) || (pathFollower && pathFollower->blending()); }
 
     bool blocked() const { return hitAtleastOnce; }
     /// The last verdict was to wait for the vehicle kept clear of in the junction ahead.
@@ -105,6 +108,38 @@ private:
     bool junctionOccupied() const;
     bool vehicleOnWayAhead() const;
     void playerContact(const SceneObject* other, bool begins);
+    /// The connection a car arriving at `node` by `from` takes: one drawn at random, never the street
+    /// it came by at that street's end. -1 for none (it drives on, or turns back at the end).
+    int chooseConnection(const PathNode& node, size_t from);
+    /// Plans the way at the junction coming up, if it is within a few metres; returns the metres the
+    /// car can go before it needs to look again.
+    float planTurn();
+    /// Draws the way at the junction `at` on the car's street, and plans where to leave the street:
+    /// where the two lanes cross, less the corner's half length.
+    void plan(const SplinePath::NodeAt& at);
+    /// Leaves for the planned street now, `late` metres past the planned place, rounding the corner.
+    void takeTurn(float late);
+    /// Metres along the way to the node at `nodePercent` of the spline (negative once past it).
+    float metresTo(double nodePercent) const;
+    struct PlannedTurn {
+        Ref<PathNode> node;
+        const SplinePath* spline = nullptr; // the street it was planned on
+        bool drivesOn = false;    // the draw was to stay on this street
+        size_t from = 0, to = 0;  // connections of the node
+        double nodePercent = 0.0; // on the street the car is on
+        float leaveAt = 0.0f;     // metres before the node at which it leaves the street
+        float joinAt = 0.0f;      // metres past the other street's node point at which it joins it
+        float corner = 0.0f;      // metres of travel round the corner
+    };
+    PlannedTurn m_turn;
+    struct Scan {
+        const SplinePath* spline = nullptr;
+        PathDirection direction = PathDirection::Forward;
+        double at = 0.0;     // spline percent of the last look
+        float againIn = 0.0f; // metres from there to the next
+    } m_scan;
+    Ref<PathNode> m_turnedAt; // joined the other street short of this node's point: passing it is no junction
+    bool m_indicating = false;
     Vec3 lastPosition{0.0f};
     float originalSpeed = 0.0f;
     bool hitAtleastOnce = false;

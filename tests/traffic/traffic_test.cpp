@@ -245,6 +245,105 @@ TEST_F(TrafficTest, AtAJunctionACarTakesAConnectedSplineAndStaysOnItsSide) {
     EXPECT_LT(switched, 12);
 }
 
+TEST_F(TrafficTest, ACarTakingAnotherStreetRoundsTheCornerWithoutAJumpAndSignalsFirst) {
+    // A car going north at a crossing takes the cross street the way it runs: west (a left turn) or,
+    // at the second crossing, east (a right turn).
+    SplinePath& ns = road("ns", {{0, 0, -100}, {0, 0, 0}, {0, 0, 100}});
+    SplinePath& west = road("west", {{100, 0, 0}, {0, 0, 0}, {-100, 0, 0}});
+    SplinePath& ns2 = road("ns2", {{500, 0, -100}, {500, 0, 0}, {500, 0, 100}});
+    SplinePath& east = road("east", {{400, 0, 0}, {500, 0, 0}, {600, 0, 0}});
+    for (auto [street, cross] : {std::pair{&ns, &west}, std::pair{&ns2, &east}}) {
+        auto& node = scene->createObject("Junction").addComponent<PathNode>();
+        node.connect(*street, 1);
+        node.connect(*cross, 1);
+    }
+    for (auto [street, cross] : {std::pair{&ns, &west}, std::pair{&ns2, &east}}) {
+        int turned = 0;
+        for (int i = 0; i < 12; ++i) {
+            SplineTrafficAI& ai = car(*street, 0.4, 10.0f, 2.5f);
+            ai.useJunctions = true;
+            ai.setEnabled(false);
+            ai.setEnabled(true);
+            SceneObject& o = ai.sceneObject();
+            float longestStep = 0.0f, sharpestTurn = 0.0f;
+            bool signalled = false;
+            Vec3 at = o.transform().position();
+            float yaw = yawOf(o.transform().forward());
+            for (int frame = 0; frame < 200; ++frame) {
+                runFrames(1);
+                const Vec3 now = o.transform().position();
+                const float nowYaw = yawOf(o.transform().forward());
+                longestStep = std::max(longestStep, glm::length(now - at));
+                sharpestTurn = std::max(sharpestTurn, std::abs(deltaAngle(yaw, nowYaw)));
+                // Its way is drawn before the junction is reached: the car is still on its own street.
+                if (ai.turning() && ai.pathFollower->spline() == street) signalled = true;
+                at = now;
+                yaw = nowYaw;
+            }
+            const std::string label = cross->sceneObject().name + " " + std::to_string(i);
+            // 10 m/s at 60 frames a second: a sixth of a metre a frame, on the curve as on the street.
+            EXPECT_LT(longestStep, 0.2f) << label;
+            PathFollower& f = *ai.pathFollower;
+            if (f.spline() == cross) {
+                ++turned;
+                // A quarter turn over some 8 m of curve: a few degrees a frame, never a snap.
+                EXPECT_LT(sharpestTurn, 4.0f) << label;
+                EXPECT_TRUE(signalled) << label;
+                EXPECT_FALSE(ai.turning()) << label;
+                EXPECT_EQ(f.direction(), PathDirection::Forward) << label;
+                // And on the new street, right of its way.
+                const Vec3 centre = f.spline()->evaluate(f.unclipPercent(f.percent()));
+                const Vec3 rightOfWay = glm::cross(f.transform().forward(), kUp) * -1.0f;
+                EXPECT_NEAR(glm::dot(at - centre, rightOfWay), 2.5f, 0.05f) << label;
+            } else {
+                EXPECT_LT(sharpestTurn, 0.5f) << label;
+                EXPECT_FALSE(signalled) << label;
+            }
+            engine->destroy(o);
+            runFrames(1);
+        }
+        EXPECT_GT(turned, 0);
+        EXPECT_LT(turned, 12);
+    }
+}
+
+TEST_F(TrafficTest, RoundACornerACarLooksAlongItsNewLaneNotAtAVehicleWaitingOnTheOtherSide) {
+    // A car going north turns right into an eastbound street where a coach stands in the other lane,
+    // waiting to come into the crossing: straight on from the middle of the turn the rays would meet
+    // it, and each would wait for the other.
+    SplinePath& ns = road("ns", {{0, 0, -100}, {0, 0, 0}, {0, 0, 100}});
+    SplinePath& east = road("east", {{-100, 0, 0}, {0, 0, 0}, {100, 0, 0}});
+    auto& node = scene->createObject("Junction").addComponent<PathNode>();
+    node.connect(ns, 1);
+    node.connect(east, 1);
+    SceneObject& coach = scene->createObject("Coach");
+    coach.transform().setPosition({17.0f, 0.0f, 3.0f});
+    coach.addComponent<BoxCollider>(Vec3(12.0f, 3.0f, 2.5f), Vec3(0.0f, 1.5f, 0.0f));
+    int turned = 0;
+    for (int i = 0; i < 12; ++i) {
+        SplineTrafficAI& ai = car(ns, 0.4, 10.0f, 2.5f);
+        ai.useJunctions = true;
+        ai.setEnabled(false);
+        ai.setEnabled(true);
+        PathFollower& f = *ai.pathFollower;
+        float slowest = f.speed();
+        for (int frame = 0; frame < 210; ++frame) {
+            runFrames(1);
+            slowest = std::min(slowest, f.speed());
+        }
+        if (f.spline() == &east) {
+            ++turned;
+            // Round the corner and on along its lane, never held up.
+            EXPECT_GT(f.transform().position().x, 12.0f) << i;
+            EXPECT_NEAR(f.transform().position().z, -2.5f, 0.05f) << i;
+            EXPECT_GE(slowest, 10.0f) << i;
+        }
+        engine->destroy(ai.sceneObject());
+        runFrames(1);
+    }
+    EXPECT_GT(turned, 0);
+}
+
 TEST_F(TrafficTest, TheControllerSwitchesFarCarsOffAndNearCarsBackOn) {
     SplinePath& s = road("street", {{0, 0, 0}, {0, 0, 400}});
     SceneObject& bus = scene->createObject("Bus");

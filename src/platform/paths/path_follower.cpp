@@ -12,17 +12,20 @@ namespace hh {
 const char* directionName(PathDirection d) { return d == PathDirection::Forward ? "Forward" : "Backward"; }
 
 void PathFollower::setSpline(SplinePath* spline) {
+    endBlend();
     m_spline = Ref<SplinePath>(spline);
     m_sampleHint = -1;
     place();
 }
 
 void PathFollower::setPlacement(const Placement& p) {
+    endBlend();
     m_placement = p;
     place();
 }
 
 void PathFollower::setPercent(double percent) {
+    endBlend();
     m_percent = std::clamp(percent, 0.0, 1.0);
     place();
 }
@@ -67,9 +70,35 @@ Vec3 PathFollower::positionAt(double clippedPercent, Vec3* ahead, int& hint) con
     return centre + right * m_placement.offset.x + kUp * m_placement.offset.y;
 }
 
+void PathFollower::blendFrom(const Vec3& position, const Vec3& heading, float metres) {
+    const SplinePath* s = m_spline.get();
+    if (!s || s->pointCount() < 2 || metres <= 0.0f || glm::length(heading) < 1e-4f) return;
+    Blend b;
+    b.from = position;
+    b.fromHeading = glm::normalize(heading);
+    b.to = positionAt(travel(m_percent, metres, m_direction), &b.toHeading);
+    if (m_direction == PathDirection::Backward) b.toHeading = -b.toHeading;
+    b.length = metres;
+    m_blend = b;
+    place();
+}
+
 void PathFollower::place() {
     const SplinePath* s = m_spline.get();
     if (!s || s->pointCount() < 2) return;
+    if (blending()) {
+        // A cubic from the start pose to the joining one, its handles along the two ways: about a
+        // quarter circle for a right-angled turn (0.39 of the chord), a gentle S for a lane change.
+        const Blend& b = m_blend;
+        const float t = std::clamp(b.done / b.length, 0.0f, 1.0f), u = 1.0f - t;
+        const float handle = 0.39f * glm::length(b.to - b.from);
+        const Vec3 p1 = b.from + b.fromHeading * handle, p2 = b.to - b.toHeading * handle;
+        const Vec3 pos = u * u * u * b.from + 3.0f * u * u * t * p1 + 3.0f * u * t * t * p2 + t * t * t * b.to;
+        Vec3 way = 3.0f * u * u * (p1 - b.from) + 6.0f * u * t * (p2 - p1) + 3.0f * t * t * (b.to - p2);
+        if (glm::length(way) < 1e-4f) way = t < 0.5f ? b.fromHeading : b.toHeading;
+        transform().setPositionAndRotation(pos, lookRotation(way));
+        return;
+    }
     Vec3 ahead;
     const Vec3 pos = positionAt(m_percent, &ahead, m_sampleHint);
     if (m_direction == PathDirection::Backward) ahead = -ahead;
@@ -98,6 +127,10 @@ void PathFollower::move(float distance) {
     }
     if (dir < 0) std::reverse(m_passed.begin(), m_passed.end());
     m_percent = clipPercent(after);
+    if (blending()) {
+        m_blend.done += distance;
+        if (m_blend.done >= m_blend.length || ended) endBlend();
+    }
     if (ended) {
         switch (endBehaviour) {
         case EndBehaviour::Stop: break;

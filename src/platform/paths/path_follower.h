@@ -77,13 +77,35 @@ public:
     /// `ahead`, also the spline's forward direction there.
     Vec3 positionAt(double clippedPercent, Vec3* ahead = nullptr) const;
 
+    /// Draws the next `metres` of travel on a smooth curve from a pose (where the object stood, facing
+    /// `heading`, before its caller put the follower on another line) into the follower's own line, so
+    /// that a car taking another street turns onto it rather than jumping across. Setting the spline,
+    /// placement or percent again, or reaching an end, ends the curve at once.
+    void blendFrom(const Vec3& position, const Vec3& heading, float metres);
+    /// On such a curve still.
+    bool blending() const { return m_blend.length > 0.0f; }
+    /// Where such a curve joins the line, and the line's way there.
+    Vec3 blendEnd(Vec3* heading = nullptr) const {
+        if (heading) *heading = m_blend.toHeading;
+        return m_blend.to;
+    }
+
     void update() override;
 
 private:
     /// The same, the look-up starting from `hint` and leaving where it landed there.
     Vec3 positionAt(double clippedPercent, Vec3* ahead, int& hint) const;
 
+    struct Blend {
+        Vec3 from{0.0f}, fromHeading{0.0f}; // where the curve starts, and its way there
+        Vec3 to{0.0f}, toHeading{0.0f};     // where it joins the line, and the line's way there
+        float length = 0.0f;                // metres of travel it takes; 0 when there is none
+        float done = 0.0f;
+    };
+    void endBlend() { m_blend.length = 0.0f; }
+
     Ref<SplinePath> m_spline;
+    Blend m_blend;
     int m_sampleHint = -1; // where the follower's last placing landed along the spline
     float m_speed = 0.0f;
     PathDirection m_direction = PathDirection::Forward;
