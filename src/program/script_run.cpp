@@ -40,7 +40,7 @@ void runFrames(ScriptFrames& frames, int count) { frames.run(kNoGameLimit, count
 class HeadlessFrames : public ScriptFrames {
 public:
     explicit HeadlessFrames(Engine& engine) : m_host(engine) {}
-    void run(double gameSeconds, double realSeconds, const std::function<bool()>& stop) override {
+    void run(double gameSeconds, double realSeconds, const std::function<bool()>& stop, bool) override {
         m_host.run(gameSeconds, realSeconds, stop);
     }
 
@@ -197,7 +197,7 @@ int playScript(Engine& engine, const ProgramOptions& options, const std::shared_
                     return true;
                 }
                 return false;
-            });
+            }, true);
             engine.destroy(bot.sceneObject());
             runFrames(host, 1);
             if (ended != GameState::isLevelClear)

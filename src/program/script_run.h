@@ -29,8 +29,10 @@ class ScriptFrames {
 public:
     virtual ~ScriptFrames() = default;
     /// Frames until `gameSeconds` of game time or `realSeconds` of real time have passed, or `stop`
-    /// (checked after every frame) returns true.
-    virtual void run(double gameSeconds, double realSeconds, const std::function<bool()>& stop = {}) = 0;
+    /// (checked after every frame) returns true. `driven`: the bot plays these frames, nobody acts on
+    /// what they show.
+    virtual void run(double gameSeconds, double realSeconds, const std::function<bool()>& stop = {},
+                     bool driven = false) = 0;
     /// True once no more frames can run (the player closed the window).
     virtual bool closed() const { return false; }
 };

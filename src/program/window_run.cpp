@@ -15,18 +15,24 @@ namespace hh {
 
 namespace {
 
-/// A script's frames in the window: fixed frames of 1/60 s, drawn as they are played.
+constexpr int kUnseenDrawEvery = 12; // five pictures a second of game time
+
+/// A script's frames in the window: fixed frames of 1/60 s, drawn as they are played. In an offscreen
+/// window a bot's drive is drawn at a few frames a second: nobody sees it, and the software renderer
+/// would take minutes over a level.
 class WindowFrames : public ScriptFrames {
 public:
     WindowFrames(Engine& engine, WindowedHost& host) : m_engine(engine), m_host(host) {}
-    void run(double gameSeconds, double realSeconds, const std::function<bool()>& stop) override {
+    void run(double gameSeconds, double realSeconds, const std::function<bool()>& stop, bool driven) override {
         const double startGame = m_engine.time().time(), startReal = m_engine.time().unscaledTime();
         const double halfFrame = 0.5 / 60.0;
+        if (driven && m_host.offscreen()) m_host.drawEvery(kUnseenDrawEvery);
         while (!m_closed && m_engine.time().time() - startGame + halfFrame < gameSeconds &&
                m_engine.time().unscaledTime() - startReal + halfFrame < realSeconds) {
             m_closed = !m_host.frame();
             if (stop && stop()) break;
         }
+        m_host.drawEvery(1);
     }
     bool closed() const override { return m_closed; }
 

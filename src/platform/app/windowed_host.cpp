@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -201,6 +202,8 @@ bool WindowedHost::frame() {
     m_run.gameSeconds = m_engine.time().time() - m_startGameTime;
     if (m_engine.quitRequested()) m_quit = true;
 
+    const bool last = m_quit || m_endAfterNextFrame || timeIsUp();
+    if (!last && m_drawEvery > 1 && m_run.frames % static_cast<std::uint64_t>(m_drawEvery) != 0) return true;
     m_renderer->render(m_engine, m_pixelWidth, m_pixelHeight);
     m_display.recordShadowMap(m_renderer->stats().shadowMapSize);
     m_display.recordAntiAliasing(m_renderer->stats().samples, m_renderer->stats().smoothedEdges,
@@ -230,7 +233,6 @@ bool WindowedHost::frame() {
     rest.CmdListsCount = static_cast<int>(others.size());
     if (!others.empty()) ImGui_ImplOpenGL3_RenderDrawData(&rest);
 
-    const bool last = m_quit || m_endAfterNextFrame || timeIsUp();
     if (last && !m_options.screenshot.empty())
         m_run.screenshotWritten = m_renderer->writeScreenshot(m_options.screenshot, m_pixelWidth, m_pixelHeight);
     m_renderer->frameDrawn();
@@ -248,6 +250,11 @@ bool WindowedHost::frame() {
     }
     if (last) m_quit = true;
     return !m_quit;
+}
+
+bool WindowedHost::offscreen() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string_view(driver) == "offscreen";
 }
 
 bool WindowedHost::timeIsUp() const {

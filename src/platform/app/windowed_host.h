@@ -76,6 +76,11 @@ public:
     bool frame();
     /// Makes the next frame the last one (its picture becomes the screenshot, if one was asked for).
     void endAfterNextFrame() { m_endAfterNextFrame = true; }
+    /// Draws only one frame in `n` (1: every frame); the others are played but not drawn. For stretches
+    /// of a run nobody sees (an offscreen window): the last frame is always drawn.
+    void drawEvery(int n) { m_drawEvery = n > 1 ? n : 1; }
+    /// The window is drawn where nobody can see it (SDL's offscreen video driver).
+    bool offscreen() const;
     /// Frames, game time and the screenshot so far.
     const WindowRun& runSoFar() const { return m_run; }
 
@@ -106,6 +111,7 @@ private:
     bool m_imguiStarted = false;
     bool m_quit = false;
     bool m_endAfterNextFrame = false;
+    int m_drawEvery = 1;
     int m_pixelWidth = 0, m_pixelHeight = 0;
     int m_appliedVSync = -1;
     int m_appliedOrientation = -1;
