@@ -61,6 +61,27 @@ public:
         return true;
     }
 
+    /// The buckets of the cells a box covered when last asked, kept by a caller whose box moves a
+    /// little at a time (most asks then find the same cells, and hash nothing).
+    struct CellSpan {
+        int x0 = 1, x1 = 0, z0 = 1, z1 = 0; // none at first
+        bool few = false;
+        int buckets[16];
+        int count = 0;
+    };
+    /// bucketsOf's answer, from the span when the box covers the cells it covered last.
+    static bool spanOf(const btVector3& lo, const btVector3& hi, CellSpan& span) {
+        const int x0 = cellOf(lo.x()), x1 = cellOf(hi.x()), z0 = cellOf(lo.z()), z1 = cellOf(hi.z());
+        if (x0 != span.x0 || x1 != span.x1 || z0 != span.z0 || z1 != span.z1) {
+            span.x0 = x0;
+            span.x1 = x1;
+            span.z0 = z0;
+            span.z1 = z1;
+            span.few = bucketsOf(lo, hi, span.buckets, span.count);
+        }
+        return span.few;
+    }
+
     /// How many bodies are parked now.
     int count() const { return m_count; }
     /// The largest half size of a parked body's bounds, on the ground.

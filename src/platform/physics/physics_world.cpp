@@ -1381,9 +1381,9 @@ bool PhysicsWorld::gatherInBox(const Vec3& lo, const Vec3& hi, const RayQuery& q
     // The buckets of the box widened by the largest parked body's half size: they hold every parked
     // body and every standing trigger the box meets (and a few more, which the bounds then leave out).
     const btVector3 grow(m_parked.maxHalf(), 0.0f, m_parked.maxHalf());
-    int buckets[16];
-    int count = 0;
-    const bool few = bucketsOf(blo - grow, bhi + grow, buckets, count);
+    const bool few = ParkedBodies::spanOf(blo - grow, bhi + grow, out.cells);
+    const int* buckets = out.cells.buckets;
+    const int count = out.cells.count;
     if ((query.mask & m_staticSolidLayers) != 0) {
         m_broadphase->aabbTest(blo, bhi, box);
     } else {

@@ -115,7 +115,9 @@ public:
     /// What a ray of `query` within the box from `lo` to `hi` could hit: the objects whose bounds
     /// overlap the box, gathered into a buffer the caller keeps. Several rays within one box then look
     /// only at these (raycastAllAmong) rather than each walking the whole world.
-    using RayCandidates = std::vector<const btCollisionObject*>;
+    struct RayCandidates : std::vector<const btCollisionObject*> {
+        ParkedBodies::CellSpan cells; // where the last box was, for the next one
+    };
     bool gatherInBox(const Vec3& lo, const Vec3& hi, const RayQuery& query, RayCandidates& out);
     /// raycastAll against the candidates of gatherInBox only (the ray must lie within its box, and the
     /// world must not have changed since): the same hits, nearest first.
