@@ -353,6 +353,7 @@ SceneObject& buildCityTraffic(Scene& s, const GameContent& content) {
             SceneObject& car = buildTrafficCarBody(scene, parent, m, colours[static_cast<size_t>(r.range(0, 7))]);
             auto& f = car.addComponent<PathFollower>();
             f.endBehaviour = PathFollower::EndBehaviour::TurnBack;
+            f.turnBackOnCurve = true;
             f.setSpeed(r.range(7.0f, 10.0f));
             auto& ai = car.addComponent<SplineTrafficAI>();
             ai.setUp();

@@ -334,6 +334,7 @@ void SplineTrafficAI::detect() {
     float carYaw = 0.0f;
     bool carYawKnown = false;
     const int ownLayer = sceneObject().layerIndex();
+    const bool rounding = pathFollower && pathFollower->blending();
     const Vec3 ownForward = carRotation * kForward;
     for (int r = 0; r < rays; ++r) {
         ++m_rays;
@@ -346,6 +347,12 @@ void SplineTrafficAI::detect() {
                 // A car of the same kind coming the other way keeps to its own side of the road: seen
                 // across a bend it is no reason to stop (both would wait for each other for ever).
                 if (other->layerIndex() == ownLayer && glm::dot(other->transform().forward(), ownForward) < -0.5f) continue;
+                // Two cars rounding corners of one junction at once (or turning back there) cross each
+                // other's way: each drives on round its curve rather than both stopping in the middle.
+                if (rounding && other->layerIndex() == ownLayer) {
+                    const SplineTrafficAI* car = other->getComponentInParent<SplineTrafficAI>();
+                    if (car && car != this && car->pathFollower && car->pathFollower->blending()) continue;
+                }
                 obstacle = true;
                 break;
             }
@@ -496,9 +503,17 @@ void SplineTrafficAI::plan(const SplinePath::NodeAt& at) {
     const SplinePath& other = *c[plan.to].spline;
     const int otherPoint = c[plan.to].pointIndex;
     const Vec3 fa = s->forwardAtPoint(next->pointIndex), fb = other.forwardAtPoint(otherPoint);
-    const bool mirrored = glm::dot(fa, fb) < 0.0f;
-    const float dirA = f.direction() == PathDirection::Forward ? 1.0f : -1.0f, dirB = mirrored ? -dirA : dirA;
-    const float offA = f.placement().offset.x, offB = mirrored ? -offA : offA;
+    // The way along the other street: into it where the junction is one of its ends; otherwise the
+    // way it runs, reversed when it runs against the car (right-angled streets make that a toss-up
+    // of rounding, and an end then sends the car out of the street, to turn round in the junction).
+    const float dirA = f.direction() == PathDirection::Forward ? 1.0f : -1.0f;
+    float dirB = glm::dot(fa, fb) < 0.0f ? -dirA : dirA;
+    if (otherPoint == 0) dirB = 1.0f;
+    else if (otherPoint == other.pointCount() - 1) dirB = -1.0f;
+    // The same side of the road: the offset to the right of the car's way is kept.
+    const float offA = f.placement().offset.x, offB = offA * dirA * dirB;
+    plan.direction = dirB > 0.0f ? PathDirection::Forward : PathDirection::Backward;
+    plan.offset = offB;
     const auto ground = [](const Vec3& v) { return Vec2(v.x, v.z); };
     const auto rightOf = [](const Vec3& fwd) { return glm::normalize(Vec2(fwd.z, -fwd.x) + Vec2(1e-9f, 0.0f)); };
     const Vec2 dA = glm::normalize(ground(fa) + Vec2(1e-9f, 0.0f)) * dirA;
@@ -540,18 +555,17 @@ void SplineTrafficAI::takeTurn(float late) {
     if (!fromSpline || !toSpline) return;
     const Vec3 startAt = transform().position(), startWay = transform().forward();
     f.setSpline(toSpline);
-    if (glm::dot(fromSpline->forwardAtPoint(from.pointIndex), toSpline->forwardAtPoint(to.pointIndex)) < 0.0f) {
-        PathFollower::Placement mirrored = f.placement();
-        mirrored.offset.x = -mirrored.offset.x;
-        f.setPlacement(mirrored);
-        f.setDirection(f.direction() == PathDirection::Forward ? PathDirection::Backward : PathDirection::Forward);
-    }
-    const double q = f.clipPercent(toSpline->percentOfPoint(to.pointIndex));
+    PathFollower::Placement placement = f.placement();
+    placement.offset.x = plan.offset;
+    f.setPlacement(placement);
+    f.setDirection(plan.direction);
+    const double nodePercent = toSpline->percentOfPoint(to.pointIndex);
+    const double q = f.clipPercent(nodePercent);
     const float along = plan.joinAt + late;
     const PathDirection back = f.direction() == PathDirection::Forward ? PathDirection::Backward : PathDirection::Forward;
     f.setPercent(along >= 0.0f ? f.travel(q, along, f.direction()) : f.travel(q, -along, back));
     // Joined short of the junction's point on this street: passing it is not another junction.
-    m_turnedAt = Ref<PathNode>(along < 0.0f ? const_cast<PathNode*>(node) : nullptr);
+    m_turnedAt = Ref<PathNode>(metresTo(nodePercent) > 0.01f ? const_cast<PathNode*>(node) : nullptr);
     f.blendFrom(startAt, startWay, std::max(plan.corner - late, 0.5f));
 }
 

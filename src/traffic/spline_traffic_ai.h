@@ -130,6 +130,8 @@ private:
         float leaveAt = 0.0f;     // metres before the node at which it leaves the street
         float joinAt = 0.0f;      // metres past the other street's node point at which it joins it
         float corner = 0.0f;      // metres of travel round the corner
+        PathDirection direction = PathDirection::Forward; // along the other street
+        float offset = 0.0f;      // lateral, from the other street's centre line
     };
     PlannedTurn m_turn;
     struct Scan {

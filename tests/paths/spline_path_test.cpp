@@ -141,6 +141,45 @@ TEST_F(SplinePathTest, EndBehaviourStopLoopOrTurnBackOntoTheOtherSide) {
     }
 }
 
+TEST_F(SplinePathTest, TurningBackOnACurveCrossesIntoTheOtherLaneWithoutAJump) {
+    // 0.1 m steps to the end of a 40 m street and back: on a curve the follower drives half a circle
+    // from +2.5 m across to -2.5 m (7.85 m, past the end by the circle's radius) and then on back;
+    // without one it jumps 5 m and turns round at once.
+    for (const bool curve : {true, false}) {
+        SplinePath& s = spline("street", {{0, 0, 0}, {0, 0, 40}});
+        PathFollower& f = follower(s, 0.0f);
+        f.endBehaviour = PathFollower::EndBehaviour::TurnBack;
+        f.turnBackOnCurve = curve;
+        f.setPlacement({{2.5f, 0.0f}});
+        f.setPercent(0.75);
+        Vec3 at = f.transform().position();
+        float yaw = yawOf(f.transform().forward());
+        float longestStep = 0.0f, sharpestTurn = 0.0f, farthest = 0.0f;
+        for (int i = 0; i < 200; ++i) {
+            f.move(0.1f);
+            const Vec3 now = f.transform().position();
+            longestStep = std::max(longestStep, glm::length(now - at));
+            sharpestTurn = std::max(sharpestTurn, std::abs(deltaAngle(yaw, yawOf(f.transform().forward()))));
+            farthest = std::max(farthest, now.z);
+            at = now;
+            yaw = yawOf(f.transform().forward());
+        }
+        EXPECT_EQ(f.direction(), PathDirection::Backward);
+        EXPECT_FALSE(f.blending());
+        EXPECT_NEAR(at.x, -2.5f, 1e-3f) << curve; // on the other lane, heading back
+        EXPECT_NEAR(at.z, curve ? 30.0f + 2.5f * glm::pi<float>() : 30.0f, 0.02f) << curve;
+        EXPECT_NEAR(std::abs(deltaAngle(yaw, 180.0f)), 0.0f, 0.1f) << curve;
+        if (curve) {
+            EXPECT_LT(longestStep, 0.15f);
+            EXPECT_LT(sharpestTurn, 3.5f); // 180 degrees over 78 steps: 2.3 a step on a true circle
+            EXPECT_NEAR(farthest, 42.5f, 0.05f);
+        } else {
+            EXPECT_NEAR(longestStep, 5.0f, 0.1f);
+            EXPECT_NEAR(sharpestTurn, 180.0f, 0.1f);
+        }
+    }
+}
+
 TEST_F(SplinePathTest, ClippedRangeMapsBothWays) {
     SplinePath& s = spline("road", {{0, 0, 0}, {0, 0, 100}});
     PathFollower& f = follower(s, 0.0f);

@@ -344,6 +344,65 @@ TEST_F(TrafficTest, RoundACornerACarLooksAlongItsNewLaneNotAtAVehicleWaitingOnTh
     EXPECT_GT(turned, 0);
 }
 
+TEST_F(TrafficTest, ACarTakingAStreetThatStartsAtTheJunctionDrivesIntoIt) {
+    // A T: the north street starts where the east-west one passes. A car going west that takes it
+    // turns right, up the street on its right-hand side, rather than out of its end to turn round.
+    SplinePath& ew = road("ew", {{-100, 0, 0}, {0, 0, 0}, {100, 0, 0}});
+    SplinePath& north = road("north", {{0, 0, 0}, {0, 0, 100}});
+    auto& node = scene->createObject("Junction").addComponent<PathNode>();
+    node.connect(ew, 1);
+    node.connect(north, 0);
+    int turned = 0;
+    for (int i = 0; i < 12; ++i) {
+        SplineTrafficAI& ai = car(ew, 0.65, 10.0f, -2.5f);
+        PathFollower& f = *ai.pathFollower;
+        f.setDirection(PathDirection::Backward);
+        f.endBehaviour = PathFollower::EndBehaviour::TurnBack;
+        f.turnBackOnCurve = true;
+        ai.useJunctions = true;
+        ai.setEnabled(false);
+        ai.setEnabled(true);
+        runSeconds(5);
+        if (f.spline() == &north) {
+            ++turned;
+            EXPECT_EQ(f.direction(), PathDirection::Forward) << i;
+            EXPECT_EQ(f.placement().offset.x, 2.5f) << i;
+            EXPECT_GT(f.transform().position().z, 15.0f) << i;
+            EXPECT_NEAR(f.transform().position().x, 2.5f, 0.05f) << i;
+        }
+        engine->destroy(ai.sceneObject());
+        runFrames(1);
+    }
+    EXPECT_GT(turned, 0);
+    EXPECT_LT(turned, 12);
+}
+
+TEST_F(TrafficTest, TwoCarsTurningRoundAtOneDeadEndFromBothSidesBothCarryOn) {
+    // Two streets end at one place, from the south and from the north, as at a junction where the draw
+    // sends both cars back the way they came. Each swings round half of one circle, the other's car on
+    // the other half, in the way of where it is going: stopping for it, both would stand there for ever.
+    SplinePath& up = road("up", {{0, 0, -60}, {0, 0, 0}});
+    SplinePath& down = road("down", {{0, 0, 60}, {0, 0, 0}});
+    // Slowly, as cars come out of a queue: they stop within a few frames of seeing something.
+    SplineTrafficAI* cars[] = {&car(up, 0.9, 3.0f, 2.5f), &car(down, 0.9, 3.0f, 2.5f)};
+    for (SplineTrafficAI* c : cars) {
+        c->pathFollower->endBehaviour = PathFollower::EndBehaviour::TurnBack;
+        c->pathFollower->turnBackOnCurve = true;
+    }
+    bool bothRounding = false;
+    for (int frame = 0; frame < 600; ++frame) {
+        runFrames(1);
+        bothRounding = bothRounding || (cars[0]->pathFollower->blending() && cars[1]->pathFollower->blending());
+    }
+    EXPECT_TRUE(bothRounding);
+    for (SplineTrafficAI* c : cars) {
+        EXPECT_EQ(c->pathFollower->direction(), PathDirection::Backward);
+        EXPECT_FALSE(c->pathFollower->blending());
+        EXPECT_GE(c->pathFollower->speed(), 3.0f);
+        EXPECT_GT(std::abs(c->transform().position().z), 10.0f); // well on its way back
+    }
+}
+
 TEST_F(TrafficTest, TheControllerSwitchesFarCarsOffAndNearCarsBackOn) {
     SplinePath& s = road("street", {{0, 0, 0}, {0, 0, 400}});
     SceneObject& bus = scene->createObject("Bus");

@@ -70,15 +70,22 @@ Vec3 PathFollower::positionAt(double clippedPercent, Vec3* ahead, int& hint) con
     return centre + right * m_placement.offset.x + kUp * m_placement.offset.y;
 }
 
-void PathFollower::blendFrom(const Vec3& position, const Vec3& heading, float metres) {
+void PathFollower::blendFrom(const Vec3& position, const Vec3& heading, float metres, bool holdPlace) {
     const SplinePath* s = m_spline.get();
     if (!s || s->pointCount() < 2 || metres <= 0.0f || glm::length(heading) < 1e-4f) return;
     Blend b;
     b.from = position;
     b.fromHeading = glm::normalize(heading);
-    b.to = positionAt(travel(m_percent, metres, m_direction), &b.toHeading);
+    b.to = positionAt(holdPlace ? m_percent : travel(m_percent, metres, m_direction), &b.toHeading);
     if (m_direction == PathDirection::Backward) b.toHeading = -b.toHeading;
     b.length = metres;
+    b.holds = holdPlace;
+    // The handles of a cubic that keeps close to a circular arc turning through the angle between
+    // the two ways: (2/3) tan(a/4) / sin(a/2) of the chord; a third for no turn (a lane change), 0.39
+    // for a right angle, two thirds for a half circle.
+    const float angle = std::acos(std::clamp(glm::dot(b.fromHeading, b.toHeading), -1.0f, 1.0f));
+    const float share = angle < 1e-3f ? 1.0f / 3.0f : (2.0f / 3.0f) * std::tan(angle / 4.0f) / std::sin(angle / 2.0f);
+    b.handle = share * glm::length(b.to - b.from);
     m_blend = b;
     place();
 }
@@ -87,12 +94,10 @@ void PathFollower::place() {
     const SplinePath* s = m_spline.get();
     if (!s || s->pointCount() < 2) return;
     if (blending()) {
-        // A cubic from the start pose to the joining one, its handles along the two ways: about a
-        // quarter circle for a right-angled turn (0.39 of the chord), a gentle S for a lane change.
+        // A cubic from the start pose to the joining one, its handles along the two ways.
         const Blend& b = m_blend;
         const float t = std::clamp(b.done / b.length, 0.0f, 1.0f), u = 1.0f - t;
-        const float handle = 0.39f * glm::length(b.to - b.from);
-        const Vec3 p1 = b.from + b.fromHeading * handle, p2 = b.to - b.toHeading * handle;
+        const Vec3 p1 = b.from + b.fromHeading * b.handle, p2 = b.to - b.toHeading * b.handle;
         const Vec3 pos = u * u * u * b.from + 3.0f * u * u * t * p1 + 3.0f * u * t * t * p2 + t * t * t * b.to;
         Vec3 way = 3.0f * u * u * (p1 - b.from) + 6.0f * u * t * (p2 - p1) + 3.0f * t * t * (b.to - p2);
         if (glm::length(way) < 1e-4f) way = t < 0.5f ? b.fromHeading : b.toHeading;
@@ -108,6 +113,20 @@ void PathFollower::place() {
 void PathFollower::move(float distance) {
     SplinePath* s = m_spline.get();
     if (!s || s->length() <= 0.0f || distance <= 0.0f) return;
+    if (blending() && m_blend.holds) {
+        // Round the curve first; the follower's place on its line waits for the object to get there.
+        m_blend.done += distance;
+        if (m_blend.done < m_blend.length) {
+            place();
+            return;
+        }
+        distance = m_blend.done - m_blend.length;
+        endBlend();
+        if (distance <= 0.0f) {
+            place();
+            return;
+        }
+    }
     const double before = unclipPercent(m_percent);
     const int dir = static_cast<int>(m_direction);
     double after = s->travel(before, distance, dir);
@@ -135,10 +154,17 @@ void PathFollower::move(float distance) {
         switch (endBehaviour) {
         case EndBehaviour::Stop: break;
         case EndBehaviour::Loop: m_percent = dir > 0 ? 0.0 : 1.0; break;
-        case EndBehaviour::TurnBack:
+        case EndBehaviour::TurnBack: {
+            // Where the end is on the lane it came by, and the way it came: the curve round starts there.
+            Vec3 way;
+            const Vec3 end = positionAt(m_percent, &way, m_sampleHint);
             m_direction = dir > 0 ? PathDirection::Backward : PathDirection::Forward;
             m_placement.offset.x = -m_placement.offset.x;
+            // Half a circle from one lane into the other, the follower waiting at the end meanwhile.
+            const float across = std::abs(m_placement.offset.x);
+            if (turnBackOnCurve && across > 0.1f) blendFrom(end, dir > 0 ? way : -way, glm::pi<float>() * across, true);
             break;
+        }
         }
     }
     place();

@@ -39,6 +39,9 @@ public:
     using NodeListener = std::function<void(const std::vector<NodePass>&)>;
 
     EndBehaviour endBehaviour = EndBehaviour::Stop;
+    /// A turn back is driven round half a circle from the lane it came by into the other (rather than
+    /// made on the spot), the follower holding its place at the end meanwhile.
+    bool turnBackOnCurve = false;
     /// The part of the spline the follower uses, as spline percents; its own percent runs 0..1 over it.
     double clipFrom = 0.0, clipTo = 1.0;
     /// The percent at which it started (set by the scene's set-up).
@@ -81,7 +84,9 @@ public:
     /// `heading`, before its caller put the follower on another line) into the follower's own line, so
     /// that a car taking another street turns onto it rather than jumping across. Setting the spline,
     /// placement or percent again, or reaching an end, ends the curve at once.
-    void blendFrom(const Vec3& position, const Vec3& heading, float metres);
+    /// With `holdPlace`, the follower's place on its line waits where it is until the curve, which
+    /// ends there, has been driven.
+    void blendFrom(const Vec3& position, const Vec3& heading, float metres, bool holdPlace = false);
     /// On such a curve still.
     bool blending() const { return m_blend.length > 0.0f; }
     /// Where such a curve joins the line, and the line's way there.
@@ -101,6 +106,8 @@ private:
         Vec3 to{0.0f}, toHeading{0.0f};     // where it joins the line, and the line's way there
         float length = 0.0f;                // metres of travel it takes; 0 when there is none
         float done = 0.0f;
+        float handle = 0.0f; // metres from each end to its control point
+        bool holds = false;  // the follower's place waits at the curve's end
     };
     void endBlend() { m_blend.length = 0.0f; }
 
