@@ -258,8 +258,8 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
         if (const Vec3 d = from - at; d.x * d.x + d.z * d.z > kNoConcern * kNoConcern) continue;
         const Vec3 heading = near.heading;
         const float carSpeed = near.speed;
-        // Right in front of the nose, wherever the line goes: a car turning off at a junction may land
-        // a lane's width back towards the vehicle.
+        // Right in front of the nose, wherever the line goes: a car turning off at a junction may swing
+        // a lane's width back towards the vehicle as it rounds the corner.
         {
             const Vec3 d = from - at;
             const float ahead = glm::dot(d, fwd) - m_nose;

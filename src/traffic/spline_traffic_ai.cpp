@@ -21,7 +21,7 @@ namespace hh {
 
 namespace {
 // Metres behind a car's middle a vehicle must be wholly to count as following it: a car turning right
-// lands a lane's width back.
+// swings a lane's width back as it rounds the corner.
 constexpr float kBehindCar = 3.6f;
 // Metres from the player's vehicle within which a car looks ahead at every physics step, and beyond
 // which it looks at every fourth (every other between).

@@ -55,9 +55,9 @@ public:
     };
     /// The car waits before the junction ahead (or the street's end, where it turns round) while that
     /// vehicle is in it (within `junctionRadius` of its middle), or is driving into it (within
-    /// `junctionApproach`): a car taking another street lands a lane's width from where it was, and a
-    /// long vehicle turning swings its nose over the middle of the road. A vehicle wholly behind the
-    /// car follows it through and is no reason to wait.
+    /// `junctionApproach`): a car taking another street swings a lane's width across as it rounds the
+    /// corner, and a long vehicle turning swings its nose over the middle of the road. A vehicle wholly
+    /// behind the car follows it through and is no reason to wait.
     KeepClear keepClearOf;
     float junctionRadius = 9.0f;
     float junctionApproach = 40.0f;
