@@ -427,13 +427,32 @@ void SplineTrafficAI::update() {
             }
         }
     }
-    if (m_indicating && !turning()) {
+    // Turning round where the street ends is signalled from a few metres before it (to the left: the
+    // car swings across the road), as a turn at a junction is from its plan, until the curve is done.
+    const bool turningAtJunction = m_turn.node && !m_turn.drivesOn;
+    const bool onCurve = pathFollower && pathFollower->blending();
+    const bool turningRound = !turningAtJunction && !onCurve && comingToTurnRound();
+    if (turningRound && !m_indicating) {
+        LeftIndicator();
+        m_indicating = true;
+    }
+    if (m_indicating && !turningAtJunction && !onCurve && !turningRound) {
         ResetIndicators();
         m_indicating = false;
     }
     if (RecentCollision) return;
     if (hitAtleastOnce) ReduceSpeed();
     else IncreaseSpeed();
+}
+
+bool SplineTrafficAI::comingToTurnRound() const {
+    const PathFollower& f = *pathFollower;
+    const SplinePath* s = f.spline();
+    if (!s || f.endBehaviour != PathFollower::EndBehaviour::TurnBack || !f.turnBackOnCurve || f.placement().offset.x == 0.0f)
+        return false;
+    const double p = f.unclipPercent(f.percent());
+    const double left = f.direction() == PathDirection::Forward ? f.clipTo - p : p - f.clipFrom;
+    return static_cast<float>(left) * s->length() <= kTurnLead;
 }
 
 float SplineTrafficAI::metresTo(double nodePercent) const {
@@ -533,6 +552,7 @@ void SplineTrafficAI::plan(const SplinePath::NodeAt& at) {
             plan.joinAt = alongB - kCornerHalf;
             plan.corner = 2.0f * kCornerHalf;
         }
+        ResetIndicators(); // one side only, whatever was on before the plan
         if (turn < 0.0f) RightIndicator();
         else LeftIndicator();
         m_indicating = true;

@@ -78,9 +78,10 @@ public:
     void ResetIntensity();
     void OnNode(const std::vector<PathFollower::NodePass>& passed);
     void SwitchSpline(const PathNode::Connection& from, const PathNode::Connection& to);
-    /// Turning onto another street at the junction ahead: the way has been chosen and the indicator
-    /// is on until the car is round the corner.
-    bool turning() const { return (m_turn.node && !m_turn.drivesOn) || (pathFollower && pathFollower->blending()); }
+    /// Turning onto another street at the junction ahead, or round where its street ends: the way has
+    /// been chosen and the indicator is on until the car is round the corner (or on any curve between
+    /// lanes).
+    bool turning() const { return m_indicating || (pathFollower && pathFollower->blending()); }
 
     bool blocked() const { return hitAtleastOnce; }
     /// The last verdict was to wait for the vehicle kept clear of in the junction ahead.
@@ -119,6 +120,8 @@ private:
     void plan(const SplinePath::NodeAt& at);
     /// Leaves for the planned street now, `late` metres past the planned place, rounding the corner.
     void takeTurn(float late);
+    /// Within a few metres of the end of its street, where it will turn round.
+    bool comingToTurnRound() const;
     /// Metres along the way to the node at `nodePercent` of the spline (negative once past it).
     float metresTo(double nodePercent) const;
     struct PlannedTurn {

@@ -11,6 +11,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh_renderer.h"
 #include "scenes/traffic_cars.h"
+#include "traffic/flare_blinker.h"
 #include "traffic/spline_traffic_ai.h"
 #include "traffic/traffic_controller.h"
 #include "traffic/traffic_damage_controller.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace hh::test {
@@ -93,6 +95,49 @@ TEST_F(TrafficSceneTest, NoCarRunsIntoTheVehicleStandingWhereALevelPutsItDown) {
     }
     EXPECT_GT(levels, 4);
     EXPECT_EQ(contacts, 0);
+}
+
+TEST_F(TrafficSceneTest, ATownCarSignalsTheWayItTurnsAtAJunctionAndOnlyThen) {
+    playLevel(levelNamed("Market Street"));
+    runUntilPlaying();
+    struct Watch {
+        bool turning = false;
+        bool seenFromStart = false;       // not already on its curve when first seen
+        bool right = false, left = false; // the sides signalled
+        float yaw = 0.0f;                 // when the turn began
+    };
+    std::map<const SplineTrafficAI*, Watch> watched;
+    int rights = 0, lefts = 0, turnsRound = 0, wrongSide = 0, stray = 0;
+    for (int frame = 0; frame < 60 * 40; ++frame) {
+        runFrames(1);
+        for (const auto& ref : traffic().AllVehicles) {
+            const SplineTrafficAI* car = ref.get();
+            if (!car || !car->sceneObject().activeInHierarchy() || car->recentCollision()) continue;
+            const bool right = car->rightIndicatorFront->enabled() && car->rightIndicatorBack->enabled();
+            const bool left = car->leftIndicatorFront->enabled() && car->leftIndicatorBack->enabled();
+            const float yaw = yawOf(car->transform().forward());
+            Watch& w = watched[car];
+            if (car->turning() && !w.turning) {
+                w = {true, !car->pathFollower->blending(), right, left, yaw};
+            } else if (!car->turning() && w.turning) {
+                w.turning = false;
+                // Round a corner a quarter turn, round at a street's end a half one (always to the left).
+                const float turned = deltaAngle(w.yaw, yaw);
+                const bool round = std::abs(turned) > 150.0f, toRight = !round && turned > 0.0f;
+                if (w.seenFromStart && std::abs(turned) > 45.0f) {
+                    (round ? turnsRound : toRight ? rights : lefts)++;
+                    if (w.right != toRight || w.left == toRight) ++wrongSide;
+                }
+            } else if (!car->turning() && (right || left)) {
+                ++stray;
+            }
+        }
+    }
+    EXPECT_GT(rights, 0);
+    EXPECT_GT(lefts, 0);
+    EXPECT_GT(turnsRound, 0);
+    EXPECT_EQ(wrongSide, 0) << "of " << rights + lefts + turnsRound << " turns";
+    EXPECT_EQ(stray, 0); // no signal without a turn
 }
 
 class TrafficCarBodyTest : public PhysicsTest {};
