@@ -3,7 +3,7 @@
 // step while nothing can touch them, in a grid the rays search, and the rays are answered exactly
 // against the boxes one look gathered. Each street's light stands where the street bends, so every
 // car meets a light and the cars queue at its red (until this was so the lights stood 20 m off the
-// streets and no car ever met one: 2.05-2.35x). Now about 2.6-2.8x the bare followers (5.4-6.0
+// streets and no car ever met one: 2.05-2.35x). Now about 2.5-2.8x the bare followers (5.4-6.0
 // million traffic cars a second on one core). The aim is 2; the limit guards against regressions.
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
