@@ -100,16 +100,14 @@ private:
                 continue;
             // Away from the vehicle: on if the vehicle is behind the car, back if it is ahead of it.
             const bool ahead = glm::dot(-d, car->transform().forward()) > 0.0f;
-            const PathDirection dir = f->direction();
-            const PathDirection back = dir == PathDirection::Forward ? PathDirection::Backward : PathDirection::Forward;
-            const PathDirection away = ahead ? back : dir;
+            const PathDirection away = ahead ? opposite(f->direction()) : f->direction();
             const float distance = 2.0f * (vehicle.halfSize.y + kSpawnClearance);
             double to = f->travel(f->percent(), distance, away);
             // A car at its street's end there would turn back at once, into the vehicle's lane right
             // behind it: it goes the other way along its street instead.
             const SplinePath* street = f->spline();
             if (street && street->lengthBetween(f->unclipPercent(f->percent()), f->unclipPercent(to)) < distance - 1.0f)
-                to = f->travel(f->percent(), distance, away == dir ? back : dir);
+                to = f->travel(f->percent(), distance, opposite(away));
             f->setPercent(to);
         }
     }

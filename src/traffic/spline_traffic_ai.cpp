@@ -274,7 +274,8 @@ void SplineTrafficAI::detect() {
     }
     Mat4 carToWorld = self.localToWorldMatrix();
     Quat carRotation = self.rotation();
-    if (pathFollower && pathFollower->blending()) {
+    const bool rounding = pathFollower && pathFollower->blending(); // on a curve between lanes
+    if (rounding) {
         // Round a corner the rays look where the car is going, along the lane it joins as far as they
         // reach, not straight on over the other side of the road.
         Vec3 joinWay;
@@ -334,7 +335,6 @@ void SplineTrafficAI::detect() {
     float carYaw = 0.0f;
     bool carYawKnown = false;
     const int ownLayer = sceneObject().layerIndex();
-    const bool rounding = pathFollower && pathFollower->blending();
     const Vec3 ownForward = carRotation * kForward;
     for (int r = 0; r < rays; ++r) {
         ++m_rays;
@@ -495,21 +495,16 @@ float SplineTrafficAI::planTurn() {
 }
 
 void SplineTrafficAI::plan(const SplinePath::NodeAt& at) {
-    const SplinePath::NodeAt* next = &at;
     const PathFollower& f = *pathFollower;
     const SplinePath* s = f.spline();
-    PathNode& node = *next->node;
+    PathNode& node = *at.node;
     const auto& c = node.connections();
-    size_t from = c.size();
-    for (size_t i = 0; i < c.size(); ++i) {
-        if (c[i].spline.get() == s && c[i].pointIndex == next->pointIndex) from = i;
-    }
+    const size_t from = node.indexOf(s, at.pointIndex);
     if (from == c.size()) return;
     PlannedTurn plan;
     plan.node = Ref<PathNode>(&node);
     plan.spline = s;
-    plan.nodePercent = next->percent;
-    plan.from = from;
+    plan.nodePercent = at.percent;
     const int to = chooseConnection(node, from);
     if (to < 0 || !c[static_cast<size_t>(to)].spline) {
         plan.drivesOn = true;
@@ -521,7 +516,7 @@ void SplineTrafficAI::plan(const SplinePath::NodeAt& at) {
     // (the same side of the road; the offset mirrored when that street runs the other way).
     const SplinePath& other = *c[plan.to].spline;
     const int otherPoint = c[plan.to].pointIndex;
-    const Vec3 fa = s->forwardAtPoint(next->pointIndex), fb = other.forwardAtPoint(otherPoint);
+    const Vec3 fa = s->forwardAtPoint(at.pointIndex), fb = other.forwardAtPoint(otherPoint);
     // The way along the other street: into it where the junction is one of its ends; otherwise the
     // way it runs, reversed when it runs against the car (right-angled streets make that a toss-up
     // of rounding, and an end then sends the car out of the street, to turn round in the junction).
@@ -537,7 +532,7 @@ void SplineTrafficAI::plan(const SplinePath::NodeAt& at) {
     const auto rightOf = [](const Vec3& fwd) { return glm::normalize(Vec2(fwd.z, -fwd.x) + Vec2(1e-9f, 0.0f)); };
     const Vec2 dA = glm::normalize(ground(fa) + Vec2(1e-9f, 0.0f)) * dirA;
     const Vec2 dB = glm::normalize(ground(fb) + Vec2(1e-9f, 0.0f)) * dirB;
-    const Vec2 pA = ground(s->points()[static_cast<size_t>(next->pointIndex)]) + rightOf(fa) * offA;
+    const Vec2 pA = ground(s->points()[static_cast<size_t>(at.pointIndex)]) + rightOf(fa) * offA;
     const Vec2 pB = ground(other.points()[static_cast<size_t>(otherPoint)]) + rightOf(fb) * offB;
     const auto cross = [](Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; };
     const float turn = cross(dA, dB); // below zero to the right
@@ -568,11 +563,9 @@ void SplineTrafficAI::takeTurn(float late) {
     PathFollower& f = *pathFollower;
     const PathNode* node = plan.node.get();
     if (!node) return;
-    const PathNode::Connection& from = node->connections()[plan.from];
     const PathNode::Connection& to = node->connections()[plan.to];
-    SplinePath* fromSpline = from.spline.get();
     SplinePath* toSpline = to.spline.get();
-    if (!fromSpline || !toSpline) return;
+    if (!toSpline) return;
     const Vec3 startAt = transform().position(), startWay = transform().forward();
     f.setSpline(toSpline);
     PathFollower::Placement placement = f.placement();
@@ -582,8 +575,7 @@ void SplineTrafficAI::takeTurn(float late) {
     const double nodePercent = toSpline->percentOfPoint(to.pointIndex);
     const double q = f.clipPercent(nodePercent);
     const float along = plan.joinAt + late;
-    const PathDirection back = f.direction() == PathDirection::Forward ? PathDirection::Backward : PathDirection::Forward;
-    f.setPercent(along >= 0.0f ? f.travel(q, along, f.direction()) : f.travel(q, -along, back));
+    f.setPercent(along >= 0.0f ? f.travel(q, along, f.direction()) : f.travel(q, -along, opposite(f.direction())));
     // Joined short of the junction's point on this street: passing it is not another junction.
     m_turnedAt = Ref<PathNode>(metresTo(nodePercent) > 0.01f ? const_cast<PathNode*>(node) : nullptr);
     f.blendFrom(startAt, startWay, std::max(plan.corner - late, 0.5f));
@@ -664,13 +656,8 @@ void SplineTrafficAI::OnNode(const std::vector<PathFollower::NodePass>& passed) 
     // Come upon without a plan (placed right before it): the way is drawn here, the car put on it.
     const auto& c = node->connections();
     if (c.size() < 2) return;
-    size_t from = 0;
-    for (size_t i = 0; i < c.size(); ++i) {
-        if (c[i].spline.get() == pathFollower->spline() && c[i].pointIndex == p) {
-            from = i;
-            break;
-        }
-    }
+    size_t from = node->indexOf(pathFollower->spline(), p);
+    if (from == c.size()) from = 0; // none matches: the first
     const int a = chooseConnection(*node, from);
     if (a >= 0) SwitchSpline(c[from], c[static_cast<size_t>(a)]);
 }
@@ -687,7 +674,7 @@ void SplineTrafficAI::SwitchSpline(const PathNode::Connection& from, const PathN
         PathFollower::Placement mirrored = f.placement();
         mirrored.offset.x = -mirrored.offset.x;
         f.setPlacement(mirrored);
-        f.setDirection(f.direction() == PathDirection::Forward ? PathDirection::Backward : PathDirection::Forward);
+        f.setDirection(opposite(f.direction()));
     }
     f.setPercent(f.travel(q, d, f.direction()));
 }

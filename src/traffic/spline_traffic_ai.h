@@ -128,7 +128,7 @@ private:
         Ref<PathNode> node;
         const SplinePath* spline = nullptr; // the street it was planned on
         bool drivesOn = false;    // the draw was to stay on this street
-        size_t from = 0, to = 0;  // connections of the node
+        size_t to = 0;            // the connection of the node it takes
         double nodePercent = 0.0; // on the street the car is on
         float leaveAt = 0.0f;     // metres before the node at which it leaves the street
         float joinAt = 0.0f;      // metres past the other street's node point at which it joins it

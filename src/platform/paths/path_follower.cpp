@@ -158,7 +158,7 @@ void PathFollower::move(float distance) {
             // Where the end is on the lane it came by, and the way it came: the curve round starts there.
             Vec3 way;
             const Vec3 end = positionAt(m_percent, &way, m_sampleHint);
-            m_direction = dir > 0 ? PathDirection::Backward : PathDirection::Forward;
+            m_direction = opposite(m_direction);
             m_placement.offset.x = -m_placement.offset.x;
             // Half a circle from one lane into the other, the follower waiting at the end meanwhile.
             const float across = std::abs(m_placement.offset.x);

@@ -19,6 +19,7 @@ class PathNode;
 
 enum class PathDirection { Forward = 1, Backward = -1 };
 const char* directionName(PathDirection d);
+inline PathDirection opposite(PathDirection d) { return d == PathDirection::Forward ? PathDirection::Backward : PathDirection::Forward; }
 
 class PathFollower : public Component {
 public:

@@ -11,4 +11,11 @@ void PathNode::connect(SplinePath& spline, int pointIndex) {
     spline.addNode(*this, pointIndex);
 }
 
+size_t PathNode::indexOf(const SplinePath* spline, int pointIndex) const {
+    for (size_t i = 0; i < m_connections.size(); ++i) {
+        if (m_connections[i].spline.get() == spline && m_connections[i].pointIndex == pointIndex) return i;
+    }
+    return m_connections.size();
+}
+
 } // namespace hh

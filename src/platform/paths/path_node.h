@@ -21,6 +21,8 @@ public:
 
     const std::string& name() const;
     const std::vector<Connection>& connections() const { return m_connections; }
+    /// The first connection joining control point `pointIndex` of `spline`; connections().size() when none.
+    size_t indexOf(const SplinePath* spline, int pointIndex) const;
     /// Joins control point `pointIndex` of `spline` to this node (and tells the spline).
     void connect(SplinePath& spline, int pointIndex);
 
