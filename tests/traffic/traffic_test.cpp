@@ -50,6 +50,21 @@ protected:
         ai.toDetect = engine->layers().mask({"TrafficLight", "Default"});
         return ai;
     }
+    /// The same car, drawing a connected street at each junction it comes to.
+    SplineTrafficAI& junctionCar(SplinePath& s, double percent, float speed, float offset) {
+        SplineTrafficAI& ai = car(s, percent, speed, offset);
+        ai.useJunctions = true;
+        ai.setEnabled(false); // it hears the junctions from its next enabling
+        ai.setEnabled(true);
+        return ai;
+    }
+    /// A junction joining control point `a` of street `s` and point `b` of street `t`.
+    PathNode& junction(SplinePath& s, int a, SplinePath& t, int b) {
+        auto& node = scene->createObject("Junction").addComponent<PathNode>();
+        node.connect(s, a);
+        node.connect(t, b);
+        return node;
+    }
     /// A light with a check volume across the road at `z`, turned `yaw` degrees.
     TrafficLightSystem& lightAt(float z, float yaw) {
         TrafficLightSystem& light = networkLight("Light");
@@ -221,15 +236,10 @@ TEST_F(TrafficTest, AtAJunctionACarTakesAConnectedSplineAndStaysOnItsSide) {
     // A crossing: the east-west street crosses the north-south one at its middle point.
     SplinePath& ns = road("ns", {{0, 0, -100}, {0, 0, 0}, {0, 0, 100}});
     SplinePath& ew = road("ew", {{100, 0, 0}, {0, 0, 0}, {-100, 0, 0}});
-    auto& node = scene->createObject("Junction").addComponent<PathNode>();
-    node.connect(ns, 1);
-    node.connect(ew, 1);
+    junction(ns, 1, ew, 1);
     int switched = 0;
     for (int i = 0; i < 12; ++i) {
-        SplineTrafficAI& ai = car(ns, 0.4, 10.0f, 2.5f);
-        ai.useJunctions = true;
-        ai.setEnabled(false);
-        ai.setEnabled(true);
+        SplineTrafficAI& ai = junctionCar(ns, 0.4, 10.0f, 2.5f);
         runSeconds(3);
         PathFollower& f = *ai.pathFollower;
         const Vec3 at = f.transform().position();
@@ -253,17 +263,12 @@ TEST_F(TrafficTest, ACarTakingAnotherStreetRoundsTheCornerWithoutAJumpAndSignals
     SplinePath& ns2 = road("ns2", {{500, 0, -100}, {500, 0, 0}, {500, 0, 100}});
     SplinePath& east = road("east", {{400, 0, 0}, {500, 0, 0}, {600, 0, 0}});
     for (auto [street, cross] : {std::pair{&ns, &west}, std::pair{&ns2, &east}}) {
-        auto& node = scene->createObject("Junction").addComponent<PathNode>();
-        node.connect(*street, 1);
-        node.connect(*cross, 1);
+        junction(*street, 1, *cross, 1);
     }
     for (auto [street, cross] : {std::pair{&ns, &west}, std::pair{&ns2, &east}}) {
         int turned = 0;
         for (int i = 0; i < 12; ++i) {
-            SplineTrafficAI& ai = car(*street, 0.4, 10.0f, 2.5f);
-            ai.useJunctions = true;
-            ai.setEnabled(false);
-            ai.setEnabled(true);
+            SplineTrafficAI& ai = junctionCar(*street, 0.4, 10.0f, 2.5f);
             SceneObject& o = ai.sceneObject();
             float longestStep = 0.0f, sharpestTurn = 0.0f;
             bool signalled = false;
@@ -313,18 +318,13 @@ TEST_F(TrafficTest, RoundACornerACarLooksAlongItsNewLaneNotAtAVehicleWaitingOnTh
     // it, and each would wait for the other.
     SplinePath& ns = road("ns", {{0, 0, -100}, {0, 0, 0}, {0, 0, 100}});
     SplinePath& east = road("east", {{-100, 0, 0}, {0, 0, 0}, {100, 0, 0}});
-    auto& node = scene->createObject("Junction").addComponent<PathNode>();
-    node.connect(ns, 1);
-    node.connect(east, 1);
+    junction(ns, 1, east, 1);
     SceneObject& coach = scene->createObject("Coach");
     coach.transform().setPosition({17.0f, 0.0f, 3.0f});
     coach.addComponent<BoxCollider>(Vec3(12.0f, 3.0f, 2.5f), Vec3(0.0f, 1.5f, 0.0f));
     int turned = 0;
     for (int i = 0; i < 12; ++i) {
-        SplineTrafficAI& ai = car(ns, 0.4, 10.0f, 2.5f);
-        ai.useJunctions = true;
-        ai.setEnabled(false);
-        ai.setEnabled(true);
+        SplineTrafficAI& ai = junctionCar(ns, 0.4, 10.0f, 2.5f);
         PathFollower& f = *ai.pathFollower;
         float slowest = f.speed();
         for (int frame = 0; frame < 210; ++frame) {
@@ -349,19 +349,14 @@ TEST_F(TrafficTest, ACarTakingAStreetThatStartsAtTheJunctionDrivesIntoIt) {
     // turns right, up the street on its right-hand side, rather than out of its end to turn round.
     SplinePath& ew = road("ew", {{-100, 0, 0}, {0, 0, 0}, {100, 0, 0}});
     SplinePath& north = road("north", {{0, 0, 0}, {0, 0, 100}});
-    auto& node = scene->createObject("Junction").addComponent<PathNode>();
-    node.connect(ew, 1);
-    node.connect(north, 0);
+    junction(ew, 1, north, 0);
     int turned = 0;
     for (int i = 0; i < 12; ++i) {
-        SplineTrafficAI& ai = car(ew, 0.65, 10.0f, -2.5f);
+        SplineTrafficAI& ai = junctionCar(ew, 0.65, 10.0f, -2.5f);
         PathFollower& f = *ai.pathFollower;
         f.setDirection(PathDirection::Backward);
         f.endBehaviour = PathFollower::EndBehaviour::TurnBack;
         f.turnBackOnCurve = true;
-        ai.useJunctions = true;
-        ai.setEnabled(false);
-        ai.setEnabled(true);
         runSeconds(5);
         if (f.spline() == &north) {
             ++turned;
@@ -639,9 +634,7 @@ TEST_F(TrafficTest, ACarWaitsBeforeAJunctionThePlayersVehicleIsInOrDrivingIntoAn
         SCOPED_TRACE(c.what);
         SplinePath& ns = road("ns", {{0, 0, -100}, {0, 0, 0}, {0, 0, 100}});
         SplinePath& ew = road("ew", {{100, 0, 0}, {0, 0, 0}, {-100, 0, 0}});
-        auto& node = scene->createObject("Junction").addComponent<PathNode>();
-        node.connect(ns, 1);
-        node.connect(ew, 1);
+        PathNode& node = junction(ns, 1, ew, 1);
         SplineTrafficAI& ai = car(ns, (c.carZ + 100.0) / 200.0, 10.0f, 2.5f);
         SceneObject& bus = scene->createObject("Bus");
         bus.transform().setPosition(c.vehicle);
