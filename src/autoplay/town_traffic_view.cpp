@@ -200,12 +200,12 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
             const Vec2 ground(pts[i].position.x, pts[i].position.z);
             aheadLo = glm::min(aheadLo, ground);
             aheadHi = glm::max(aheadHi, ground);
-            if (sp <= kLineAhead) {
-                lineLo = glm::min(lineLo, ground);
-                lineHi = glm::max(lineHi, ground);
-            }
         }
         listAhead(*path, first, progress);
+        for (const Chunk& c : m_chunks) {
+            lineLo = glm::min(lineLo, c.lo);
+            lineHi = glm::max(lineHi, c.hi);
+        }
         for (const Vec3& j : m_junctions) {
             if (j.x < aheadLo.x - 9.0f || j.x > aheadHi.x + 9.0f || j.z < aheadLo.y - 9.0f || j.z > aheadHi.y + 9.0f) continue;
             for (size_t i = first; i < pts.size(); ++i) {
