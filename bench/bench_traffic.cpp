@@ -70,12 +70,19 @@ void buildTown(Engine& engine, bool traffic) {
     engine.scenes().loadScene(0);
 }
 
+// Kept out of line so a profiler can single out the measured frames from the set-up (see the gameplay
+// benchmarks).
+[[gnu::noinline]] void measuredFrame(Engine& engine) {
+    engine.runFrame(1.0f / 60.0f);
+    asm volatile("");
+}
+
 void runTown(benchmark::State& state, bool traffic) {
     Engine engine(3);
     engine.addSystem<PhysicsWorld>(engine);
     buildTown(engine, traffic);
     for (int i = 0; i < 30; ++i) engine.runFrame(1.0f / 60.0f);
-    for (auto _ : state) engine.runFrame(1.0f / 60.0f);
+    for (auto _ : state) measuredFrame(engine);
     state.SetItemsProcessed(state.iterations() * kCars);
     if (traffic) {
         // The cars must meet the lights and each other, or the rays are never cast and the figure

@@ -267,6 +267,53 @@ TEST_F(ContactsTest, AKinematicBodyKeptOutOfTheStepMeetsWhatItReachesAtTheStepIt
     }
 }
 
+TEST_F(ContactsTest, AKinematicBodyKeptOutOfTheStepMeetsATriggerItSwingsIntoByTurningAlone) {
+    // A long kinematic bar turning on the spot beside a trigger, its middle never moving: the end
+    // sweeps into the trigger, and the contact begins at the step the turned box first overlaps it
+    // (a body far from triggers may go a while without looking again; turning must not fool that).
+    Scene& s = emptyScene();
+    // The trigger spans x 3.5..4.5, z -1..1; the bar is 0.4 wide and 8 long about the origin.
+    SceneObject& zone = addBox(s, "Zone", {4.0f, 1.0f, 0.0f}, Vec3(1.0f, 1.0f, 2.0f), 0.0f);
+    zone.getComponent<BoxCollider>()->isTrigger = true;
+    SceneObject& bar = addBox(s, "Bar", {0.0f, 1.0f, 0.0f}, Vec3(0.4f, 1.0f, 8.0f), 800.0f);
+    RigidBody& body = *bar.getComponent<RigidBody>();
+    body.setKinematic(true);
+    bar.addComponent<ContactJournal>(journal);
+    // Whether the bar turned by `yaw` overlaps the trigger, by the four axes that can part them.
+    const auto overlaps = [](float yaw) {
+        const Vec2 along(std::sin(yaw), std::cos(yaw)), across(along.y, -along.x);
+        const Vec2 half(0.2f, 4.0f), zoneMin(3.5f, -1.0f), zoneMax(4.5f, 1.0f);
+        const Vec2 corners[] = {zoneMin, {zoneMax.x, zoneMin.y}, zoneMax, {zoneMin.x, zoneMax.y}};
+        for (int axis = 0; axis < 2; ++axis) { // the zone's own axes
+            const float reach = std::abs(along[axis]) * half.y + std::abs(across[axis]) * half.x;
+            if (reach < zoneMin[axis] || -reach > zoneMax[axis]) return false;
+        }
+        for (const Vec2& a : {across, along}) { // the bar's
+            const float r = (a == across ? half.x : half.y);
+            float lo = 1e9f, hi = -1e9f;
+            for (const Vec2& c : corners) {
+                lo = std::min(lo, glm::dot(c, a));
+                hi = std::max(hi, glm::dot(c, a));
+            }
+            if (hi < -r || lo > r) return false;
+        }
+        return true;
+    };
+    bool wasOut = false;
+    int heardAt = -1, expected = -1;
+    for (int k = 1; k <= 90 && heardAt < 0; ++k) {
+        const float yaw = glm::radians(static_cast<float>(k));
+        bar.transform().setRotation(glm::angleAxis(yaw, kUp));
+        if (expected < 0 && overlaps(yaw)) expected = k;
+        world.fixedStep(0.02f);
+        wasOut = wasOut || world.isParked(body);
+        if (std::find(journal.begin(), journal.end(), "Bar triggerEnter:Zone") != journal.end()) heardAt = k;
+    }
+    EXPECT_TRUE(wasOut) << "clear of the trigger at first, it was kept out of the step";
+    EXPECT_GT(expected, 10);
+    EXPECT_EQ(heardAt, expected);
+}
+
 TEST_F(ContactsTest, AHandlerMayDestroyEitherSideWhileContactsAreDelivered) {
     struct Crusher : Component {
         void onCollisionEnter(const Collision& c) override { engine().destroyImmediate(*c.gameObject); }

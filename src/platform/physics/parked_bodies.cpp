@@ -78,6 +78,8 @@ void ParkedBodies::shapeOf(Parked& p) const {
     p.body->m_body->getCollisionShape()->getAabb(identity, lo, hi);
     p.localCentre = toVec3((lo + hi) * 0.5f);
     p.localHalf = toVec3((hi - lo) * 0.5f);
+    p.radius = glm::length(p.localHalf);
+    p.stillClear = 0.0f; // a new shape: looked at afresh
 }
 
 void ParkedBodies::sync(RigidBody& b, bool reshaped) {

@@ -31,6 +31,12 @@ public:
         Vec3 position{0.0f}, lastPosition{0.0f};
         glm::mat3 basis{1.0f}, lastBasis{1.0f}; // its turn, as the columns of its axes
         Vec3 localCentre{0.0f}, localHalf{0.0f}; // its shape's bounds about its pose
+        float radius = 0.0f;                      // of a ball about the middle of those, any way turned
+        // Clear of every standing trigger while the middle of its bounds stays within stillClear of
+        // stillFrom (for the triggers as of stillGrid); stillClear <= 0 when not known.
+        Vec3 stillFrom{0.0f};
+        float stillClear = 0.0f;
+        std::uint32_t stillGrid = 0;
         mutable bool written = true;
         std::uint32_t layers = 0; // the layers of its parts, for the rays' masks
         int bucket = -1, prev = -1, next = -1;

@@ -167,8 +167,8 @@ void bulletRayAgainstPart(const btVector3& from, const btVector3& to, const btTr
 // A ray from `from` to `to` against one box, answered exactly (the slabs of its faces) rather than by
 // Bullet's convex cast: the same first crossing of the surface, on a face, with that face's normal.
 // Bullet rounds a box's edges by its collision margin: a ray that misses the sharp box misses it, one
-// that meets a face clear of the rounding meets it there; a ray meeting the rounding, or starting
-// inside the box, is left to Bullet's own cast.
+// that meets a face clear of the rounding meets it there, and one starting inside clear of the
+// rounding meets nothing; a ray meeting the rounding, or starting in it, is left to Bullet's own cast.
 void rayAgainstBox(const btVector3& from, const btVector3& to, const btTransform& pose, const btBoxShape& box, int child,
                    LayerRay& ray, const btCollisionObject* object) {
     const btVector3 o = pose.invXform(from);
@@ -191,8 +191,12 @@ void rayAgainstBox(const btVector3& from, const btVector3& to, const btTransform
         if (enter > exit) return;
     }
     if (axis < 0 || exit < 0.0f || enter > 1.0f || enter >= ray.m_closestHitFraction) return;
-    const btVector3 at = o + d * enter;
     const btScalar round = box.getMargin();
+    // Starting within the box clear of its rounded shell, Bullet's cast finds no crossing (its
+    // distance search meets the box at once and reports none): neither does this, at a fraction of
+    // the cost (a car's rays start inside the light's check volume it is driving through).
+    if (enter < 0.0f && std::abs(o[0]) < h[0] - round && std::abs(o[1]) < h[1] - round && std::abs(o[2]) < h[2] - round) return;
+    const btVector3 at = o + d * enter;
     bool onFlat = enter >= 0.0f;
     for (int i = 0; i < 3 && onFlat; ++i) onFlat = i == axis || std::abs(at[i]) < h[i] - round;
     if (!onFlat) {
@@ -240,6 +244,9 @@ constexpr int kParkBuckets = ParkedBodies::kBuckets;
 // Bullet, and (more, so that a body on the edge does not go in and out at every step) leaves it out.
 constexpr float kComeInMargin = 2.0f;
 constexpr float kStayOutMargin = 3.0f;
+// Metres around a parked body within which the standing triggers are looked at to know how far it
+// may go before it must look again.
+constexpr float kStillLookout = 8.0f;
 
 } // namespace
 
@@ -1112,6 +1119,7 @@ void PhysicsWorld::refreshParked(const RigidBody& b) const { m_parked.refresh(b.
 
 void PhysicsWorld::rebuildTriggerGrid() {
     m_triggerGridDirty = false;
+    ++m_triggerGrid;
     m_triggerBounds.clear();
     m_triggerColliders.clear();
     m_wideTriggers.clear();
@@ -1187,10 +1195,57 @@ void PhysicsWorld::copyMovingBounds() {
 }
 
 bool PhysicsWorld::nearSomethingToTouch(const btVector3& lo, const btVector3& hi, const RigidBody& self) const {
+    return nearMovingToucher(lo, hi, self) || nearStandingTrigger(lo, hi);
+}
+
+bool PhysicsWorld::nearMovingToucher(const btVector3& lo, const btVector3& hi, const RigidBody& self) const {
     for (size_t i = 0; i < m_movingToucher.size(); ++i) {
         if (m_movingToucherBody[i] != &self && TestAabbAgainstAabb2(lo, hi, m_movingToucher[i].first, m_movingToucher[i].second))
             return true;
     }
+    return false;
+}
+
+bool PhysicsWorld::nearStandingTrigger(Parked& p, float margin) const {
+    const btVector3 mid = (p.lo + p.hi) * 0.5f;
+    if (p.stillGrid == m_triggerGrid && p.stillClear > 0.0f && glm::length(toVec3(mid) - p.stillFrom) < p.stillClear) return false;
+    const btVector3 m(margin, margin, margin);
+    if (nearStandingTrigger(p.lo - m, p.hi + m)) {
+        p.stillClear = 0.0f;
+        return true;
+    }
+    // How far the middle may go before the body, however turned, could come within the margin of
+    // one: the least of each nearby trigger's greatest gap along an axis to a cube about the body's
+    // ball (a move shorter than that gap keeps them apart along that axis).
+    const float r = p.radius + margin;
+    const btVector3 lo = mid - btVector3(r, r, r), hi = mid + btVector3(r, r, r);
+    float clear = kStillLookout;
+    const auto gapTo = [&](int k) {
+        const auto& [tlo, thi] = m_triggerBounds[static_cast<size_t>(k)];
+        const float gap = std::max({tlo.x() - hi.x(), lo.x() - thi.x(), tlo.y() - hi.y(), lo.y() - thi.y(), tlo.z() - hi.z(),
+                                    lo.z() - thi.z()});
+        clear = std::min(clear, gap);
+    };
+    for (int k : m_wideTriggers) gapTo(k);
+    // A trigger filed in none of the cells about the cube widened by the lookout is at least that far.
+    const btVector3 look(kStillLookout, kStillLookout, kStillLookout);
+    int buckets[16];
+    int count = 0;
+    if (!bucketsOf(lo - look, hi + look, buckets, count)) {
+        for (int k = 0; k < static_cast<int>(m_triggerBounds.size()); ++k) gapTo(k);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            const auto bucket = static_cast<size_t>(buckets[i]);
+            for (int j = m_triggerStart[bucket]; j < m_triggerStart[bucket + 1]; ++j) gapTo(m_triggerIndex[static_cast<size_t>(j)]);
+        }
+    }
+    p.stillFrom = toVec3(mid);
+    p.stillClear = clear;
+    p.stillGrid = m_triggerGrid;
+    return false;
+}
+
+bool PhysicsWorld::nearStandingTrigger(const btVector3& lo, const btVector3& hi) const {
     for (int k : m_wideTriggers) {
         const auto& t = m_triggerBounds[static_cast<size_t>(k)];
         if (TestAabbAgainstAabb2(lo, hi, t.first, t.second)) return true;
@@ -1258,8 +1313,8 @@ void PhysicsWorld::updateParking() {
     for (RigidBody* b : m_bodies) {
         if (!b->m_kinematic || !b->m_inWorld) continue;
         if (b->m_parkSlot >= 0) {
-            const Parked& p = m_parked.at(b->m_parkSlot);
-            if (hot(p.bucket) && nearSomethingToTouch(p.lo - in, p.hi + in, *b)) unpark(*b);
+            Parked& p = m_parked.at(b->m_parkSlot);
+            if (hot(p.bucket) && (nearMovingToucher(p.lo - in, p.hi + in, *b) || nearStandingTrigger(p, kComeInMargin))) unpark(*b);
             continue;
         }
         btVector3 lo, hi;

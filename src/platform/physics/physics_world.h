@@ -205,6 +205,11 @@ private:
     void updateParking();
     void rebuildTriggerGrid();
     bool nearSomethingToTouch(const btVector3& lo, const btVector3& hi, const RigidBody& self) const;
+    bool nearMovingToucher(const btVector3& lo, const btVector3& hi, const RigidBody& self) const;
+    bool nearStandingTrigger(const btVector3& lo, const btVector3& hi) const;
+    /// The same for a parked body's bounds widened by `margin`, answered from its last look while it
+    /// has not moved farther than that look found it clear by.
+    bool nearStandingTrigger(Parked& p, float margin) const;
     bool parkable(const RigidBody& b) const;
     void park(RigidBody& b);
     void unpark(RigidBody& b);
@@ -271,6 +276,7 @@ private:
     std::vector<Collider*> m_triggerColliders; // by the same index as m_triggerBounds
     std::uint32_t m_staticSolidLayers = 0;     // the layers of the solid colliders standing still
     bool m_triggerGridDirty = true;
+    std::uint32_t m_triggerGrid = 1; // counts the grid's rebuilds
     // Buckets near which a kinematic body may be touched: near standing triggers (kept with the
     // grid), and this step's near moving things too. A body whose bucket is in neither is clear.
     std::vector<std::uint64_t> m_hotStill, m_hot;
