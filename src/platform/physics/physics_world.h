@@ -12,6 +12,9 @@
 // their velocities, bounds and broadphase pairs at every step. Such a body waits in a grid of its own
 // that every ray and box look also searches, and comes back into Bullet at the step something comes
 // near enough to touch it, so contacts and triggers begin at the same step as they would otherwise.
+//
+// physics_world.cpp builds, steps and reports; physics_rays.cpp answers ray casts and box looks;
+// physics_parking.cpp keeps the parked bodies and the grid of standing triggers.
 #pragma once
 
 #include "platform/core/engine.h"
@@ -200,7 +203,7 @@ private:
     void recordChain(Collider& c);
     bool proxyPairAllowed(const PhysicsProxy& p0, const PhysicsProxy& p1) const;
     void removeJointsOf(RigidBody& b);
-    // Kinematic bodies kept out of Bullet (see the top of the file).
+    // Kinematic bodies kept out of Bullet (see the top of the file; physics_parking.cpp).
     using Parked = ParkedBodies::Parked;
     void updateParking();
     void rebuildTriggerGrid();
