@@ -291,7 +291,7 @@ void SplineTrafficAI::detect() {
         }
     }
     const glm::mat3 turn(carToWorld);
-    const bool unscaled = hasUnitAxes(turn, 1e-4f);
+    const bool unscaled = self.unscaled();
     Vec3 lo, hi;
     if (m_raysLocal && unscaled && m_rayBoxDistance == detectDistance && m_localRays > 0) {
         // Where the rays could reach, from the car's pose alone: the rays themselves are worked out

@@ -98,8 +98,9 @@ const Mat4& Transform::localToWorldMatrix() const {
             m_world = local;
             m_worldRotation = m_localRotation;
         }
-        m_worldIsIdentity = !parentMoves && m_localPosition == Vec3(0.0f) && m_localRotation == kIdentityRotation &&
-                            m_localScale == Vec3(1.0f);
+        const bool ownUnscaled = m_localScale == Vec3(1.0f);
+        m_worldUnscaled = ownUnscaled && (!parentMoves || m_parent->m_worldUnscaled);
+        m_worldIsIdentity = !parentMoves && m_localPosition == Vec3(0.0f) && m_localRotation == kIdentityRotation && ownUnscaled;
         m_worldDirty = false;
         if (m_parent) m_madeAtParentVersion = m_parent->m_worldVersion;
     }

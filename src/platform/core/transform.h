@@ -93,6 +93,11 @@ public:
     bool isChildOf(const Transform& ancestor) const;
     int siblingIndex() const;
 
+    /// No scale anywhere up the chain: the world matrix's axes are its turn (unit and square).
+    bool unscaled() const {
+        localToWorldMatrix();
+        return m_worldUnscaled;
+    }
     /// Bumped whenever this transform's world pose may have changed (by one for each change of its own
     /// or of a parent's).
     std::uint64_t worldVersion() const { return lazy() ? m_worldVersion + m_parent->m_worldVersion : m_worldVersion; }
@@ -132,6 +137,7 @@ private:
     mutable Mat4 m_world{1.0f};
     mutable Quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f}; // made with m_world
     mutable bool m_worldIsIdentity = false;                // m_world is exactly the identity
+    mutable bool m_worldUnscaled = true;                   // made with m_world: see unscaled()
     mutable bool m_worldDirty = true;
     std::uint64_t m_worldVersion = 1; // a leaf's own changes only (its parent's are added)
     mutable std::uint64_t m_madeAtParentVersion = 0; // a leaf's: its parent's version when m_world was made

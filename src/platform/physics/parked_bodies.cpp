@@ -91,7 +91,7 @@ void ParkedBodies::sync(RigidBody& b, bool reshaped) {
     // Unscaled, the world matrix's axes are its turn; otherwise the turn comes from the rotations.
     const Mat4& world = t.localToWorldMatrix();
     const glm::mat3 axes(world);
-    if (hasUnitAxes(axes, 1e-5f)) p.basis = axes;
+    if (t.unscaled()) p.basis = axes;
     else p.basis = glm::mat3_cast(t.rotation());
     const glm::mat3& m = p.basis;
     p.position = Vec3(world[3]) + m * b.centerOfMass;
