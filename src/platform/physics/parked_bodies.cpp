@@ -18,17 +18,18 @@ void ParkedBodies::link(int slot) {
     p.bucket = bucketOf(mid.x(), mid.z());
     int& head = m_buckets[static_cast<size_t>(p.bucket)];
     p.prev = -1;
-    p.next = head;
+    setNext(slot, head);
     if (head >= 0) at(head).prev = slot;
     head = slot;
 }
 
 void ParkedBodies::unlink(int slot) {
     Parked& p = at(slot);
-    if (p.prev >= 0) at(p.prev).next = p.next;
+    if (p.prev >= 0) setNext(p.prev, p.next);
     else m_buckets[static_cast<size_t>(p.bucket)] = p.next;
     if (p.next >= 0) at(p.next).prev = p.prev;
-    p.prev = p.next = p.bucket = -1;
+    p.prev = p.bucket = -1;
+    setNext(slot, -1);
 }
 
 void ParkedBodies::park(RigidBody& b) {
@@ -40,11 +41,13 @@ void ParkedBodies::park(RigidBody& b) {
     } else {
         slot = static_cast<int>(m_slots.size());
         m_slots.emplace_back();
+        m_walk.emplace_back();
     }
     Parked& p = at(slot);
     p.body = &b;
     const btRigidBody& body = *b.m_body;
     body.getCollisionShape()->getAabb(body.getWorldTransform(), p.lo, p.hi);
+    bounded(slot);
     // Bullet has this step's pose and not yet the velocity of the move to it from the last.
     p.position = toVec3(body.getWorldTransform().getOrigin());
     p.basis = glm::mat3_cast(toQuat(body.getWorldTransform().getRotation()));
@@ -103,6 +106,7 @@ void ParkedBodies::sync(RigidBody& b, bool reshaped) {
     const Vec3 extent = a * p.localHalf;
     p.lo = toBt(centre - extent);
     p.hi = toBt(centre + extent);
+    bounded(b.m_parkSlot);
     if (bucketOf(centre.x, centre.z) != p.bucket) {
         const int slot = b.m_parkSlot;
         unlink(slot);

@@ -88,6 +88,14 @@ public:
         return span.few;
     }
 
+    /// Whether two boxes overlap, without a branch on each side of each axis: most boxes a walk of a
+    /// bucket meets are beside the one looked for, each in its own way, and the branches guess badly.
+    static bool overlaps(const btVector3& lo1, const btVector3& hi1, const btVector3& lo2, const btVector3& hi2) {
+        const bool apart = (lo1.x() > hi2.x()) | (hi1.x() < lo2.x()) | (lo1.z() > hi2.z()) | (hi1.z() < lo2.z()) |
+                           (lo1.y() > hi2.y()) | (hi1.y() < lo2.y());
+        return !apart;
+    }
+
     /// How many bodies are parked now.
     int count() const { return m_count; }
     /// The largest half size of a parked body's bounds, on the ground.
@@ -127,9 +135,9 @@ public:
         }
         for (int k = 0; k < count; ++k) {
             for (int slot = m_buckets[static_cast<size_t>(buckets[k])]; slot >= 0;) {
-                const Parked& p = m_slots[static_cast<size_t>(slot)];
-                if (TestAabbAgainstAabb2(p.lo, p.hi, lo, hi)) fn(p);
-                slot = p.next;
+                const Walk& w = m_walk[static_cast<size_t>(slot)];
+                if (overlaps(w.lo, w.hi, lo, hi)) fn(m_slots[static_cast<size_t>(slot)]);
+                slot = w.next;
             }
         }
     }
@@ -163,6 +171,22 @@ private:
     void unlink(int slot);
 
     std::vector<Parked> m_slots; // some free
+    // What a walk of a bucket reads of each slot, apart from the rest: a look walks a few buckets at
+    // every step for every car, and these stay in the cache where whole slots would not.
+    struct Walk {
+        btVector3 lo, hi; // the slot's bounds
+        int next = -1;    // the slot's next in its bucket
+    };
+    std::vector<Walk> m_walk; // by slot
+    void bounded(int slot) {
+        Walk& w = m_walk[static_cast<size_t>(slot)];
+        w.lo = m_slots[static_cast<size_t>(slot)].lo;
+        w.hi = m_slots[static_cast<size_t>(slot)].hi;
+    }
+    void setNext(int slot, int next) {
+        m_slots[static_cast<size_t>(slot)].next = next;
+        m_walk[static_cast<size_t>(slot)].next = next;
+    }
     std::vector<int> m_free;
     std::vector<int> m_buckets; // first slot in each bucket of the grid, or -1
     float m_maxHalf = 0.0f;
