@@ -86,29 +86,33 @@ void ParkedBodies::shapeOf(Parked& p) const {
 }
 
 void ParkedBodies::sync(RigidBody& b, bool reshaped) {
-    Parked& p = at(b.m_parkSlot);
+    const int slot = b.m_parkSlot;
+    Parked& p = at(slot);
     if (reshaped) shapeOf(p);
     const Transform& t = b.transform();
-    p.lastPosition = p.position;
-    p.lastBasis = p.basis;
+    // Worked out in locals and stored once: read back from the slot, the values just stored there
+    // would stall the step (a car at every step).
     // Unscaled, the world matrix's axes are its turn; otherwise the turn comes from the rotations.
     const Mat4& world = t.localToWorldMatrix();
-    const glm::mat3 axes(world);
-    if (t.unscaled()) p.basis = axes;
-    else p.basis = glm::mat3_cast(t.rotation());
-    const glm::mat3& m = p.basis;
-    p.position = Vec3(world[3]) + m * b.centerOfMass;
-    p.written = false;
-    b.m_syncVersion = t.worldVersion();
+    const glm::mat3 m = t.unscaled() ? glm::mat3(world) : glm::mat3_cast(t.rotation());
+    const Vec3 position = Vec3(world[3]) + m * b.centerOfMass;
     // Its bounds, as Bullet works out a compound's: the shape's box about its pose, turned.
-    const Vec3 centre = p.position + m * p.localCentre;
+    const Vec3 centre = position + m * p.localCentre;
     const glm::mat3 a(glm::abs(m[0]), glm::abs(m[1]), glm::abs(m[2]));
     const Vec3 extent = a * p.localHalf;
-    p.lo = toBt(centre - extent);
-    p.hi = toBt(centre + extent);
-    bounded(b.m_parkSlot);
+    const btVector3 lo = toBt(centre - extent), hi = toBt(centre + extent);
+    p.lastPosition = p.position;
+    p.lastBasis = p.basis;
+    p.position = position;
+    p.basis = m;
+    p.written = false;
+    b.m_syncVersion = t.worldVersion();
+    p.lo = lo;
+    p.hi = hi;
+    Walk& w = m_walk[static_cast<size_t>(slot)];
+    w.lo = lo;
+    w.hi = hi;
     if (bucketOf(centre.x, centre.z) != p.bucket) {
-        const int slot = b.m_parkSlot;
         unlink(slot);
         link(slot);
     }
