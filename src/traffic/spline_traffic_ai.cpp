@@ -272,7 +272,10 @@ void SplineTrafficAI::detect() {
         m_rayBoxHalf = (hi - lo) * 0.5f;
         m_rayBoxDistance = detectDistance;
     }
-    Mat4 carToWorld = self.localToWorldMatrix();
+    // The car's own matrix, looked at where it is (a copy would wait on the stores that made it);
+    // round a corner, a turned one.
+    const Mat4* carMatrix = &self.localToWorldMatrix();
+    Mat4 swung;
     Quat carRotation = self.rotation();
     const bool rounding = pathFollower && pathFollower->blending(); // on a curve between lanes
     if (rounding) {
@@ -287,9 +290,11 @@ void SplineTrafficAI::detect() {
         if (aim.x * aim.x + aim.z * aim.z > 1.0f) {
             const Quat swing = glm::angleAxis(yaw, kUp);
             carRotation = swing * carRotation;
-            carToWorld = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(swing) * glm::translate(Mat4(1.0f), -position) * carToWorld;
+            swung = glm::translate(Mat4(1.0f), position) * glm::mat4_cast(swing) * glm::translate(Mat4(1.0f), -position) * *carMatrix;
+            carMatrix = &swung;
         }
     }
+    const Mat4& carToWorld = *carMatrix;
     const glm::mat3 turn(carToWorld);
     const bool unscaled = self.unscaled();
     Vec3 lo, hi;

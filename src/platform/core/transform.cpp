@@ -83,19 +83,19 @@ bool near(float a, float b) { return std::abs(a - b) < 1e-5f; }
 const Mat4& Transform::localToWorldMatrix() const {
     if (stale()) {
         const glm::mat3 turn = glm::mat3_cast(m_localRotation);
-        Mat4 local;
-        local[0] = Vec4(turn[0] * m_localScale.x, 0.0f);
-        local[1] = Vec4(turn[1] * m_localScale.y, 0.0f);
-        local[2] = Vec4(turn[2] * m_localScale.z, 0.0f);
-        local[3] = Vec4(m_localPosition, 1.0f);
         // Under a parent that leaves its children's poses as they are (a holder at the origin, as
-        // the town's cars have), the world pose is the local one.
+        // the town's cars have), the world pose is the local one, made in place.
         const bool parentMoves = m_parent && !m_parent->isIdentity();
+        Mat4 local;
+        Mat4& made = parentMoves ? local : m_world;
+        made[0] = Vec4(turn[0] * m_localScale.x, 0.0f);
+        made[1] = Vec4(turn[1] * m_localScale.y, 0.0f);
+        made[2] = Vec4(turn[2] * m_localScale.z, 0.0f);
+        made[3] = Vec4(m_localPosition, 1.0f);
         if (parentMoves) {
             m_world = affineProduct(m_parent->m_world, local);
             m_worldRotation = glm::normalize(m_parent->m_worldRotation * m_localRotation);
         } else {
-            m_world = local;
             m_worldRotation = m_localRotation;
         }
         const bool ownUnscaled = m_localScale == Vec3(1.0f);
