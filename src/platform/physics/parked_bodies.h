@@ -7,7 +7,6 @@
 #include "platform/core/math.h"
 #include "platform/physics/bullet_bridge.h"
 
-#include <LinearMath/btAabbUtil2.h>
 #include <LinearMath/btVector3.h>
 
 #include <algorithm>
@@ -129,7 +128,7 @@ public:
         if (m_count == 0) return;
         if (!few) {
             for (const Parked& p : m_slots) {
-                if (p.body && TestAabbAgainstAabb2(p.lo, p.hi, lo, hi)) fn(p);
+                if (p.body && overlaps(p.lo, p.hi, lo, hi)) fn(p);
             }
             return;
         }

@@ -139,7 +139,7 @@ bool PhysicsWorld::nearSomethingToTouch(const btVector3& lo, const btVector3& hi
 
 bool PhysicsWorld::nearMovingToucher(const btVector3& lo, const btVector3& hi, const RigidBody& self) const {
     for (size_t i = 0; i < m_movingToucher.size(); ++i) {
-        if (m_movingToucherBody[i] != &self && TestAabbAgainstAabb2(lo, hi, m_movingToucher[i].first, m_movingToucher[i].second))
+        if (m_movingToucherBody[i] != &self && ParkedBodies::overlaps(lo, hi, m_movingToucher[i].first, m_movingToucher[i].second))
             return true;
     }
     return false;
@@ -187,7 +187,7 @@ bool PhysicsWorld::nearStandingTrigger(Parked& p, float margin) const {
 bool PhysicsWorld::nearStandingTrigger(const btVector3& lo, const btVector3& hi) const {
     for (int k : m_wideTriggers) {
         const auto& t = m_triggerBounds[static_cast<size_t>(k)];
-        if (TestAabbAgainstAabb2(lo, hi, t.first, t.second)) return true;
+        if (ParkedBodies::overlaps(lo, hi, t.first, t.second)) return true;
     }
     if (m_triggerBounds.empty()) return false;
     int buckets[16];
@@ -197,7 +197,7 @@ bool PhysicsWorld::nearStandingTrigger(const btVector3& lo, const btVector3& hi)
         const auto bucket = static_cast<size_t>(buckets[i]);
         for (int j = m_triggerStart[bucket]; j < m_triggerStart[bucket + 1]; ++j) {
             const auto& t = m_triggerBounds[static_cast<size_t>(m_triggerIndex[static_cast<size_t>(j)])];
-            if (TestAabbAgainstAabb2(lo, hi, t.first, t.second)) return true;
+            if (ParkedBodies::overlaps(lo, hi, t.first, t.second)) return true;
         }
     }
     return false;
