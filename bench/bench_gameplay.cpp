@@ -119,8 +119,10 @@ BENCHMARK(BM_GameplayPhysicsSystemOnly)->Unit(benchmark::kMicrosecond)->Iteratio
 // Reads 1.39-1.54 from run to run (the frame 9.5-10 us, its Bullet steps 6.7-6.9 us): a limit of 1.5
 // sat inside that noise.
 HH_BENCH_RATIO(BM_GameplayFrameCareer/iterations:600, BM_GameplayPhysicsOnly/iterations:600, 1.65);
-// The aim is 1.5; the limit guards today's cost until it is met: about 1.9-2.0x (2.5x before), some
-// 25 cars live near the bus of the town's 272, each moved (rounding its corners), looking ahead and
-// filed for the rays, and the bot looking out for them (an eighth of the difference).
+// The aim is 1.5; the limit guards today's cost until it is met: about 1.9-2.1x (1.89x by the
+// instructions spent; 2.5x before), some 29 cars live near the bus of the town's 272, each moved
+// (rounding its corners), looking ahead and filed for the rays, and the bot looking out for them. A
+// tenth of the difference is the traffic's scene without its cars (light poles and volumes in the
+// bus's rays, the lights' cycles).
 HH_BENCH_RATIO(BM_GameplayFrameCareerTraffic/iterations:600, BM_GameplayFrameCareer/iterations:600, 2.6);
 HH_BENCH_MAIN();

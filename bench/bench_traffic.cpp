@@ -3,8 +3,9 @@
 // step while nothing can touch them, in a grid the rays search, and the rays are answered exactly
 // against the boxes one look gathered. Each street's light stands where the street bends, so every
 // car meets a light and the cars queue at its red (until this was so the lights stood 20 m off the
-// streets and no car ever met one: 2.05-2.35x). Now about 2.5-2.8x the bare followers (5.4-6.0
-// million traffic cars a second on one core). The aim is 2; the limit guards against regressions.
+// streets and no car ever met one: 2.05-2.35x). Now about 2.1-2.8x the bare followers from run to
+// run (3.1x by the instructions spent; 3-6 million traffic cars a second on one core as the shared
+// machine's speed goes). The aim is 2; the limit guards against regressions.
 #include "platform/core/engine.h"
 #include "platform/core/scene.h"
 #include "platform/core/scene_object.h"
