@@ -314,6 +314,23 @@ TEST_F(ContactsTest, AKinematicBodyKeptOutOfTheStepMeetsATriggerItSwingsIntoByTu
     EXPECT_EQ(heardAt, expected);
 }
 
+TEST_F(ContactsTest, AKinematicBodyStandingKeptOutOfTheStepMeetsATriggerMadeWhereItStands) {
+    // A body kept out of the step stands still (a car waiting at a light); what it was last found
+    // clear of says nothing of a trigger made later where it stands: it meets it at the next step.
+    Scene& s = emptyScene();
+    addBox(s, "Far", {30.0f, 1.0f, 0.0f}, Vec3(1.0f), 0.0f).getComponent<BoxCollider>()->isTrigger = true;
+    SceneObject& car = addBox(s, "Car", {0.0f, 1.0f, 0.0f}, Vec3(1.0f, 1.0f, 4.0f), 800.0f);
+    RigidBody& body = *car.getComponent<RigidBody>();
+    body.setKinematic(true);
+    car.addComponent<ContactJournal>(journal);
+    for (int k = 0; k < 5; ++k) world.fixedStep(0.02f);
+    ASSERT_TRUE(world.isParked(body));
+    addBox(s, "Zone", {0.0f, 1.0f, 1.5f}, Vec3(2.0f), 0.0f).getComponent<BoxCollider>()->isTrigger = true;
+    world.fixedStep(0.02f);
+    EXPECT_EQ(count("Car triggerEnter:Zone"), 1);
+    EXPECT_FALSE(world.isParked(body));
+}
+
 TEST_F(ContactsTest, AHandlerMayDestroyEitherSideWhileContactsAreDelivered) {
     struct Crusher : Component {
         void onCollisionEnter(const Collision& c) override { engine().destroyImmediate(*c.gameObject); }

@@ -82,7 +82,7 @@ void ParkedBodies::shapeOf(Parked& p) const {
     p.localCentre = toVec3((lo + hi) * 0.5f);
     p.localHalf = toVec3((hi - lo) * 0.5f);
     p.radius = glm::length(p.localHalf);
-    p.stillClear = 0.0f; // a new shape: looked at afresh
+    p.stillGrid = 0; // a new shape (or a new body in the slot): looked at afresh
 }
 
 void ParkedBodies::sync(RigidBody& b, bool reshaped) {

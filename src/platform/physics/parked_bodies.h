@@ -36,6 +36,9 @@ public:
         Vec3 stillFrom{0.0f};
         float stillClear = 0.0f;
         std::uint32_t stillGrid = 0;
+        // The bounds it was last found clear with, however narrowly: standing where it stood (a car
+        // waiting at a light beside the light's check volume) it is clear still.
+        btVector3 stillLo{0, 0, 0}, stillHi{0, 0, 0};
         mutable bool written = true;
         std::uint32_t layers = 0; // the layers of its parts, for the rays' masks
         int bucket = -1, prev = -1, next = -1;

@@ -139,7 +139,7 @@ bool PhysicsWorld::nearSomethingToTouch(const btVector3& lo, const btVector3& hi
 
 bool PhysicsWorld::nearMovingToucher(const btVector3& lo, const btVector3& hi, const RigidBody& self) const {
     for (size_t i = 0; i < m_movingToucher.size(); ++i) {
-        if (m_movingToucherBody[i] != &self && ParkedBodies::overlaps(lo, hi, m_movingToucher[i].first, m_movingToucher[i].second))
+        if (m_movingToucherBody[i] != &self && TestAabbAgainstAabb2(lo, hi, m_movingToucher[i].first, m_movingToucher[i].second))
             return true;
     }
     return false;
@@ -147,12 +147,18 @@ bool PhysicsWorld::nearMovingToucher(const btVector3& lo, const btVector3& hi, c
 
 bool PhysicsWorld::nearStandingTrigger(Parked& p, float margin) const {
     const btVector3 mid = (p.lo + p.hi) * 0.5f;
-    if (p.stillGrid == m_triggerGrid && p.stillClear > 0.0f && glm::length(toVec3(mid) - p.stillFrom) < p.stillClear) return false;
+    if (p.stillGrid == m_triggerGrid) {
+        if (p.stillClear > 0.0f && glm::length(toVec3(mid) - p.stillFrom) < p.stillClear) return false;
+        if (p.lo == p.stillLo && p.hi == p.stillHi) return false;
+    }
     const btVector3 m(margin, margin, margin);
     if (nearStandingTrigger(p.lo - m, p.hi + m)) {
         p.stillClear = 0.0f;
+        p.stillGrid = 0; // nothing to go by next time
         return true;
     }
+    p.stillLo = p.lo;
+    p.stillHi = p.hi;
     // How far the middle may go before the body, however turned, could come within the margin of
     // one: the least of each nearby trigger's greatest gap along an axis to a cube about the body's
     // ball (a move shorter than that gap keeps them apart along that axis).
@@ -187,7 +193,7 @@ bool PhysicsWorld::nearStandingTrigger(Parked& p, float margin) const {
 bool PhysicsWorld::nearStandingTrigger(const btVector3& lo, const btVector3& hi) const {
     for (int k : m_wideTriggers) {
         const auto& t = m_triggerBounds[static_cast<size_t>(k)];
-        if (ParkedBodies::overlaps(lo, hi, t.first, t.second)) return true;
+        if (TestAabbAgainstAabb2(lo, hi, t.first, t.second)) return true;
     }
     if (m_triggerBounds.empty()) return false;
     int buckets[16];
@@ -197,7 +203,7 @@ bool PhysicsWorld::nearStandingTrigger(const btVector3& lo, const btVector3& hi)
         const auto bucket = static_cast<size_t>(buckets[i]);
         for (int j = m_triggerStart[bucket]; j < m_triggerStart[bucket + 1]; ++j) {
             const auto& t = m_triggerBounds[static_cast<size_t>(m_triggerIndex[static_cast<size_t>(j)])];
-            if (ParkedBodies::overlaps(lo, hi, t.first, t.second)) return true;
+            if (TestAabbAgainstAabb2(lo, hi, t.first, t.second)) return true;
         }
     }
     return false;

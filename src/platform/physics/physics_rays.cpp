@@ -295,18 +295,18 @@ bool PhysicsWorld::gatherInBox(const Vec3& lo, const Vec3& hi, const RayQuery& q
         if (m_movingBoundsStale) copyMovingBounds();
         const auto consider = [&](const btCollisionObject* object) {
             const btBroadphaseProxy* proxy = object->getBroadphaseHandle();
-            if (proxy && ParkedBodies::overlaps(proxy->m_aabbMin, proxy->m_aabbMax, blo, bhi) && box.ray.wants(proxyOf(object)))
+            if (proxy && TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, blo, bhi) && box.ray.wants(proxyOf(object)))
                 out.push_back(object);
         };
         for (const Moving& m : m_moving) {
-            if ((query.hitTriggers || !m.trigger) && ParkedBodies::overlaps(m.lo, m.hi, blo, bhi) && box.ray.wants(proxyOf(m.object)))
+            if ((query.hitTriggers || !m.trigger) && TestAabbAgainstAabb2(m.lo, m.hi, blo, bhi) && box.ray.wants(proxyOf(m.object)))
                 out.push_back(m.object);
         }
         if (query.hitTriggers) {
             const size_t moving = out.size();
             const auto still = [&](int k) {
                 const auto& bounds = m_triggerBounds[static_cast<size_t>(k)];
-                if (!ParkedBodies::overlaps(bounds.first, bounds.second, blo, bhi)) return;
+                if (!TestAabbAgainstAabb2(bounds.first, bounds.second, blo, bhi)) return;
                 const btCollisionObject* object = m_triggerColliders[static_cast<size_t>(k)]->m_object.get();
                 if (std::find(out.begin() + static_cast<std::ptrdiff_t>(moving), out.end(), object) == out.end()) consider(object);
             };
