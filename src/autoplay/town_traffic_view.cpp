@@ -73,13 +73,14 @@ float TownTrafficView::noseOf(const VehicleController& vehicle) {
     return nose;
 }
 
-const std::vector<Ref<SplineTrafficAI>>& TownTrafficView::activeCars(const Engine& engine) const {
+const std::vector<Ref<SplineTrafficAI>>& TownTrafficView::activeCars() const {
     const TrafficController* tc = m_traffic.get();
     if (!tc) {
         m_active.clear();
         m_activeAt = ~std::uint64_t(0);
-    } else if (m_activeAt != engine.liveVersion()) {
-        m_activeAt = engine.liveVersion();
+    } else if (m_activeAt != SplineTrafficAI::liveChanges() || m_activeFrom != tc) {
+        m_activeAt = SplineTrafficAI::liveChanges();
+        m_activeFrom = tc;
         m_active.clear();
         for (const auto& ref : tc->AllVehicles) {
             const SplineTrafficAI* car = ref.get();
@@ -94,7 +95,7 @@ bool TownTrafficView::clearBehind(const VehicleController& vehicle, float distan
     const Vec3 at = vehicle.transform().position();
     const Vec3 fwd = vehicle.transform().flatForward();
     const Vec3 right{fwd.z, 0.0f, -fwd.x};
-    for (const auto& ref : activeCars(vehicle.engine())) {
+    for (const auto& ref : activeCars()) {
         const SplineTrafficAI* car = ref.get();
         if (!car) continue;
         const Vec3 d = car->transform().position() - at;
@@ -240,7 +241,7 @@ float TownTrafficView::safeSpeed(const VehicleController& vehicle, float deceler
     }
     // The live cars near enough to matter below, each read once.
     m_near.clear();
-    for (const auto& ref : activeCars(vehicle.engine())) {
+    for (const auto& ref : activeCars()) {
         const SplineTrafficAI* car = ref.get();
         if (!car) continue;
         const Vec3 from = car->transform().position();

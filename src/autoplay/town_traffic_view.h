@@ -92,9 +92,10 @@ private:
     float firstSweptNear(Vec2 q, float reach) const;
     /// The traffic cars whose objects are active: the town has hundreds, a score of them near the
     /// player active at a time, and the list changes only when something is (de)activated.
-    const std::vector<Ref<SplineTrafficAI>>& activeCars(const Engine& engine) const;
+    const std::vector<Ref<SplineTrafficAI>>& activeCars() const;
     mutable std::vector<Ref<SplineTrafficAI>> m_active;
     mutable std::uint64_t m_activeAt = ~std::uint64_t(0);
+    mutable const TrafficController* m_activeFrom = nullptr; // the controller the list was made from
     std::uint64_t m_linesLiveAt = ~std::uint64_t(0);
     const VehicleController* m_noseFor = nullptr;
     float m_nose = 6.0f;

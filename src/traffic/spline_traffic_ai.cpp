@@ -117,12 +117,14 @@ void SplineTrafficAI::start() {
 }
 
 void SplineTrafficAI::onEnable() {
+    ++s_liveChanges;
     if (useJunctions && pathFollower && m_nodeListener == 0) {
         m_nodeListener = pathFollower->addNodeListener([this](const auto& passed) { OnNode(passed); });
     }
 }
 
 void SplineTrafficAI::onDisable() {
+    ++s_liveChanges;
     if (m_nodeListener != 0 && pathFollower) pathFollower->removeNodeListener(m_nodeListener);
     m_nodeListener = 0;
 }

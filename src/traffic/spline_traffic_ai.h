@@ -93,6 +93,10 @@ public:
     int playerContacts() const { return m_playerContacts; }
     /// Rays cast since the car was made (for the traffic benchmark).
     long long raysCast() const { return m_rays; }
+    /// Counts the times a traffic car (of any engine) came alive or stopped being live: a list of
+    /// live cars kept by a caller holds while it stays the same (lamps and indicators switching on
+    /// and off, which change the engine's own count at every step, do not change this).
+    static std::uint64_t liveChanges() { return s_liveChanges; }
 
     void start() override;
     void onEnable() override;
@@ -152,6 +156,7 @@ private:
     bool m_junctionWait = false;
     int m_nodeListener = 0;
     long long m_rays = 0;
+    inline static std::uint64_t s_liveChanges = 0;
     int m_playerContacts = 0;
     int m_playerParts = 0; // parts of the player's vehicle touching the car now
     std::vector<RaycastHit> m_hits; // kept between steps: casting allocates nothing
