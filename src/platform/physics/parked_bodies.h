@@ -93,9 +93,9 @@ public:
     /// Whether two boxes overlap, without a branch on each side of each axis: most boxes a walk of a
     /// bucket meets are beside the one looked for, each in its own way, and the branches guess badly.
     static bool overlaps(const btVector3& lo1, const btVector3& hi1, const btVector3& lo2, const btVector3& hi2) {
-        const bool apart = (lo1.x() > hi2.x()) | (hi1.x() < lo2.x()) | (lo1.z() > hi2.z()) | (hi1.z() < lo2.z()) |
-                           (lo1.y() > hi2.y()) | (hi1.y() < lo2.y());
-        return !apart;
+        const int apart = int(lo1.x() > hi2.x()) | int(hi1.x() < lo2.x()) | int(lo1.z() > hi2.z()) | int(hi1.z() < lo2.z()) |
+                          int(lo1.y() > hi2.y()) | int(hi1.y() < lo2.y());
+        return apart == 0;
     }
 
     /// How many bodies are parked now.
