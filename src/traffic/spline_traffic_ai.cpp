@@ -453,7 +453,9 @@ void SplineTrafficAI::update() {
 }
 
 bool SplineTrafficAI::comingToTurnRound() const {
-    const PathFollower& f = *pathFollower;
+    const PathFollower* follower = pathFollower.get();
+    if (!follower) return false;
+    const PathFollower& f = *follower;
     const SplinePath* s = f.spline();
     if (!s || f.endBehaviour != PathFollower::EndBehaviour::TurnBack || !f.turnBackOnCurve || f.placement().offset.x == 0.0f)
         return false;

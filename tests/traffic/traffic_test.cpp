@@ -730,6 +730,22 @@ TEST_F(TrafficTest, WheelsTurnWithTheDistanceDrivenAndFarFromThePlayerCatchUpWhe
     }
 }
 
+TEST_F(TrafficTest, ACarWithoutAFollowerStandsAndLooksWithoutFailing) {
+    // A traffic car set up on an object with no follower (a broken template): it neither moves nor
+    // signals, and its frames and looks go on.
+    SceneObject& o = scene->createObject("Parked");
+    o.addComponent<RigidBody>(1000.0f).setKinematic(true);
+    o.addComponent<BoxCollider>(Vec3(1.8f, 1.4f, 4.2f));
+    SplineTrafficAI& ai = o.addComponent<SplineTrafficAI>();
+    ai.setUp();
+    ai.useJunctions = true;
+    ASSERT_FALSE(ai.pathFollower);
+    runFrames(30);
+    EXPECT_FALSE(ai.turning());
+    EXPECT_FALSE(ai.blocked());
+    EXPECT_EQ(o.transform().position(), Vec3(0.0f));
+}
+
 TEST_F(TrafficTest, DeprioritizeHandsTheViewToTheNextCameraAfterItsDelay) {
     engine->addSystem<CameraSystem>(*engine);
     struct Case {
