@@ -25,9 +25,10 @@ void ParkedBodies::link(int slot) {
 
 void ParkedBodies::unlink(int slot) {
     Parked& p = at(slot);
-    if (p.prev >= 0) setNext(p.prev, p.next);
-    else m_buckets[static_cast<size_t>(p.bucket)] = p.next;
-    if (p.next >= 0) at(p.next).prev = p.prev;
+    const int next = nextOf(slot);
+    if (p.prev >= 0) setNext(p.prev, next);
+    else m_buckets[static_cast<size_t>(p.bucket)] = next;
+    if (next >= 0) at(next).prev = p.prev;
     p.prev = p.bucket = -1;
     setNext(slot, -1);
 }

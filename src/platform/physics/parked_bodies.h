@@ -41,7 +41,7 @@ public:
         btVector3 stillLo{0, 0, 0}, stillHi{0, 0, 0};
         mutable bool written = true;
         std::uint32_t layers = 0; // the layers of its parts, for the rays' masks
-        int bucket = -1, prev = -1, next = -1;
+        int bucket = -1, prev = -1; // its bucket, and the slot before it there (the next: its Walk's)
     };
 
     static int cellBucket(int x, int z) {
@@ -185,10 +185,8 @@ private:
         w.lo = m_slots[static_cast<size_t>(slot)].lo;
         w.hi = m_slots[static_cast<size_t>(slot)].hi;
     }
-    void setNext(int slot, int next) {
-        m_slots[static_cast<size_t>(slot)].next = next;
-        m_walk[static_cast<size_t>(slot)].next = next;
-    }
+    void setNext(int slot, int next) { m_walk[static_cast<size_t>(slot)].next = next; }
+    int nextOf(int slot) const { return m_walk[static_cast<size_t>(slot)].next; }
     std::vector<int> m_free;
     std::vector<int> m_buckets; // first slot in each bucket of the grid, or -1
     float m_maxHalf = 0.0f;

@@ -165,25 +165,18 @@ bool PhysicsWorld::nearStandingTrigger(Parked& p, float margin) const {
     const float r = p.radius + margin;
     const btVector3 lo = mid - btVector3(r, r, r), hi = mid + btVector3(r, r, r);
     float clear = kStillLookout;
-    const auto gapTo = [&](int k) {
-        const auto& [tlo, thi] = m_triggerBounds[static_cast<size_t>(k)];
-        const float gap = std::max({tlo.x() - hi.x(), lo.x() - thi.x(), tlo.y() - hi.y(), lo.y() - thi.y(), tlo.z() - hi.z(),
-                                    lo.z() - thi.z()});
-        clear = std::min(clear, gap);
-    };
-    for (int k : m_wideTriggers) gapTo(k);
     // A trigger filed in none of the cells about the cube widened by the lookout is at least that far.
     const btVector3 look(kStillLookout, kStillLookout, kStillLookout);
     int buckets[16];
     int count = 0;
-    if (!bucketsOf(lo - look, hi + look, buckets, count)) {
-        for (int k = 0; k < static_cast<int>(m_triggerBounds.size()); ++k) gapTo(k);
-    } else {
-        for (int i = 0; i < count; ++i) {
-            const auto bucket = static_cast<size_t>(buckets[i]);
-            for (int j = m_triggerStart[bucket]; j < m_triggerStart[bucket + 1]; ++j) gapTo(m_triggerIndex[static_cast<size_t>(j)]);
-        }
-    }
+    const bool few = bucketsOf(lo - look, hi + look, buckets, count);
+    visitStandingTriggers(few, buckets, count, [&](int k) {
+        const auto& [tlo, thi] = m_triggerBounds[static_cast<size_t>(k)];
+        const float gap = std::max({tlo.x() - hi.x(), lo.x() - thi.x(), tlo.y() - hi.y(), lo.y() - thi.y(), tlo.z() - hi.z(),
+                                    lo.z() - thi.z()});
+        clear = std::min(clear, gap);
+        return false;
+    });
     p.stillFrom = toVec3(mid);
     p.stillClear = clear;
     p.stillGrid = m_triggerGrid;
@@ -191,22 +184,14 @@ bool PhysicsWorld::nearStandingTrigger(Parked& p, float margin) const {
 }
 
 bool PhysicsWorld::nearStandingTrigger(const btVector3& lo, const btVector3& hi) const {
-    for (int k : m_wideTriggers) {
-        const auto& t = m_triggerBounds[static_cast<size_t>(k)];
-        if (TestAabbAgainstAabb2(lo, hi, t.first, t.second)) return true;
-    }
     if (m_triggerBounds.empty()) return false;
     int buckets[16];
     int count = 0;
-    if (!bucketsOf(lo, hi, buckets, count)) return true;
-    for (int i = 0; i < count; ++i) {
-        const auto bucket = static_cast<size_t>(buckets[i]);
-        for (int j = m_triggerStart[bucket]; j < m_triggerStart[bucket + 1]; ++j) {
-            const auto& t = m_triggerBounds[static_cast<size_t>(m_triggerIndex[static_cast<size_t>(j)])];
-            if (TestAabbAgainstAabb2(lo, hi, t.first, t.second)) return true;
-        }
-    }
-    return false;
+    if (!bucketsOf(lo, hi, buckets, count)) return true; // a box over too many cells counts as near
+    return visitStandingTriggers(true, buckets, count, [&](int k) {
+        const auto& t = m_triggerBounds[static_cast<size_t>(k)];
+        return TestAabbAgainstAabb2(lo, hi, t.first, t.second);
+    });
 }
 
 bool PhysicsWorld::parkable(const RigidBody& b) const {

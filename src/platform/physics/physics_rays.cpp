@@ -304,22 +304,13 @@ bool PhysicsWorld::gatherInBox(const Vec3& lo, const Vec3& hi, const RayQuery& q
         }
         if (query.hitTriggers) {
             const size_t moving = out.size();
-            const auto still = [&](int k) {
+            visitStandingTriggers(few, buckets, count, [&](int k) {
                 const auto& bounds = m_triggerBounds[static_cast<size_t>(k)];
-                if (!TestAabbAgainstAabb2(bounds.first, bounds.second, blo, bhi)) return;
+                if (!TestAabbAgainstAabb2(bounds.first, bounds.second, blo, bhi)) return false;
                 const btCollisionObject* object = m_triggerColliders[static_cast<size_t>(k)]->m_object.get();
                 if (std::find(out.begin() + static_cast<std::ptrdiff_t>(moving), out.end(), object) == out.end()) consider(object);
-            };
-            for (int k : m_wideTriggers) still(k);
-            if (!few) {
-                for (int k = 0; k < static_cast<int>(m_triggerColliders.size()); ++k) still(k);
-            } else {
-                for (int i = 0; i < count; ++i) {
-                    const auto bucket = static_cast<size_t>(buckets[i]);
-                    if (!((m_triggerBucketBits[bucket / 64] >> (bucket % 64)) & 1u)) continue;
-                    for (int j = m_triggerStart[bucket]; j < m_triggerStart[bucket + 1]; ++j) still(m_triggerIndex[static_cast<size_t>(j)]);
-                }
-            }
+                return false;
+            });
         }
     }
     m_parked.forIn(blo, bhi, few, buckets, count, [&](const Parked& p) {

@@ -286,6 +286,28 @@ private:
     float m_hotStillReach = -1.0f;
     float m_kinematicHalf = 0.0f; // the largest half size of a kinematic body's bounds seen, on the ground
     void markHot(std::vector<std::uint64_t>& bits, const btVector3& lo, const btVector3& hi, float reach) const;
+    /// Hands `visit` (by index) every standing trigger filed in the given buckets, and every one too
+    /// wide for the grid; with `few` false (a box over more cells than the grid looks up) every one.
+    /// Stops at the first for which `visit` returns true, and says whether one did.
+    template <class Visit> bool visitStandingTriggers(bool few, const int* buckets, int count, Visit&& visit) const {
+        for (int k : m_wideTriggers) {
+            if (visit(k)) return true;
+        }
+        if (!few) {
+            for (int k = 0; k < static_cast<int>(m_triggerBounds.size()); ++k) {
+                if (visit(k)) return true;
+            }
+            return false;
+        }
+        for (int i = 0; i < count; ++i) {
+            const auto bucket = static_cast<size_t>(buckets[i]);
+            if (!((m_triggerBucketBits[bucket / 64] >> (bucket % 64)) & 1u)) continue;
+            for (int j = m_triggerStart[bucket]; j < m_triggerStart[bucket + 1]; ++j) {
+                if (visit(m_triggerIndex[static_cast<size_t>(j)])) return true;
+            }
+        }
+        return false;
+    }
     // What is in Bullet's world and moves (bodies, triggers riding them): a box look that cannot
     // hit anything standing still but triggers looks at these rather than walking the broadphase.
     struct Moving {
